@@ -1,0 +1,346 @@
+#include "datapump.h"
+
+#include "jsonwriter.h"
+#include "schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+const QString kConnection = QStringLiteral("zevano-service");
+QString g_serviceDir;
+
+// Runs sql with values bound in order; without values the text runs as it stands.
+bool run(QSqlQuery& query, const QString& sql, const QList<QVariant>& values)
+{
+    query.setForwardOnly(true);
+    if (values.isEmpty())
+        return query.exec(sql);
+    if (!query.prepare(sql))
+        return false;
+    for (const QVariant& v : values)
+        query.addBindValue(v);
+    return query.exec();
+}
+
+bool isIdentifier(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+// Columns of a real table of the database, by lower-case name; empty when the name
+// is not a table.
+QHash<QString, QString> tableColumns(QSqlDatabase db, const QString& table)
+{
+    QHash<QString, QString> columns;
+    if (!isIdentifier(table))
+        return columns;
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("select name from pragma_table_info(?)"
+                                 " where exists(select 1 from sqlite_master where type='table' and name=?)"));
+    query.addBindValue(table);
+    query.addBindValue(table);
+    if (!query.exec())
+        return columns;
+    while (query.next()) {
+        const QString name = query.value(0).toString();
+        columns.insert(name.toLower(), name);
+    }
+    return columns;
+}
+
+QVariant jsonToSql(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        return value.toBool() ? 1 : 0;
+    case QJsonValue::Double: {
+        const double d = value.toDouble();
+        if (d == std::floor(d) && std::fabs(d) < 9.0e15)
+            return QVariant(qint64(d));
+        return d;
+    }
+    case QJsonValue::String:
+        return value.toString();
+    default:
+        return QVariant();
+    }
+}
+
+bool fileIsServable(const QString& path)
+{
+    const QString connection = QStringLiteral("zevano-check-") + QUuid::createUuid().toString(QUuid::Id128);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            ok = query.exec(QStringLiteral("PRAGMA quick_check")) && query.next()
+                 && query.value(0).toString() == QLatin1String("ok");
+            const QStringList tables = db.tables();
+            for (const QString& required : Schema::requiredTables())
+                ok = ok && tables.contains(required, Qt::CaseInsensitive);
+            query.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
+}
+
+// Atomically puts from in place of to (POSIX rename replaces an existing file).
+bool replaceFile(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+} // namespace
+
+void DataPump::setServiceDir(const QString& dir)
+{
+    g_serviceDir = QDir(dir).absolutePath();
+}
+
+QString DataPump::serviceDir()
+{
+    if (g_serviceDir.isEmpty())
+        return QCoreApplication::applicationDirPath();
+    return g_serviceDir;
+}
+
+QString DataPump::databasePath()
+{
+    return serviceDir() + QStringLiteral("/data/zevanoexam.db");
+}
+
+QSqlDatabase DataPump::database()
+{
+    return QSqlDatabase::database(kConnection, false);
+}
+
+bool DataPump::createSqliteConnection()
+{
+    closeConnection();
+    const QString path = databasePath();
+    // SQLite would quietly create a missing file; the service serves only a prepared one.
+    if (!QFileInfo(path).isFile() || !fileIsServable(path))
+        return false;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open()) {
+        closeConnection();
+        return false;
+    }
+    QSqlQuery query(db);
+    // WAL keeps readers and the writer apart and makes each commit one append.
+    // synchronous=FULL syncs the log at every commit, so a reply the client has
+    // received describes a change that survives a crash of the service or the machine.
+    query.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    query.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    query.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    return true;
+}
+
+void DataPump::closeConnection()
+{
+    if (QSqlDatabase::contains(kConnection)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(kConnection, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(kConnection);
+    }
+}
+
+QByteArray DataPump::execQuery(const QString& sql)
+{
+    return execQuery(sql, QList<QVariant>());
+}
+
+QByteArray DataPump::execQuery(const QString& sql, const QList<QVariant>& values)
+{
+    QSqlQuery query(database());
+    QByteArray out("[");
+    if (run(query, sql, values)) {
+        const QSqlRecord record = query.record();
+        const int columns = record.count();
+        QList<QByteArray> names;
+        for (int c = 0; c < columns; ++c) {
+            QByteArray name;
+            JsonWriter::appendJsonString(name, record.fieldName(c));
+            names.append(name + ':');
+        }
+        bool firstRow = true;
+        while (query.next()) {
+            out.append(firstRow ? "{" : ",{");
+            firstRow = false;
+            for (int c = 0; c < columns; ++c) {
+                if (c)
+                    out.append(',');
+                out.append(names.at(c));
+                JsonWriter::appendJsonValue(out, query.value(c));
+            }
+            out.append('}');
+        }
+    }
+    out.append(']');
+    return out;
+}
+
+QByteArray DataPump::execCommand(const QString& sql)
+{
+    return execCommand(sql, QList<QVariant>());
+}
+
+QByteArray DataPump::execCommand(const QString& sql, const QList<QVariant>& values)
+{
+    QSqlQuery query(database());
+    if (!run(query, sql, values))
+        return QByteArrayLiteral("-1");
+    return QByteArray::number(query.numRowsAffected());
+}
+
+QByteArray DataPump::execScalar(const QString& sql)
+{
+    return execScalar(sql, QList<QVariant>());
+}
+
+QByteArray DataPump::execScalar(const QString& sql, const QList<QVariant>& values)
+{
+    QSqlQuery query(database());
+    QByteArray out("[");
+    if (run(query, sql, values) && query.next() && query.record().count() > 0)
+        JsonWriter::appendJsonValue(out, query.value(0));
+    else
+        out.append("-1");
+    out.append(']');
+    return out;
+}
+
+QByteArray DataPump::execBatInsert(const QString& table, const QJsonArray& rows)
+{
+    QSqlDatabase db = database();
+    const QHash<QString, QString> columns = tableColumns(db, table);
+    if (columns.isEmpty())
+        return QByteArrayLiteral("-1");
+
+    db.transaction();
+    int inserted = 0;
+    QHash<QString, QSqlQuery> prepared;  // by column list, rows may differ in members
+    for (const QJsonValue& rowValue : rows) {
+        const QJsonObject row = rowValue.toObject();
+        QStringList names;
+        QList<QVariant> values;
+        for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+            const auto column = columns.constFind(it.key().toLower());
+            if (column == columns.constEnd() || names.contains(column.value()))
+                continue;
+            names.append(column.value());
+            values.append(jsonToSql(it.value()));
+        }
+        if (names.isEmpty())
+            continue;
+        const QString key = names.join(QLatin1Char(','));
+        auto statement = prepared.find(key);
+        if (statement == prepared.end()) {
+            QSqlQuery query(db);
+            QStringList marks;
+            for (int i = 0; i < names.size(); ++i)
+                marks.append(QStringLiteral("?"));
+            if (!query.prepare(QStringLiteral("insert into \"%1\"(\"%2\") values(%3)")
+                                   .arg(table, names.join(QStringLiteral("\",\"")), marks.join(QLatin1Char(',')))))
+                continue;
+            statement = prepared.insert(key, query);
+        }
+        for (int i = 0; i < values.size(); ++i)
+            statement->bindValue(i, values.at(i));
+        if (statement->exec())
+            ++inserted;
+    }
+    prepared.clear();
+    if (!db.commit()) {
+        db.rollback();
+        return QByteArrayLiteral("-1");
+    }
+    return QByteArray::number(inserted);
+}
+
+QByteArray DataPump::execBatCommand(const QStringList& sqls)
+{
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        return QByteArrayLiteral("-1");
+    int count = 0;
+    {
+        QSqlQuery query(db);
+        for (const QString& sql : sqls) {
+            if (!query.exec(sql)) {
+                query.finish();
+                db.rollback();
+                return QByteArrayLiteral("-1");
+            }
+            ++count;
+        }
+    }
+    if (!db.commit()) {
+        db.rollback();
+        return QByteArrayLiteral("-1");
+    }
+    return QByteArray::number(count);
+}
+
+bool DataPump::backupDatabase(const QString& targetPath)
+{
+    if (!QDir().mkpath(QFileInfo(targetPath).absolutePath()))
+        return false;
+    const QString temp = targetPath + QStringLiteral(".part");
+    QFile::remove(temp);
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("VACUUM INTO ?"));
+    query.addBindValue(temp);
+    if (!query.exec()) {
+        QFile::remove(temp);
+        return false;
+    }
+    if (!replaceFile(temp, targetPath)) {
+        QFile::remove(temp);
+        return false;
+    }
+    return true;
+}
+
+bool DataPump::restoreDatabase(const QString& sourcePath)
+{
+    if (!QFileInfo(sourcePath).isFile() || !fileIsServable(sourcePath))
+        return false;
+    const QString live = databasePath();
+    const QString temp = live + QStringLiteral(".restore");
+    QFile::remove(temp);
+    if (!QFile::copy(sourcePath, temp))
+        return false;
+    closeConnection();
+    // The old log belongs to the old file; replaying it over the restored one would corrupt it.
+    QFile::remove(live + QStringLiteral("-wal"));
+    QFile::remove(live + QStringLiteral("-shm"));
+    const bool replaced = replaceFile(temp, live);
+    if (!replaced)
+        QFile::remove(temp);
+    return createSqliteConnection() && replaced;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "kernel_global.h"
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QJsonArray>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// The service's side of every database request. All methods run on the service's
+// thread against its one SQLite connection and answer with the reply bytes the
+// client's DataPipe decodes (see docs/protocol.md).
+class KERNEL_EXPORT DataPump
+{
+public:
+    // Directory the service serves from; the database is <dir>/data/zevanoexam.db.
+    // Defaults to the directory of the running executable.
+    static void setServiceDir(const QString& dir);
+    static QString serviceDir();
+    static QString databasePath();
+
+    // Opens the existing database file (never creates one) in WAL mode and checks
+    // that it holds the schema. False when it is missing, unreadable or not ours.
+    static bool createSqliteConnection();
+    static void closeConnection();
+    static QSqlDatabase database();
+
+    // JSON array of row objects, members named by the result's columns.
+    static QByteArray execQuery(const QString& sql);
+    static QByteArray execQuery(const QString& sql, const QList<QVariant>& values);
+    // ASCII decimal count of affected rows, "-1" when the statement fails.
+    static QByteArray execCommand(const QString& sql);
+    static QByteArray execCommand(const QString& sql, const QList<QVariant>& values);
+    // JSON array holding the first column of the first row; [-1] without a row.
+    static QByteArray execScalar(const QString& sql);
+    static QByteArray execScalar(const QString& sql, const QList<QVariant>& values);
+    // Inserts the rows (objects keyed by column names) into table in one transaction,
+    // skipping rows the database refuses; the count inserted, or "-1" for a table
+    // name that is not a table of this database.
+    static QByteArray execBatInsert(const QString& table, const QJsonArray& rows);
+    // Runs the statements in order in one transaction, all or nothing: their count,
+    // or "-1" when one fails.
+    static QByteArray execBatCommand(const QStringList& sqls);
+
+    // Consistent copy of the live database to target (works while it is in use).
+    static bool backupDatabase(const QString& targetPath);
+    // Replaces the live database by the SQLite file at sourcePath after checking it,
+    // then reopens the connection. The live database is untouched on failure.
+    static bool restoreDatabase(const QString& sourcePath);
+
+    // --- papers (the CreatePaper command) -----------------------------------
+    // Composes a paper from a template without examinee data and stores it at
+    // path (a mapped service path) unless path is empty.
+    static QDomDocument createPaper(const QString& modeId, const QString& storeId, const QString& path);
+    // Takes one of the template's fixed papers for an examinee and stores it at path.
+    static QDomDocument createPaper(const QString& modeId, const QString& storeId,
+                                    const QString& examId, const QString& examName,
+                                    const QString& examneeId, const QString& examneeName,
+                                    const QString& path);
+    // Composes an examinee's paper (count questions of the bank for a practice run,
+    // -1 for an exam by the template) and stores it at path.
+    static QDomDocument createPaper(const QString& modeId, const QString& storeId,
+                                    const QString& examId, const QString& examName,
+                                    const QString& examneeId, const QString& examneeName,
+                                    int count, const QString& path);
+};

@@ -1,0 +1,306 @@
+#include "kitset.h"
+
+#include <QBuffer>
+#include <QHash>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkInterface>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QStandardItem>
+#include <QStandardItemModel>
+
+#include <algorithm>
+
+QString KitSet::sqlText(const QString& value)
+{
+    QString quoted = value;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    return quoted;
+}
+
+QString KitSet::getLocalIp()
+{
+    const QList<QHostAddress> addresses = QNetworkInterface::allAddresses();
+    for (const QHostAddress& address : addresses) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+            return address.toString();
+    }
+    return QStringLiteral("127.0.0.1");
+}
+
+QString KitSet::getMidStr(const QString& text, int n)
+{
+    if (n < 0)
+        return QString();
+    const QStringList fields = text.split(QLatin1Char('|'));
+    return n < fields.size() ? fields.at(n) : QString();
+}
+
+bool KitSet::getPosition(const QString& text, int n)
+{
+    return getMidStr(text, n) == QLatin1String("1");
+}
+
+QString KitSet::getUpperNum(int number)
+{
+    static const QStringList digits = {"零", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
+    if (number < 0)
+        return QString::number(number);
+    if (number < 10)
+        return digits.at(number);
+    if (number < 100) {
+        const int tens = number / 10;
+        const int ones = number % 10;
+        QString text = (tens == 1 ? QString() : digits.at(tens)) + QStringLiteral("十");
+        if (ones)
+            text += digits.at(ones);
+        return text;
+    }
+    if (number < 1000) {
+        const int hundreds = number / 100;
+        const int rest = number % 100;
+        QString text = digits.at(hundreds) + QStringLiteral("百");
+        if (rest == 0)
+            return text;
+        if (rest < 10)
+            return text + QStringLiteral("零") + digits.at(rest);
+        // 110 reads 一百一十, not 一百十.
+        return text + (rest < 20 ? QStringLiteral("一") + getUpperNum(rest) : getUpperNum(rest));
+    }
+    return QString::number(number);
+}
+
+QList<int> KitSet::genRandomNum(int count, int min, int max)
+{
+    QList<int> pool;
+    for (int v = min; v <= max; ++v)
+        pool.append(v);
+    std::shuffle(pool.begin(), pool.end(), *QRandomGenerator::global());
+    if (count < pool.size())
+        pool.resize(qMax(0, count));
+    return pool;
+}
+
+QJsonArray KitSet::byteArrayToJsonAraay(const QByteArray& bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray())
+        return QJsonArray();
+    return doc.array();
+}
+
+namespace {
+
+QString cellText(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Double: {
+        const double d = value.toDouble();
+        // Integers stay integers: 12 not 12.0, and large ids keep every digit.
+        if (d == double(qint64(d)) && qAbs(d) < 9.0e15)
+            return QString::number(qint64(d));
+        return QString::number(d, 'g', 15);
+    }
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        return QString();
+    }
+}
+
+// Member of row named field, compared without letter case as SQLite does.
+QJsonValue memberOf(const QJsonObject& row, const QString& field)
+{
+    const auto exact = row.constFind(field);
+    if (exact != row.constEnd())
+        return exact.value();
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it)
+        if (it.key().compare(field, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return QJsonValue();
+}
+
+// Member names of the first row object in the order they stand in the text; the
+// reply lists them in the query's column order, which QJsonObject would sort.
+QStringList firstRowKeys(const QByteArray& bytes)
+{
+    QStringList keys;
+    qsizetype i = 0;
+    const qsizetype n = bytes.size();
+    auto skipSpace = [&] { while (i < n && QChar::isSpace(uchar(bytes[i]))) ++i; };
+    auto readString = [&](QByteArray* out) {
+        if (i >= n || bytes[i] != '"')
+            return false;
+        const qsizetype start = i++;
+        while (i < n && bytes[i] != '"')
+            i += bytes[i] == '\\' ? 2 : 1;
+        if (i >= n)
+            return false;
+        ++i;
+        *out = bytes.mid(start, i - start);
+        return true;
+    };
+    skipSpace();
+    if (i >= n || bytes[i++] != '[')
+        return keys;
+    skipSpace();
+    if (i >= n || bytes[i++] != '{')
+        return keys;
+    int depth = 0;
+    bool expectKey = true;
+    while (i < n) {
+        skipSpace();
+        if (i >= n)
+            break;
+        const char c = bytes[i];
+        if (depth == 0 && expectKey) {
+            if (c == '}')
+                break;
+            QByteArray quoted;
+            if (!readString(&quoted))
+                break;
+            const QJsonDocument key = QJsonDocument::fromJson("[" + quoted + "]");
+            keys.append(key.array().at(0).toString());
+            expectKey = false;
+            continue;
+        }
+        if (c == '"') {
+            QByteArray skipped;
+            if (!readString(&skipped))
+                break;
+            continue;
+        }
+        if (c == '{' || c == '[')
+            ++depth;
+        else if (c == '}' || c == ']') {
+            if (depth == 0)
+                break;
+            --depth;
+        } else if (c == ',' && depth == 0)
+            expectKey = true;
+        ++i;
+    }
+    return keys;
+}
+
+int fillModel(const QJsonArray& rows, QStandardItemModel* model, const QStringList& fields)
+{
+    model->setColumnCount(fields.size());
+    model->setRowCount(0);
+    for (const QJsonValue& rowValue : rows) {
+        const QJsonObject row = rowValue.toObject();
+        QList<QStandardItem*> items;
+        items.reserve(fields.size());
+        for (const QString& field : fields)
+            items.append(new QStandardItem(cellText(memberOf(row, field))));
+        model->appendRow(items);
+    }
+    return int(rows.size());
+}
+
+} // namespace
+
+int KitSet::deserializeItemModel(const QByteArray& bytes, QStandardItemModel* model)
+{
+    const QJsonArray rows = byteArrayToJsonAraay(bytes);
+    model->clear();
+    if (rows.isEmpty())
+        return 0;
+    QStringList fields = firstRowKeys(bytes);
+    if (fields.isEmpty())
+        fields = rows.first().toObject().keys();
+    return fillModel(rows, model, fields);
+}
+
+int KitSet::deserializeItemModel(const QByteArray& bytes, QStandardItemModel* model, const QStringList& fields)
+{
+    model->removeRows(0, model->rowCount());
+    return fillModel(byteArrayToJsonAraay(bytes), model, fields);
+}
+
+int KitSet::deserializeItemModel(const QByteArray& bytes, QStandardItemModel* model, const QStringList& headers,
+                                 const QStringList& fields)
+{
+    const int rows = deserializeItemModel(bytes, model, fields);
+    model->setHorizontalHeaderLabels(headers);
+    return rows;
+}
+
+QByteArray KitSet::serializeItemModel(const QStandardItemModel* model, const QStringList& fields)
+{
+    QJsonArray rows;
+    const int columns = qMin(model->columnCount(), int(fields.size()));
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QJsonObject row;
+        for (int c = 0; c < columns; ++c) {
+            const QStandardItem* item = model->item(r, c);
+            if (item && !item->text().isEmpty())
+                row.insert(fields.at(c), item->text());
+        }
+        rows.append(row);
+    }
+    return QJsonDocument(rows).toJson(QJsonDocument::Compact);
+}
+
+QJsonArray KitSet::itemModeToJson(const QStandardItemModel* model)
+{
+    QStringList fields;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const QStandardItem* header = model->horizontalHeaderItem(c);
+        fields.append(header ? header->text() : QString::number(c + 1));
+    }
+    return byteArrayToJsonAraay(serializeItemModel(model, fields));
+}
+
+void KitSet::buildItemTreeMode(const QJsonArray& rows, QStandardItem* root, const QString& parentField,
+                               const QString& idField, const QString& nameField)
+{
+    QHash<QString, QList<QJsonObject>> children;
+    for (const QJsonValue& value : rows) {
+        const QJsonObject row = value.toObject();
+        children[cellText(memberOf(row, parentField))].append(row);
+    }
+    // Walk down from 'root'; a row whose ancestry never reaches 'root' (a cycle or a
+    // missing parent) is never visited, so the walk always ends.
+    QSet<QString> placed;
+    struct Step { QString parentId; QStandardItem* parentItem; };
+    QList<Step> pending{{QStringLiteral("root"), root}};
+    while (!pending.isEmpty()) {
+        const Step step = pending.takeFirst();
+        for (const QJsonObject& row : children.value(step.parentId)) {
+            const QString id = cellText(memberOf(row, idField));
+            if (placed.contains(id))
+                continue;
+            placed.insert(id);
+            auto* item = new QStandardItem(cellText(memberOf(row, nameField)));
+            item->setData(id, Qt::UserRole);
+            item->setEditable(false);
+            step.parentItem->appendRow(item);
+            pending.append({id, item});
+        }
+    }
+}
+
+QByteArray KitSet::serializePixmap(const QPixmap& pixmap)
+{
+    QByteArray bytes;
+    if (pixmap.isNull())
+        return bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    pixmap.save(&buffer, "PNG");
+    return bytes;
+}
+
+QPixmap KitSet::deserializePixmap(const QByteArray& bytes)
+{
+    QPixmap pixmap;
+    if (!bytes.isEmpty())
+        pixmap.loadFromData(bytes);
+    return pixmap;
+}

@@ -1,0 +1,207 @@
+#include "schema.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace {
+
+const char* const kTables[] = {
+    // Operators of the console.
+    "create table sys_user(userId varchar(50) not null primary key, username varchar(100),"
+    " pwd varchar(100), roleId varchar(10), auth varchar(500))",
+    "create table examnee_info(examneeId varchar(50) not null primary key, name varchar(100),"
+    " gender varchar(10), cardid varchar(30), groupname varchar(200), post varchar(100),"
+    " nation varchar(50), birthday varchar(30), address varchar(300), pwd varchar(100),"
+    " notes varchar(500), role varchar(20))",
+    "create table examnee_group(groupid varchar(36) not null primary key, groupname varchar(200),"
+    " parentid varchar(36) not null default 'root')",
+    "create table store_list(storeId varchar(36) not null primary key, storeName varchar(200),"
+    " parentId varchar(36) not null default 'root', type integer not null default 0,"
+    " flag integer not null default 0, pwd varchar(100))",
+    "create table mode_list(modeId varchar(36) not null primary key, modeName varchar(200),"
+    " storeId varchar(36), totalScore decimal default 0)",
+    "create table mode_param(modeId varchar(36) not null, quesType varchar(1), acount integer default 0,"
+    " amount integer default 0, score decimal default 0, sumscore decimal default 0)",
+    "create table mode_part(modeid varchar(36) not null, partid varchar(36) not null)",
+    "create table mode_paper(paperId varchar(36) not null primary key, paperName varchar(200),"
+    " modeId varchar(36), storeId varchar(36), score decimal default 0)",
+    "create table exam_list(examId varchar(36) not null primary key, examName varchar(200),"
+    " startDate varchar(19), endDate varchar(19), timeSpan integer default 0, modeId varchar(36),"
+    " storeId varchar(36), paperGiveType varchar(1) default '0', trainMode varchar(1) default '0',"
+    " option varchar(50), notice text)",
+    "create table exam_examnee(examneeId varchar(50) not null, examId varchar(36) not null,"
+    " usedTime integer default 0, retryTimes integer default 1, onlineState varchar(1) default '0',"
+    " loginTime varchar(19), leaveTime varchar(19), clientIp varchar(64), roomName varchar(100),"
+    " primary key(examneeId, examId))",
+    // One result row per handed-in attempt; marking an attempt again updates its row.
+    "create table mark_list(id integer not null primary key autoincrement, examId varchar(36),"
+    " examneeId varchar(50), name varchar(100), examName varchar(200), timestamp varchar(19),"
+    " totalScore decimal default 0, flag varchar(10), single decimal, calking decimal, apply decimal)",
+    "create table exam_history(examId varchar(36), examName varchar(200), startDate varchar(19),"
+    " endDate varchar(19), timeSpan integer default 0, modeId varchar(36), storeId varchar(36),"
+    " paperGiveType varchar(1), trainMode varchar(1), option varchar(50), notice text)",
+    "create table mark_history(id integer, examId varchar(36), examneeId varchar(50), name varchar(100),"
+    " examName varchar(200), timestamp varchar(19), totalScore decimal default 0, flag varchar(10),"
+    " single decimal, calking decimal, apply decimal)",
+    "create table exam_mark(id integer not null primary key autoincrement, examid varchar(36),"
+    " examneeId varchar(50), totalScore decimal default 0, timestamp varchar(19))",
+    "create table code_questionType(code varchar(2) not null primary key, name varchar(50))",
+    "create table code_onlinestate(code varchar(2) not null primary key, name varchar(50))",
+    // Banks opened for practice to single examinees are enrolment rows whose examId is a bank id.
+    "create view test_examnee as select e.examId as storeid, e.examneeId as examneeId,"
+    " e.retryTimes as retryTimes from exam_examnee e join store_list s on s.storeId = e.examId"
+    " where s.type = 0",
+    "create unique index ux_mark_attempt on mark_list(examId, examneeId, timestamp)",
+    "create unique index ux_exam_mark_attempt on exam_mark(examid, examneeId, timestamp)",
+    "create index ix_mark_examnee on mark_list(examneeId)",
+    "create index ix_exam_examnee_exam on exam_examnee(examId)",
+    "create index ix_mode_param_mode on mode_param(modeId)",
+    "create index ix_mode_part_mode on mode_part(modeid)",
+    "create index ix_mode_paper_mode on mode_paper(modeId)",
+    "create index ix_mode_list_store on mode_list(storeId)",
+    "create index ix_store_list_parent on store_list(parentId)",
+    "create index ix_examnee_group on examnee_info(groupname)",
+    "insert into code_questionType(code,name) values('1','单选题'),('2','多选题'),('3','判断题'),"
+    "('4','填空题'),('6','问答题'),('8','综合题')",
+    "insert into code_onlinestate(code,name) values('0','未考试'),('1','考试中'),('9','已交卷')",
+};
+
+QString uuid12()
+{
+    return QUuid::createUuid().toString(QUuid::Id128).left(12);
+}
+
+} // namespace
+
+QStringList Schema::createStatements()
+{
+    QStringList list;
+    for (const char* s : kTables)
+        list.append(QString::fromUtf8(s));
+    return list;
+}
+
+QStringList Schema::requiredTables()
+{
+    return {"sys_user", "examnee_info", "examnee_group", "store_list", "mode_list", "mode_param",
+            "mode_part", "mode_paper", "exam_list", "exam_examnee", "mark_list", "exam_history",
+            "mark_history", "exam_mark", "code_questionType", "code_onlinestate"};
+}
+
+QStringList Schema::demoStatements()
+{
+    const QString folder = uuid12();
+    const QString bank = uuid12();
+    const QString mode = uuid12();
+    const QString exam = uuid12();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString start = now.addDays(-1).toString("yyyy-MM-dd 00:00:00");
+    const QString end = now.addDays(30).toString("yyyy-MM-dd 23:59:59");
+
+    QStringList s;
+    s << QString("insert into store_list(storeId,storeName,parentId,type,flag,pwd) values('%1','演示题库','root',1,0,'')").arg(folder)
+      << QString("insert into store_list(storeId,storeName,parentId,type,flag,pwd) values('%1','安全生产知识','%2',0,1,'')").arg(bank, folder)
+      << QString("create table store_%1(quesId INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT,descript varchar(2000),content varChar(4000),"
+                 "option1 varchar(200),option2 varchar(200),option3 varchar(200),option4 varchar(200),option5 varchar(200),"
+                 "option6 varchar(200),quesType varchar(1),categoryId varchar(10),`categoryName` varchar(200),easyLevel varchar(2),"
+                 "filePath varchar(200),quesKey varchar(200),analytic varchar(500),`score` decimal,`repeatFlag` varchar(20),"
+                 "`storeId` varchar(36))").arg(bank);
+    struct Q { const char* type; const char* text; const char* o[4]; const char* key; int score; const char* analytic; };
+    const Q questions[] = {
+        {"1", "发现火灾时，应首先拨打的报警电话是？", {"110", "119", "120", "122"}, "B", 2, "火警电话为119。"},
+        {"1", "灭火器压力表指针在哪个区域表示压力正常？", {"红色区域", "黄色区域", "绿色区域", "任意区域"}, "C", 2, ""},
+        {"1", "安全帽的主要作用是？", {"防晒", "防止头部受到冲击伤害", "装饰", "保暖"}, "B", 2, ""},
+        {"2", "下列属于个人防护用品的有？", {"安全帽", "防护眼镜", "绝缘手套", "办公桌"}, "ABC", 4, "办公桌不是防护用品。"},
+        {"2", "电气火灾可以使用的灭火器有？", {"二氧化碳灭火器", "干粉灭火器", "清水灭火器", "泡沫灭火器"}, "AB", 4, ""},
+        {"3", "进入施工现场必须正确佩戴安全帽。", {"", "", "", ""}, "对", 2, ""},
+        {"3", "可以用湿手触摸电源开关。", {"", "", "", ""}, "错", 2, ""},
+        {"4", "我国的安全生产方针是安全第一、____为主、综合治理。", {"", "", "", ""}, "预防", 3, ""},
+        {"4", "燃烧的三要素是可燃物、____和____。", {"", "", "", ""}, "助燃物|着火源", 4, ""},
+        {"6", "简述发生触电事故时的现场处置步骤。", {"", "", "", ""}, "先切断电源，再进行救护，并及时拨打120。", 10, ""},
+    };
+    for (const Q& q : questions) {
+        s << QString("insert into store_%1(descript,option1,option2,option3,option4,quesType,quesKey,analytic,score,storeId)"
+                     " values('%2','%3','%4','%5','%6','%7','%8','%9',%10,'%1')")
+                 .arg(bank, QString::fromUtf8(q.text), QString::fromUtf8(q.o[0]), QString::fromUtf8(q.o[1]),
+                      QString::fromUtf8(q.o[2]), QString::fromUtf8(q.o[3]), QString::fromUtf8(q.type),
+                      QString::fromUtf8(q.key), QString::fromUtf8(q.analytic))
+                 .arg(q.score);
+    }
+    // The bank's default template: every question with its own score.
+    s << QString("insert into mode_list(modeId,modeName,storeId,totalScore) select '%1','安全生产知识',"
+                 "'%1',sum(score) from store_%1").arg(bank)
+      << QString("insert into mode_param(modeId,quesType,acount,amount,score,sumscore) select '%1',questype,"
+                 "count(*) as acount,count(*) as amount,sum(score)/count(*) as score,sum(score) from store_%1 group by questype").arg(bank)
+      << QString("insert into mode_list(modeId,modeName,storeId,totalScore) values('%1','安全知识测验卷','%2',20)").arg(mode, bank)
+      << QString("insert into mode_param(modeId,quesType,acount,amount,score,sumscore) values"
+                 "('%1','1',3,2,2,4),('%1','2',2,1,4,4),('%1','3',2,2,2,4),('%1','4',2,1,4,4),('%1','6',1,1,4,4)").arg(mode)
+      << QString("insert into exam_list(examId,examName,startDate,endDate,timeSpan,modeId,storeId,paperGiveType,trainMode,option,notice)"
+                 " values('%1','2026年度安全知识考试','%2','%3',30,'%4','%5','0','0','1|1|0|0|0|0',"
+                 "'请独立完成答题，交卷后可查看成绩。')").arg(exam, start, end, mode, bank)
+      << "insert into examnee_group(groupid,groupname,parentid) values(lower(hex(randomblob(6))),'安全部','root')"
+      << "insert into examnee_group(groupid,groupname,parentid) values(lower(hex(randomblob(6))),'生产部','root')";
+    const char* const people[][4] = {
+        {"1001", "张三", "男", "安全部"}, {"1002", "李四", "女", "安全部"},
+        {"1003", "王五", "男", "生产部"}, {"1004", "赵六", "女", "生产部"},
+    };
+    for (const auto& p : people) {
+        s << QString("insert into examnee_info(examneeId,name,gender,groupname,pwd) values('%1','%2','%3','%4','123456')")
+                 .arg(QString::fromUtf8(p[0]), QString::fromUtf8(p[1]), QString::fromUtf8(p[2]), QString::fromUtf8(p[3]))
+          << QString("insert into exam_examnee(examneeId,examId,usedTime,retryTimes,onlineState) values('%1','%2',0,2,'0')")
+                 .arg(QString::fromUtf8(p[0]), exam);
+    }
+    s << QString("insert into sys_user(userid,username,roleid,pwd,auth) values('admin','超级管理员','9','admin','')");
+    return s;
+}
+
+bool Schema::createDatabase(const QString& path, bool demo, QString* errorText)
+{
+    auto fail = [errorText](const QString& text) {
+        if (errorText)
+            *errorText = text;
+        return false;
+    };
+    if (QFileInfo::exists(path))
+        return fail(QString("%1 already exists").arg(path));
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return fail(QString("cannot create the folder of %1").arg(path));
+
+    const QString connection = QString("schema-%1").arg(uuid12());
+    bool ok = true;
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection);
+        db.setDatabaseName(path);
+        if (!db.open()) {
+            ok = false;
+            error = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            q.exec("PRAGMA journal_mode=WAL");
+            db.transaction();
+            QStringList all = createStatements();
+            if (demo)
+                all += demoStatements();
+            for (const QString& sql : all) {
+                if (!q.exec(sql)) {
+                    ok = false;
+                    error = QString("%1: %2").arg(q.lastError().text(), sql);
+                    break;
+                }
+            }
+            ok ? db.commit() : db.rollback();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!ok) {
+        QFile::remove(path);
+        return fail(error);
+    }
+    return true;
+}

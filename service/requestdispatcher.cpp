@@ -1,0 +1,147 @@
+#include "requestdispatcher.h"
+
+#include "datapump.h"
+#include "filehelper.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QStringList>
+
+namespace {
+
+QString mapped(const QString& clientPath)
+{
+    return FileHelper::mapPath(DataPump::serviceDir(), clientPath);
+}
+
+QByteArray documentText(const QDomDocument& doc)
+{
+    return doc.documentElement().isNull() ? QByteArray() : doc.toByteArray(1);
+}
+
+} // namespace
+
+QByteArray RequestDispatcher::dispatch(const RequestMsg& msg)
+{
+    const QString& op = msg.operate;
+    if (op == QLatin1String("ExecQuery"))
+        return msg.params.isEmpty() ? DataPump::execQuery(msg.cmd) : DataPump::execQuery(msg.cmd, msg.params);
+    if (op == QLatin1String("ExecCommand"))
+        return msg.params.isEmpty() ? DataPump::execCommand(msg.cmd) : DataPump::execCommand(msg.cmd, msg.params);
+    if (op == QLatin1String("ExecScalar"))
+        return msg.params.isEmpty() ? DataPump::execScalar(msg.cmd) : DataPump::execScalar(msg.cmd, msg.params);
+    if (op == QLatin1String("ExecBatInsert")) {
+        if (msg.data.isEmpty())
+            return QByteArray();
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(msg.data, &error);
+        if (error.error != QJsonParseError::NoError || !doc.isArray())
+            return QByteArray();
+        return DataPump::execBatInsert(msg.cmd, doc.array());
+    }
+    if (op == QLatin1String("ExecBatCommand")) {
+        if (msg.params.isEmpty())
+            return QByteArray();
+        QStringList sqls;
+        for (const QVariant& v : msg.params)
+            sqls.append(v.toString());
+        return DataPump::execBatCommand(sqls);
+    }
+    if (op == QLatin1String("WriteFile") || op == QLatin1String("ReadFile") || op == QLatin1String("DeleteFile")
+        || op == QLatin1String("GetFileInfoList") || op == QLatin1String("ReadCryptFile")
+        || op == QLatin1String("WriteCryptFile"))
+        return fileCommand(msg);
+    if (op == QLatin1String("CopyFile"))
+        return copyFile(msg.params);
+    if (op == QLatin1String("CreatePaper"))
+        return createPaper(msg.params);
+    return QByteArray();
+}
+
+QByteArray RequestDispatcher::fileCommand(const RequestMsg& msg)
+{
+    const QString& op = msg.operate;
+    const QString path = mapped(msg.cmd);
+    FileHelper files;
+    if (op == QLatin1String("WriteFile")) {
+        // The live database changes only through SQL, backup and restore.
+        if (path.isEmpty() || FileHelper::isDatabaseFile(path))
+            return QByteArrayLiteral("0");
+        return files.writeFile(path, msg.data);
+    }
+    if (op == QLatin1String("ReadFile"))
+        return path.isEmpty() ? QByteArray() : files.readFile(path);
+    if (op == QLatin1String("DeleteFile")) {
+        if (path.isEmpty() || FileHelper::isDatabaseFile(path))
+            return QByteArrayLiteral("0");
+        return files.deleteFile(path);
+    }
+    if (op == QLatin1String("GetFileInfoList")) {
+        qDebug() << "getfilelist" << path;
+        return path.isEmpty() ? QByteArrayLiteral("[]") : files.getFileList(path);
+    }
+    if (op == QLatin1String("ReadCryptFile"))
+        return path.isEmpty() ? QByteArray() : documentText(files.cryptReadXml(path));
+    // WriteCryptFile: text that is not a well-formed document never replaces a stored paper.
+    QDomDocument doc;
+    if (path.isEmpty() || FileHelper::isDatabaseFile(path) || !doc.setContent(msg.data))
+        return QByteArrayLiteral("0");
+    return QByteArray::number(files.cryptWriteXml(doc, path) ? 1 : 0);
+}
+
+QByteArray RequestDispatcher::copyFile(const QList<QVariant>& params)
+{
+    if (params.size() != 2)
+        return QByteArray();
+    const QString src = mapped(params.at(0).toString());
+    const QString dst = mapped(params.at(1).toString());
+    if (src.isEmpty() || dst.isEmpty())
+        return QByteArrayLiteral("0");
+    const QString database = DataPump::databasePath();
+    // Copying the live database takes a consistent snapshot; copying onto it restores
+    // a checked backup and reopens the connection.
+    if (src == database && !FileHelper::isDatabaseFile(dst))
+        return DataPump::backupDatabase(dst) ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
+    if (dst == database && !FileHelper::isDatabaseFile(src))
+        return DataPump::restoreDatabase(src) ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
+    if (FileHelper::isDatabaseFile(src) || FileHelper::isDatabaseFile(dst))
+        return QByteArrayLiteral("0");
+    return FileHelper().copyFile(src, dst);
+}
+
+QByteArray RequestDispatcher::createPaper(const QList<QVariant>& params)
+{
+    QStringList p;
+    for (const QVariant& v : params)
+        p.append(v.toString());
+    // The paper is stored only below the service directory; an empty path means
+    // "compose only" (a preview).
+    auto pathAt = [&p](int i, bool* ok) {
+        if (p.at(i).isEmpty())
+            return QString();
+        const QString path = mapped(p.at(i));
+        *ok = !path.isEmpty() && !FileHelper::isDatabaseFile(path);
+        return path;
+    };
+    bool ok = true;
+    switch (p.size()) {
+    case 3: {
+        const QString path = pathAt(2, &ok);
+        return ok ? documentText(DataPump::createPaper(p[0], p[1], path)) : QByteArray();
+    }
+    case 7: {
+        const QString path = pathAt(6, &ok);
+        if (!ok)
+            return QByteArray();
+        return documentText(DataPump::createPaper(p[0], p[1], p[2], p[3], p[4], p[5], path));
+    }
+    case 8: {
+        const QString path = pathAt(7, &ok);
+        if (!ok)
+            return QByteArray();
+        return documentText(DataPump::createPaper(p[0], p[1], p[2], p[3], p[4], p[5], params.at(6).toInt(), path));
+    }
+    default:
+        return QByteArray();
+    }
+}

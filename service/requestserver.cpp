@@ -1,0 +1,135 @@
+#include "requestserver.h"
+
+#include "requestdispatcher.h"
+
+#include <QDebug>
+#include <QMetaEnum>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+ClientConnection::ClientConnection(QTcpSocket* socket, QObject* parent)
+    : QObject(parent)
+    , m_socket(socket)
+{
+    m_socket->setParent(this);
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_stallTimer.setSingleShot(true);
+    m_stallTimer.setInterval(IncompleteFrameTimeoutMs);
+    connect(&m_stallTimer, &QTimer::timeout, this, &ClientConnection::onStalled);
+    connect(m_socket, &QTcpSocket::readyRead, this, &ClientConnection::on_readyRead);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &ClientConnection::onBytesWritten);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, &ClientConnection::onSocketError);
+    connect(m_socket, &QTcpSocket::disconnected, this, &ClientConnection::close);
+}
+
+void ClientConnection::on_readyRead()
+{
+    if (m_closing)
+        return;
+    m_reader.append(m_socket->readAll());
+    if (m_reader.hasError()) {
+        qDebug() << "[request]: bad frame header from" << m_socket->peerAddress().toString();
+        close();
+        return;
+    }
+    serveFrames();
+}
+
+void ClientConnection::serveFrames()
+{
+    while (!m_closing && m_reader.hasFrame() && m_socket->bytesToWrite() < MaxPendingReplyBytes) {
+        const QByteArray payload = m_reader.takeFrame();
+        RequestMsg msg;
+        const bool wellFormed = RequestMsg::deserialize(payload, &msg);
+        qDebug().noquote() << "[request]:oprate,cmd,size:" << msg.operate << msg.cmd << payload.size();
+        sendData(wellFormed ? RequestDispatcher::dispatch(msg) : QByteArray());
+    }
+    if (m_closing)
+        return;
+    if (m_reader.isPartial())
+        m_stallTimer.start();
+    else
+        m_stallTimer.stop();
+}
+
+void ClientConnection::sendData(const QByteArray& payload)
+{
+    m_socket->write(Frame::prependSize(payload));
+}
+
+void ClientConnection::onBytesWritten()
+{
+    // Requests held back while replies piled up are served once they drain.
+    if (m_reader.hasFrame())
+        serveFrames();
+}
+
+void ClientConnection::onSocketError(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+    case QAbstractSocket::RemoteHostClosedError:
+    case QAbstractSocket::HostNotFoundError:
+    case QAbstractSocket::SocketTimeoutError:
+    case QAbstractSocket::AddressInUseError:
+        qDebug().noquote() << "onSocketError" << ("QAbstractSocket::" + QString::fromLatin1(
+            QMetaEnum::fromType<QAbstractSocket::SocketError>().valueToKey(error)));
+        break;
+    default:
+        break;
+    }
+    if (error == QAbstractSocket::RemoteHostClosedError)
+        m_reader.clear();
+}
+
+void ClientConnection::onStalled()
+{
+    // Executing a cut-off request could, for instance, store half a file: drop it.
+    qDebug() << "[request]: incomplete frame dropped from" << m_socket->peerAddress().toString();
+    close();
+}
+
+void ClientConnection::close()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    m_stallTimer.stop();
+    m_reader.clear();
+    m_socket->abort();
+    emit closed(this);
+    deleteLater();
+}
+
+RequestServer::RequestServer(QObject* parent)
+    : QObject(parent)
+    , m_server(new QTcpServer(this))
+{
+    m_server->setMaxPendingConnections(1024);
+    connect(m_server, &QTcpServer::newConnection, this, &RequestServer::on_newConnection);
+}
+
+RequestServer::~RequestServer() = default;
+
+bool RequestServer::listen(const QHostAddress& address, quint16 port)
+{
+    return m_server->listen(address, port);
+}
+
+quint16 RequestServer::serverPort() const { return m_server->serverPort(); }
+
+bool RequestServer::isListening() const { return m_server->isListening(); }
+
+void RequestServer::on_newConnection()
+{
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        if (m_connections >= MaxConnections) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        auto* connection = new ClientConnection(socket, this);
+        ++m_connections;
+        connect(connection, &ClientConnection::closed, this, [this] { --m_connections; });
+    }
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+// Runs the service's real request server on its own thread, serving a fresh database
+// in a temporary service directory on an ephemeral loopback port, and points the
+// process's DataPipe at it. Tests then talk to it over real sockets.
+
+#include "datapipe.h"
+#include "datapump.h"
+#include "globaldata.h"
+#include "requestserver.h"
+#include "schema.h"
+#include "tcpclient.h"
+
+#include <QHostAddress>
+#include <QMetaObject>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <memory>
+
+class ServiceFixture
+{
+public:
+    ServiceFixture() = default;
+    ~ServiceFixture() { stop(); }
+    ServiceFixture(const ServiceFixture&) = delete;
+    ServiceFixture& operator=(const ServiceFixture&) = delete;
+
+    // Creates the database (with the demo data set when asked) and starts serving.
+    bool start(bool demo = false)
+    {
+        stop();
+        m_dir = std::make_unique<QTemporaryDir>();
+        if (!m_dir->isValid())
+            return false;
+        if (!Schema::createDatabase(serviceDir() + "/data/zevanoexam.db", demo))
+            return false;
+        DataPump::setServiceDir(serviceDir());
+        m_thread = new QThread;
+        m_context = new QObject;
+        m_context->moveToThread(m_thread);
+        m_thread->start();
+        bool ok = false;
+        QMetaObject::invokeMethod(m_context, [this, &ok] {
+            if (!DataPump::createSqliteConnection())
+                return;
+            m_server = new RequestServer;
+            ok = m_server->listen(QHostAddress::LocalHost, 0);
+            m_port = m_server->serverPort();
+        }, Qt::BlockingQueuedConnection);
+        if (!ok)
+            return false;
+        GlobalData::g_serverip = QStringLiteral("127.0.0.1");
+        TcpClient::setServicePort(m_port);
+        DataPipe::resetConnection();
+        return true;
+    }
+
+    void stop()
+    {
+        if (!m_thread)
+            return;
+        DataPipe::resetConnection();
+        QMetaObject::invokeMethod(m_context, [this] {
+            delete m_server;
+            m_server = nullptr;
+            DataPump::closeConnection();
+        }, Qt::BlockingQueuedConnection);
+        m_thread->quit();
+        m_thread->wait();
+        delete m_context;
+        delete m_thread;
+        m_context = nullptr;
+        m_thread = nullptr;
+        m_dir.reset();
+    }
+
+    // Runs fn on the server's thread, where the database connection lives.
+    template <typename Fn>
+    void onServerThread(Fn fn)
+    {
+        QMetaObject::invokeMethod(m_context, fn, Qt::BlockingQueuedConnection);
+    }
+
+    QString serviceDir() const { return m_dir ? m_dir->path() : QString(); }
+    quint16 port() const { return m_port; }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QThread* m_thread = nullptr;
+    QObject* m_context = nullptr;
+    RequestServer* m_server = nullptr;
+    quint16 m_port = 0;
+};

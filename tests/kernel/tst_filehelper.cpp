@@ -1,0 +1,171 @@
+#include "datapump.h"
+#include "filehelper.h"
+
+#include <QtTest>
+
+class TestFileHelper : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void mapPath_data();
+    void mapPath();
+    void symlinkOutOfTheDirectoryIsRefused();
+    void databaseFilesAreRecognised();
+    void paperRoundTripsEnciphered();
+    void badCipherFilesReadAsNull_data();
+    void badCipherFilesReadAsNull();
+    void keyFileIsPrivate();
+    void writeReplacesWholeFilesOnly();
+    void listingAndCopy();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_base;
+};
+
+void TestFileHelper::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+    m_base = QFileInfo(m_dir.path()).canonicalFilePath();
+    DataPump::setServiceDir(m_base);
+    QDir(m_base).mkpath("data");
+    QDir(m_base).mkpath("attach");
+}
+
+void TestFileHelper::mapPath_data()
+{
+    QTest::addColumn<QString>("client");
+    QTest::addColumn<QString>("mapped");  // relative to the service directory; "-" = refused
+    QTest::newRow("file in the directory") << "./logo.png" << "/logo.png";
+    QTest::newRow("nested, missing folders") << "./exampaper/E1/1001/paper_1001.ep" << "/exampaper/E1/1001/paper_1001.ep";
+    QTest::newRow("absolute path stays inside") << "/etc/passwd" << "/etc/passwd";
+    QTest::newRow("folder") << "./attach" << "/attach";
+    QTest::newRow("parent step") << "../secret" << "-";
+    // Every "./" becomes "/", which turns ".." steps into harmless "." steps.
+    QTest::newRow("parent steps after a folder") << "./attach/../../x" << "/attach/x";
+    QTest::newRow("bare dot dot") << ".." << "-";
+    QTest::newRow("dot dot hidden by the ./ rule") << "..././..././x" << "-";
+    QTest::newRow("no separator gives a sibling name") << "logo.png" << "-";
+    QTest::newRow("paper key") << "./data/paper.key" << "-";
+    QTest::newRow("paper key through a detour") << "./attach/../data/paper.key" << "/attach/data/paper.key";
+    QTest::newRow("paper key by double slash") << ".//data//paper.key" << "-";
+}
+
+void TestFileHelper::mapPath()
+{
+    QFETCH(QString, client);
+    QFETCH(QString, mapped);
+    const QString result = FileHelper::mapPath(m_base, client);
+    if (mapped == "-")
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+    else
+        QCOMPARE(result, m_base + mapped);
+}
+
+void TestFileHelper::symlinkOutOfTheDirectoryIsRefused()
+{
+    QTemporaryDir outside;
+    QVERIFY(QFile::link(outside.path(), m_base + "/attach/out"));
+    QVERIFY(FileHelper::mapPath(m_base, "./attach/out/x.txt").isEmpty());
+    QVERIFY(FileHelper::mapPath(m_base, "./attach/out").isEmpty());
+    QFile::remove(m_base + "/attach/out");
+}
+
+void TestFileHelper::databaseFilesAreRecognised()
+{
+    QVERIFY(FileHelper::isDatabaseFile(m_base + "/data/zevanoexam.db"));
+    QVERIFY(FileHelper::isDatabaseFile(m_base + "/data/zevanoexam.db-wal"));
+    QVERIFY(FileHelper::isDatabaseFile(m_base + "/data//./zevanoexam.db"));
+    QVERIFY(!FileHelper::isDatabaseFile(m_base + "/data_bak/zevanoexam.db"));
+}
+
+void TestFileHelper::paperRoundTripsEnciphered()
+{
+    QDomDocument doc;
+    QVERIFY(doc.setContent(QString::fromUtf8(
+        "<paper stamp=\"2024-06-24 09:00:00\" examname=\"安全考试\"><q id=\"1\" type=\"1\" key=\"B\"><t>题干 &lt;b&gt;</t>"
+        "<o>甲</o><o>乙</o></q></paper>")));
+    const QString path = m_base + "/exampaper/E1/1001/paper_1001.ep";
+    FileHelper files;
+    QVERIFY(files.cryptWriteXml(doc, path));
+    const QByteArray stored = files.readFile(path);
+    QVERIFY(!stored.contains("examname"));
+    QVERIFY(!stored.contains(QString::fromUtf8("安全").toUtf8()));
+    const QDomDocument back = files.cryptReadXml(path);
+    QCOMPARE(back.toString(-1), doc.toString(-1));
+    // A fresh nonce per write: the same paper never gives the same bytes twice.
+    QVERIFY(files.cryptWriteXml(doc, path));
+    QVERIFY(files.readFile(path) != stored);
+    QVERIFY(!files.cryptWriteXml(QDomDocument(), path));
+    QCOMPARE(files.cryptReadXml(path).toString(-1), doc.toString(-1));
+}
+
+void TestFileHelper::badCipherFilesReadAsNull_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QDomDocument doc;
+    doc.setContent(QByteArray("<paper a=\"1\"><q/></paper>"));
+    const QByteArray good = FileHelper::encrypt(doc.toByteArray());
+    QByteArray tampered = good;
+    tampered[tampered.size() - 3] = char(tampered.at(tampered.size() - 3) ^ 0x40);
+    QTest::newRow("plain xml") << doc.toByteArray();
+    QTest::newRow("garbage") << QByteArray("ZEP1 but not really a cipher at all, just words");
+    QTest::newRow("truncated") << good.left(good.size() - 5);
+    QTest::newRow("tampered") << tampered;
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("enciphered text that is not xml") << FileHelper::encrypt("<<< not xml");
+}
+
+void TestFileHelper::badCipherFilesReadAsNull()
+{
+    QFETCH(QByteArray, content);
+    const QString path = m_base + "/exampaper/bad.ep";
+    FileHelper files;
+    QCOMPARE(files.writeFile(path, content), QByteArray("1"));
+    QVERIFY(files.cryptReadXml(path).isNull());
+}
+
+void TestFileHelper::keyFileIsPrivate()
+{
+    QVERIFY(!FileHelper::encrypt("x").isEmpty());
+    const QFileInfo key(m_base + "/data/paper.key");
+    QVERIFY(key.exists());
+    QCOMPARE(key.size(), 32);
+    QCOMPARE(key.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
+}
+
+void TestFileHelper::writeReplacesWholeFilesOnly()
+{
+    FileHelper files;
+    const QString path = m_base + "/attach/a.bin";
+    QCOMPARE(files.writeFile(path, "first"), QByteArray("1"));
+    QCOMPARE(files.writeFile(path, "second"), QByteArray("1"));
+    QCOMPARE(files.readFile(path), QByteArray("second"));
+    QCOMPARE(files.writeFile(m_base + "/attach", "x"), QByteArray("0"));
+    QCOMPARE(QDir(m_base + "/attach").entryList(QDir::Files), QStringList{"a.bin"});
+    QCOMPARE(files.deleteFile(m_base + "/attach"), QByteArray("0"));
+    QCOMPARE(files.deleteFile(path), QByteArray("1"));
+    QCOMPARE(files.deleteFile(path), QByteArray("0"));
+    QCOMPARE(files.readFile(path), QByteArray());
+}
+
+void TestFileHelper::listingAndCopy()
+{
+    FileHelper files;
+    QCOMPARE(files.writeFile(m_base + "/list/b.txt", "bb"), QByteArray("1"));
+    QCOMPARE(files.writeFile(m_base + QString::fromUtf8("/list/数据备份(1).bak"), "a"), QByteArray("1"));
+    QDir(m_base).mkpath("list/sub");
+    QCOMPARE(files.getFileList(m_base + "/list"),
+             QString::fromUtf8(R"([{"fileName":"b.txt","size":2},{"fileName":"数据备份(1).bak","size":1}])").toUtf8());
+    QCOMPARE(files.getFileList(m_base + "/missing"), QByteArray("[]"));
+    QCOMPARE(files.copyFile(m_base + "/list/b.txt", m_base + "/copy/c.txt"), QByteArray("1"));
+    QCOMPARE(files.copyFile(m_base + "/list/b.txt", m_base + "/copy/c.txt"), QByteArray("1"));
+    QCOMPARE(files.readFile(m_base + "/copy/c.txt"), QByteArray("bb"));
+    QCOMPARE(files.copyFile(m_base + "/list/none", m_base + "/copy/d.txt"), QByteArray("0"));
+}
+
+QTEST_GUILESS_MAIN(TestFileHelper)
+#include "tst_filehelper.moc"

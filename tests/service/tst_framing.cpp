@@ -1,0 +1,195 @@
+// The wire itself: frames over raw sockets against a real server on loopback.
+#include "servicefixture.h"
+
+#include <QElapsedTimer>
+#include <QtEndian>
+#include <QTcpSocket>
+#include <QtTest>
+
+class TestFraming : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void goldenRequestAndEmptyReply();
+    void pipelinedRequestsAreAnsweredInOrder();
+    void largeReplyIsOneFrame();
+    void stalledHalfFrameDelaysNobody();
+    void truncatedFrameIsDroppedUnexecuted();
+    void multiMegabyteUploadInManySegments();
+    void absurdHeaderClosesOnlyThatConnection();
+
+private:
+    QTcpSocket* connectClient();
+    static QByteArray frameOf(const QString& operate, const QString& cmd, const QList<QVariant>& params = {},
+                              const QByteArray& data = QByteArray());
+    static QByteArray readFrame(QTcpSocket* socket, int timeoutMs = 5000);
+
+    ServiceFixture m_service;
+    QList<QTcpSocket*> m_sockets;
+};
+
+void TestFraming::init()
+{
+    QVERIFY(m_service.start());
+}
+
+void TestFraming::cleanup()
+{
+    qDeleteAll(m_sockets);
+    m_sockets.clear();
+    m_service.stop();
+}
+
+QTcpSocket* TestFraming::connectClient()
+{
+    auto* socket = new QTcpSocket;
+    m_sockets.append(socket);
+    socket->connectToHost(QHostAddress::LocalHost, m_service.port());
+    if (!socket->waitForConnected(3000))
+        qWarning() << "connect failed";
+    return socket;
+}
+
+QByteArray TestFraming::frameOf(const QString& operate, const QString& cmd, const QList<QVariant>& params,
+                                const QByteArray& data)
+{
+    RequestMsg msg;
+    msg.operate = operate;
+    msg.cmd = cmd;
+    msg.params = params;
+    msg.data = data;
+    return Frame::prependSize(msg.serialize());
+}
+
+// The next whole frame (header included), or what arrived before the timeout.
+QByteArray TestFraming::readFrame(QTcpSocket* socket, int timeoutMs)
+{
+    QByteArray bytes;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        if (bytes.size() >= 4) {
+            const qint32 length = qFromBigEndian<qint32>(bytes.constData());
+            if (bytes.size() >= length)
+                return bytes;
+        }
+        if (socket->bytesAvailable() == 0 && !socket->waitForReadyRead(int(timeoutMs - timer.elapsed())))
+            break;
+        const qint64 want = bytes.size() < 4 ? 4 - bytes.size()
+                                             : qFromBigEndian<qint32>(bytes.constData()) - bytes.size();
+        bytes.append(socket->read(want));
+    }
+    return bytes;
+}
+
+void TestFraming::goldenRequestAndEmptyReply()
+{
+    QTcpSocket* socket = connectClient();
+    // operate "Op", cmd null, params ["x", 5, 2.5, invalid], data null: an unknown command.
+    const QByteArray payload = QByteArray::fromHex(
+        "00000004004f0070ffffffff000000040000000a0000000002007800000002000000000500000006004004000000000000"
+        "0000000001ffffffff");
+    socket->write(Frame::prependSize(payload));
+    QCOMPARE(readFrame(socket).toHex(), QByteArray("00000004"));
+
+    socket->write(frameOf(QString(), QString()));
+    QCOMPARE(readFrame(socket).toHex(), QByteArray("00000004"));
+
+    socket->write(frameOf("ExecScalar", "select 'abc'"));
+    QCOMPARE(readFrame(socket), QByteArray::fromHex("0000000b") + "[\"abc\"]");
+}
+
+void TestFraming::pipelinedRequestsAreAnsweredInOrder()
+{
+    QTcpSocket* socket = connectClient();
+    QByteArray burst;
+    for (int i = 0; i < 50; ++i)
+        burst += frameOf("ExecScalar", QString("select %1").arg(i));
+    socket->write(burst);
+    for (int i = 0; i < 50; ++i)
+        QCOMPARE(readFrame(socket).mid(4), QByteArray("[") + QByteArray::number(i) + "]");
+}
+
+void TestFraming::largeReplyIsOneFrame()
+{
+    QTcpSocket* socket = connectClient();
+    const QByteArray content(300000, 'x');
+    socket->write(frameOf("WriteFile", "./big.bin", {}, content));
+    QCOMPARE(readFrame(socket).mid(4), QByteArray("1"));
+    socket->write(frameOf("ReadFile", "./big.bin"));
+    const QByteArray frame = readFrame(socket);
+    QCOMPARE(qFromBigEndian<qint32>(frame.constData()), qint32(content.size() + 4));
+    QCOMPARE(frame.mid(4), content);
+}
+
+void TestFraming::stalledHalfFrameDelaysNobody()
+{
+    QTcpSocket* staller = connectClient();
+    const QByteArray stalled = frameOf("ExecScalar", "select 'late'");
+    staller->write(stalled.left(7));
+    QVERIFY(staller->waitForBytesWritten(1000));
+
+    QTcpSocket* a = connectClient();
+    QTcpSocket* b = connectClient();
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 20; ++i) {
+        a->write(frameOf("ExecScalar", QString("select 'a%1'").arg(i)));
+        b->write(frameOf("ExecScalar", QString("select 'b%1'").arg(i)));
+        QCOMPARE(readFrame(b).mid(4), QString("[\"b%1\"]").arg(i).toUtf8());
+        QCOMPARE(readFrame(a).mid(4), QString("[\"a%1\"]").arg(i).toUtf8());
+    }
+    // Nobody waited for the stalled client's frame to time out.
+    QVERIFY2(timer.elapsed() < ClientConnection::IncompleteFrameTimeoutMs, qPrintable(QString::number(timer.elapsed())));
+
+    staller->write(stalled.mid(7));
+    QCOMPARE(readFrame(staller).mid(4), QByteArray("[\"late\"]"));
+}
+
+void TestFraming::truncatedFrameIsDroppedUnexecuted()
+{
+    QVERIFY(DataPipe::writeFile("./keep.txt", "precious"));
+    QTcpSocket* socket = connectClient();
+    const QByteArray frame = frameOf("WriteFile", "./keep.txt", {}, QByteArray(1000, 'w'));
+    socket->write(frame.left(frame.size() - 100));
+    QVERIFY(socket->waitForBytesWritten(1000));
+    QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QAbstractSocket::UnconnectedState, 5000);
+    QCOMPARE(DataPipe::readFile("./keep.txt"), QByteArray("precious"));
+}
+
+void TestFraming::multiMegabyteUploadInManySegments()
+{
+    QTcpSocket* socket = connectClient();
+    QByteArray content(6 * 1024 * 1024, Qt::Uninitialized);
+    for (int i = 0; i < content.size(); ++i)
+        content[i] = char(i * 31 % 251);
+    const QByteArray frame = frameOf("WriteFile", "./attach/video.bin", {}, content);
+    for (qsizetype offset = 0; offset < frame.size(); offset += 65536) {
+        socket->write(frame.mid(offset, 65536));
+        socket->waitForBytesWritten(1000);
+    }
+    QCOMPARE(readFrame(socket, 20000).mid(4), QByteArray("1"));
+    QFile stored(m_service.serviceDir() + "/attach/video.bin");
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QVERIFY(stored.readAll() == content);
+}
+
+void TestFraming::absurdHeaderClosesOnlyThatConnection()
+{
+    QTcpSocket* bystander = connectClient();
+    QTcpSocket* hostile = connectClient();
+    hostile->write(QByteArray::fromHex("7fffffff") + QByteArray(64, 'h'));
+    QTRY_COMPARE_WITH_TIMEOUT(hostile->state(), QAbstractSocket::UnconnectedState, 5000);
+    QTcpSocket* tiny = connectClient();
+    tiny->write(QByteArray::fromHex("00000002"));
+    QTRY_COMPARE_WITH_TIMEOUT(tiny->state(), QAbstractSocket::UnconnectedState, 5000);
+
+    bystander->write(frameOf("ExecScalar", "select 7"));
+    QCOMPARE(readFrame(bystander).mid(4), QByteArray("[7]"));
+}
+
+QTEST_GUILESS_MAIN(TestFraming)
+#include "tst_framing.moc"

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "uikit_global.h"
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// What a prompt asks; handlers see every prompt in this form.
+struct UIKIT_EXPORT PromptRequest
+{
+    enum class Kind { Information, Warning, Critical, Question, Text, OpenFile, SaveFile, Directory };
+    Kind kind = Kind::Information;
+    QWidget* parent = nullptr;
+    QString title;
+    QString text;        // message, or the label of an input
+    QString value;       // preset text, or start directory / file of a file dialog
+    QString filter;      // file dialogs
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+};
+
+struct UIKIT_EXPORT PromptReply
+{
+    QMessageBox::StandardButton button = QMessageBox::Ok;
+    QString value;       // text typed or path chosen; empty when cancelled
+};
+
+// Answers prompts. The default one shows real dialogs, or, on a platform without a
+// screen (offscreen, minimal), writes the message to standard error and takes the
+// safe answer (No, Cancel); tests install one that answers from a script.
+class UIKIT_EXPORT PromptHandler
+{
+public:
+    virtual ~PromptHandler() = default;
+    virtual PromptReply ask(const PromptRequest& request) = 0;
+};
+
+// The one place the programs show message boxes, input and file dialogs.
+class UIKIT_EXPORT Prompt
+{
+public:
+    static QMessageBox::StandardButton information(QWidget* parent, const QString& title, const QString& text);
+    static QMessageBox::StandardButton warning(QWidget* parent, const QString& title, const QString& text);
+    static QMessageBox::StandardButton critical(QWidget* parent, const QString& title, const QString& text);
+    // Yes/No question without a default button unless one is given.
+    static QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
+                                                QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+                                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    // The text typed, or a null string when cancelled.
+    static QString getText(QWidget* parent, const QString& title, const QString& label, const QString& preset = QString());
+    static QString getOpenFileName(QWidget* parent, const QString& title, const QString& start, const QString& filter);
+    static QString getSaveFileName(QWidget* parent, const QString& title, const QString& start, const QString& filter);
+    static QString getExistingDirectory(QWidget* parent, const QString& title, const QString& start);
+
+    // Replaces the handler (not owned); nullptr restores the default one.
+    static void setHandler(PromptHandler* handler);
+    static PromptHandler* handler();
+};
