@@ -1,0 +1,190 @@
+#include "paperengin.h"
+
+#include <QStandardItemModel>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QtTest>
+
+// The renders as QTextBrowser shows them: what the reader sees is the plain text of
+// the rendered document.
+class TestPaperRender : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void typedTextIsShownAsText_data();
+    void typedTextIsShownAsText();
+    void questionTextKeepsItsMarkup();
+    void viewShowsPointsAndLosses();
+    void previewPutsTheKeysAtTheEnd();
+    void nullDocumentRendersNothing();
+    void resultLog();
+    void resultLogWithoutResults();
+
+private:
+    QDomDocument m_paper;
+};
+
+namespace {
+
+const QString kAttack = "<img src=x onerror=alert(1)>";
+
+QString shown(const QString& html)
+{
+    QTextDocument doc;
+    doc.setHtml(html);
+    return doc.toPlainText();
+}
+
+bool hasImage(const QString& html)
+{
+    QTextDocument doc;
+    doc.setHtml(html);
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isImageFormat())
+                return true;
+        }
+    }
+    return false;
+}
+
+QDomDocument oneQuestion(const QString& type, const QString& answer)
+{
+    QDomDocument doc;
+    doc.setContent(QString("<paper examname='考试' examneename='张三' examneeid='1001' stamp='2024-06-24 09:00:00'>"
+                           "<q type='%1' score='2' key='k' mark='0'><text>题干</text><option>选项</option></q>"
+                           "</paper>").arg(type));
+    doc.documentElement().firstChildElement().setAttribute("answer", answer);
+    return doc;
+}
+
+} // namespace
+
+void TestPaperRender::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_paper.setContent(QByteArray(
+        "<paper examname='安全考试' examneename='张三' examneeid='1001' stamp='2024-06-24 09:00:00' mark='8.5'>"
+        "<part type='p' score='6'><title>第一卷</title></part>"
+        "<q id='1' store='b' type='1' score='2' key='B' answer='B' mark='2'>"
+        "<text>火警电话是？</text><option>110</option><option>119</option></q>"
+        "<q id='2' store='b' type='1' score='2' key='A' answer='B' mark='0'>"
+        "<text>急救电话是？</text><option>120</option><option>122</option></q>"
+        "<q id='3' store='b' type='2' score='2' key='AB' answer='A' mark='1'>"
+        "<text>防护用品有？</text><option>安全帽</option><option>手套</option></q>"
+        "<part type='p' score='12'><title>第二卷</title></part>"
+        "<q id='4' store='b' type='4' score='2' key='预防|治理' answer='预防|综合' mark='0.5'>"
+        "<text>方针是____为主、____。</text></q>"
+        "<q id='5' store='b' type='6' score='10' key='切断电源' answer='先断电&#10;再救人' mark='3'>"
+        "<text>触电怎么办？</text></q>"
+        "</paper>")));
+}
+
+void TestPaperRender::typedTextIsShownAsText_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::newRow("single choice") << "1";
+    QTest::newRow("fill in") << "4";
+    QTest::newRow("open question") << "6";
+}
+
+void TestPaperRender::typedTextIsShownAsText()
+{
+    QFETCH(QString, type);
+    const QString html = PaperEngin::htmlViewRender(oneQuestion(type, kAttack + " & <b>x</b>"));
+    QVERIFY(shown(html).contains(kAttack + " & <b>x</b>"));
+    QVERIFY(!hasImage(html));
+}
+
+void TestPaperRender::questionTextKeepsItsMarkup()
+{
+    QDomDocument doc = oneQuestion("6", "答");
+    QDomElement text = doc.documentElement().firstChildElement().firstChildElement();
+    text.firstChild().setNodeValue("<b>粗体</b>题干<img src=\"attach/p.png\"/>");
+    for (const QString& html : {PaperEngin::htmlViewRender(doc), PaperEngin::htmlPreviewRender(doc, "卷")}) {
+        QVERIFY(shown(html).contains("粗体题干"));
+        QVERIFY(!shown(html).contains("<b>"));
+        QVERIFY(hasImage(html));
+    }
+}
+
+void TestPaperRender::viewShowsPointsAndLosses()
+{
+    const QString text = shown(PaperEngin::htmlViewRender(m_paper));
+    QVERIFY(text.contains("安全考试"));
+    QVERIFY(text.contains("张三（1001）"));
+    QVERIFY(text.contains("得分：8.5 / 18分"));
+
+    // Sections at every change of type, numbered through the part headings.
+    const QStringList captions = {"第一部分  第一卷（6分）", "一、单选题（共2题，计4分）", "二、多选题（共1题，计2分）",
+                                  "第二部分  第二卷（12分）", "三、填空题（共1题，计2分）", "四、问答题（共1题，计10分）"};
+    int at = 0;
+    for (const QString& caption : captions) {
+        const int found = text.indexOf(caption, at);
+        QVERIFY2(found >= at, qPrintable(caption));
+        at = found;
+    }
+    QVERIFY(text.contains("A、110"));
+    QVERIFY(text.contains("B、119"));
+
+    // Lost points are spelt out, full marks are not.
+    QVERIFY(text.contains("得分：2 / 2分"));
+    QVERIFY(text.contains("0 / 2分（扣2分）"));
+    QVERIFY(text.contains("1 / 2分（扣1分）"));
+    QVERIFY(text.contains("0.5 / 2分（扣1.5分）"));
+    QVERIFY(text.contains("3 / 10分（扣7分）"));
+    QCOMPARE(text.count("扣"), 4);
+    QVERIFY(text.contains("考生答案：预防 | 综合"));
+    QVERIFY(text.contains("正确答案：预防 | 治理"));
+    QVERIFY(text.contains("先断电\n再救人"));
+}
+
+void TestPaperRender::previewPutsTheKeysAtTheEnd()
+{
+    const QString text = shown(PaperEngin::htmlPreviewRender(m_paper, "<期中>卷"));
+    QVERIFY(text.startsWith("<期中>卷"));
+    QVERIFY(text.contains("共5题，满分18分"));
+    QVERIFY(!text.contains("考生答案"));
+    QVERIFY(!text.contains("得分"));
+    const int keys = text.indexOf("参考答案");
+    QVERIFY(keys > text.indexOf("触电怎么办？"));
+    const QString tail = text.mid(keys);
+    for (const QString& key : {"1\nB", "2\nA", "3\nAB", "4\n预防 | 治理", "5\n切断电源"})
+        QVERIFY2(tail.contains(key), qPrintable(key));
+}
+
+void TestPaperRender::nullDocumentRendersNothing()
+{
+    QVERIFY(PaperEngin::htmlViewRender(QDomDocument()).isEmpty());
+    QVERIFY(PaperEngin::htmlPreviewRender(QDomDocument(), "卷").isEmpty());
+}
+
+void TestPaperRender::resultLog()
+{
+    const QStringList fields = {"1001", "张<三>", "安全部", "安全员", "男", "430100", "1990-01-01", "汉", kAttack, "考生"};
+    QStandardItemModel model;
+    model.appendRow({new QStandardItem("安全考试"), new QStandardItem("2024-06-24 09:00:00"), new QStandardItem("85.0")});
+    model.appendRow({new QStandardItem("复考 & 补考"), new QStandardItem("2024-07-01 10:00:00"), new QStandardItem("92.5")});
+
+    const QString html = PaperEngin::ResultLogRender(fields, &model);
+    const QString text = shown(html);
+    for (const QString& field : fields)
+        QVERIFY2(text.contains(field), qPrintable(field));
+    QVERIFY(!hasImage(html));
+    QVERIFY(text.contains("考试成绩（共2次）"));
+    QVERIFY(text.contains("1\n安全考试\n2024-06-24 09:00:00\n85\n"));
+    QVERIFY(text.contains("2\n复考 & 补考\n2024-07-01 10:00:00\n92.5"));
+}
+
+void TestPaperRender::resultLogWithoutResults()
+{
+    QStandardItemModel model;
+    const QString text = shown(PaperEngin::ResultLogRender({"1002", "李四"}, &model));
+    QVERIFY(text.contains("李四"));
+    QVERIFY(text.contains("考试成绩（共0次）"));
+    QVERIFY(text.contains("暂无考试成绩。"));
+}
+
+QTEST_MAIN(TestPaperRender)
+#include "tst_paperrender.moc"
