@@ -5,8 +5,24 @@
 #include <QApplication>
 #include <QSharedMemory>
 
+#include <sys/resource.h>
+
+namespace {
+// A hall of terminals keeps one connection each: lift the descriptor limit from the
+// usual 1024 to what the system allows.
+void raiseDescriptorLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    raiseDescriptorLimit();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("exam-service"));
     QApplication::setQuitOnLastWindowClosed(false);
