@@ -142,4 +142,4 @@ void TestSpreadsheetImport::unreadableInputGivesAnEmptyModel()
 }
 
 QTEST_GUILESS_MAIN(TestSpreadsheetImport)
-#include "tst_spreadsheetimport.moc"
+#include "tst_xlsximport.moc"

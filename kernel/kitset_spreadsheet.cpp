@@ -1,0 +1,31 @@
+#include "kitset.h"
+
+#include "spreadsheetimport.h"
+#include "xlsxtablewriter.h"
+#include "xlsxworkbook.h"
+
+#include <QDebug>
+#include <QStandardItemModel>
+
+QStandardItemModel* KitSet::importExcel(const QString& file, int sheetIndex, const TableHeader& header)
+{
+    auto* model = new QStandardItemModel();
+    XlsxWorkbook book;
+    if (!book.open(file) || !book.selectSheet(sheetIndex)) {
+        qWarning().noquote() << "importExcel:" << file << book.errorString();
+        return model;
+    }
+    const TableHeader found = SpreadsheetImport::read(book, header, model);
+    if (model->columnCount() > 0)
+        model->setHorizontalHeaderLabels(found.fieldList());
+    return model;
+}
+
+bool KitSet::exportExcel(const QString& fileName, const QString& title, const QStandardItemModel* model)
+{
+    QString error;
+    if (model && XlsxTableWriter::write(fileName, title, *model, &error))
+        return true;
+    qWarning().noquote() << "exportExcel:" << fileName << (model ? error : QStringLiteral("no model"));
+    return false;
+}
