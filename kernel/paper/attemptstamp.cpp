@@ -1,0 +1,32 @@
+#include "attemptstamp.h"
+
+#include "filehelper.h"
+#include "paperdoc.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+QString AttemptStamp::next(const QSqlDatabase& db, const QString& examId, const QString& examneeId,
+                           bool practice, const QString& workingCopy)
+{
+    QStringList stamps;
+    QSqlQuery query(db);
+    query.prepare(practice ? QStringLiteral("select max(timestamp) from exam_mark where examid=? and examneeId=?")
+                           : QStringLiteral("select max(timestamp) from mark_list where examId=? and examneeId=?"));
+    query.addBindValue(examId);
+    query.addBindValue(examneeId);
+    if (query.exec() && query.next())
+        stamps << query.value(0).toString();
+    if (!workingCopy.isEmpty() && QFileInfo::exists(workingCopy))
+        stamps << FileHelper().cryptReadXml(workingCopy).documentElement().attribute(PaperDoc::kStamp);
+
+    QDateTime stamp = QDateTime::currentDateTime();
+    stamp.setTime(QTime(stamp.time().hour(), stamp.time().minute(), stamp.time().second()));
+    for (const QString& text : std::as_const(stamps)) {
+        const QDateTime used = QDateTime::fromString(text, PaperDoc::kStampFormat);
+        if (used.isValid() && used >= stamp)
+            stamp = used.addSecs(1);
+    }
+    return stamp.toString(PaperDoc::kStampFormat);
+}

@@ -1,0 +1,29 @@
+#include "paperengin.h"
+
+#include "papermarker.h"
+#include "paperrender.h"
+#include "resultrecorder.h"
+
+double PaperEngin::paperMarking(QDomDocument& doc, bool* recorded)
+{
+    const double total = PaperMarker::markPaper(doc);
+    const bool ok = !ResultRecorder::isAttempt(doc.documentElement()) || ResultRecorder::record(doc.documentElement(), total);
+    if (recorded)
+        *recorded = ok;
+    return total;
+}
+
+QString PaperEngin::htmlViewRender(const QDomDocument& doc)
+{
+    return PaperRender::answered(doc);
+}
+
+QString PaperEngin::htmlPreviewRender(const QDomDocument& doc, const QString& title)
+{
+    return PaperRender::preview(doc, title);
+}
+
+QString PaperEngin::ResultLogRender(const QStringList& fields, const QAbstractItemModel* model)
+{
+    return PaperRender::resultLog(fields, model);
+}

@@ -1,0 +1,266 @@
+#include "paperrender.h"
+
+#include "kitset.h"
+#include "paperdoc.h"
+
+#include <QAbstractItemModel>
+
+namespace {
+
+// QTextDocument takes class selectors, margins, colours and font settings; layout
+// beyond that is done with paragraphs and tables.
+const QString kStyle = QStringLiteral(
+    "<style>"
+    "body{font-size:11pt;font-family:'Noto Sans CJK SC','WenQuanYi Micro Hei','Microsoft YaHei',sans-serif;}"
+    "h2{font-size:18pt;}"
+    "p.info{color:#555555;margin-bottom:12px;}"
+    "p.section{font-size:13pt;font-weight:bold;margin-top:18px;margin-bottom:4px;}"
+    "p.part{font-size:14pt;font-weight:bold;color:#1f3a93;margin-top:22px;margin-bottom:4px;}"
+    "p.q{margin-top:12px;margin-bottom:2px;}"
+    "p.opt{margin-left:28px;margin-top:0px;margin-bottom:0px;}"
+    "p.result{margin-left:28px;margin-top:3px;margin-bottom:0px;color:#444444;}"
+    "span.lost{color:#c00000;font-weight:bold;}"
+    "span.full{color:#2e7d32;font-weight:bold;}"
+    "span.none{color:#999999;}"
+    "table{border-collapse:collapse;}"
+    "td{vertical-align:middle;}"
+    "th{background-color:#f0f0f0;vertical-align:middle;}"
+    "td.label{background-color:#f0f0f0;}"
+    "</style>");
+const QString kGap = QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;");
+
+QString page(const QString& body)
+{
+    return QStringLiteral("<html><head><meta charset=\"utf-8\"/>") + kStyle + QStringLiteral("</head><body>")
+           + body + QStringLiteral("</body></html>");
+}
+
+// Typed text shown as typed: markup becomes visible text, line breaks stay.
+QString escaped(const QString& text)
+{
+    return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
+}
+
+// Points as people read them: at most six significant digits, no trailing zeros.
+QString points(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+QString typeName(const QString& type)
+{
+    const QString name = KitSet::getQuesTypeName(type);
+    return name.isEmpty() ? QStringLiteral("其他题") : name;
+}
+
+bool hasOptions(const QString& type)
+{
+    return type.startsWith(QLatin1Char('1')) || type.startsWith(QLatin1Char('2'));
+}
+
+// Answers and keys; the blanks of a fill-in question are set apart.
+QString answerText(const QString& type, const QString& text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("<span class=\"none\">未作答</span>");
+    QString html = escaped(text);
+    if (type.startsWith(QLatin1Char('4')))
+        html.replace(QLatin1Char('|'), QStringLiteral("&nbsp;|&nbsp;"));
+    return html;
+}
+
+double questionScore(const QDomElement& q)
+{
+    return q.attribute(PaperDoc::kScore).toDouble();
+}
+
+struct Totals
+{
+    int count = 0;
+    double score = 0;
+    double mark = 0;
+};
+
+// The section that starts at first runs to the next question of another type; part
+// headings in between do not end it (the terminal does the same).
+Totals sectionFrom(const QDomElement& first)
+{
+    Totals totals;
+    const QString type = first.attribute(PaperDoc::kType);
+    for (QDomElement item = first; !item.isNull(); item = item.nextSiblingElement()) {
+        const QString itemType = item.attribute(PaperDoc::kType);
+        if (itemType == PaperDoc::kPartType)
+            continue;
+        if (itemType != type)
+            break;
+        ++totals.count;
+        totals.score += questionScore(item);
+    }
+    return totals;
+}
+
+Totals paperTotals(const QDomElement& root)
+{
+    Totals totals;
+    for (QDomElement item = root.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
+        if (item.attribute(PaperDoc::kType) == PaperDoc::kPartType)
+            continue;
+        ++totals.count;
+        totals.score += questionScore(item);
+        totals.mark += item.attribute(PaperDoc::kMark).toDouble();
+    }
+    return totals;
+}
+
+// The paper as the terminal lays it out: part headings, a caption at every change of
+// question type, questions numbered through. question(item, number) renders one.
+template <typename Question>
+QString walk(const QDomElement& root, Question question)
+{
+    QString html;
+    int section = 1;
+    int part = 1;
+    int number = 1;
+    QString previous;
+    for (QDomElement item = root.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
+        const QString type = item.attribute(PaperDoc::kType);
+        if (type == PaperDoc::kPartType) {
+            html += QStringLiteral("<p class=\"part\">第%1部分&nbsp;&nbsp;%2（%3分）</p>")
+                        .arg(KitSet::getUpperNum(part++), escaped(item.firstChildElement().text()),
+                             points(questionScore(item)));
+            continue;
+        }
+        if (type != previous) {
+            const Totals totals = sectionFrom(item);
+            html += QStringLiteral("<p class=\"section\">%1、%2（共%3题，计%4分）</p>")
+                        .arg(KitSet::getUpperNum(section++), typeName(type), QString::number(totals.count),
+                             points(totals.score));
+            previous = type;
+        }
+        html += question(item, number++);
+    }
+    return html;
+}
+
+// Number, text (kept as HTML) and points, then the lettered options of choice questions.
+QString questionBody(const QDomElement& q, const QString& number)
+{
+    QString html = QStringLiteral("<p class=\"q\"><b>%1、</b>%2&nbsp;&nbsp;（%3分）</p>")
+                       .arg(number, q.firstChildElement().text(), points(questionScore(q)));
+    if (!hasOptions(q.attribute(PaperDoc::kType)))
+        return html;
+    int index = 0;
+    for (QDomElement option = q.firstChildElement().nextSiblingElement(); !option.isNull();
+         option = option.nextSiblingElement()) {
+        html += QStringLiteral("<p class=\"opt\">%1、%2</p>")
+                    .arg(QString(QChar(u'A' + index++)), escaped(option.text()));
+    }
+    return html;
+}
+
+QString answeredQuestion(const QDomElement& q, int number)
+{
+    const QString type = q.attribute(PaperDoc::kType);
+    const double score = questionScore(q);
+    const double mark = q.attribute(PaperDoc::kMark).toDouble();
+    const double lost = score - mark;
+    const bool lostPoints = lost > 1e-9;
+    const QString numberText = lostPoints ? QStringLiteral("<span class=\"lost\">%1</span>").arg(number)
+                                          : QString::number(number);
+    const QString result = lostPoints
+        ? QStringLiteral("<span class=\"lost\">%1 / %2分（扣%3分）</span>").arg(points(mark), points(score), points(lost))
+        : QStringLiteral("<span class=\"full\">%1 / %2分</span>").arg(points(mark), points(score));
+    const QString answer = QStringLiteral("考生答案：") + answerText(type, q.attribute(PaperDoc::kAnswer));
+    const QString key = QStringLiteral("正确答案：") + answerText(type, q.attribute(PaperDoc::kKey));
+    // Letters fit on one line; written answers get a line each.
+    const QString separator = hasOptions(type) || type.startsWith(QLatin1Char('3'))
+        ? kGap
+        : QStringLiteral("</p><p class=\"result\">");
+    return questionBody(q, numberText)
+           + QStringLiteral("<p class=\"result\">%1%4%2%4得分：%3</p>").arg(answer, key, result, separator);
+}
+
+} // namespace
+
+QString PaperRender::answered(const QDomDocument& doc)
+{
+    const QDomElement root = doc.documentElement();
+    if (root.isNull())
+        return QString();
+    const Totals totals = paperTotals(root);
+    const QString mark = root.hasAttribute(PaperDoc::kMark) ? points(root.attribute(PaperDoc::kMark).toDouble())
+                                                            : points(totals.mark);
+    QStringList info;
+    if (!root.attribute(PaperDoc::kExamneeName).isEmpty() || !root.attribute(PaperDoc::kExamneeId).isEmpty()) {
+        info << QStringLiteral("考生：%1（%2）")
+                    .arg(escaped(root.attribute(PaperDoc::kExamneeName)), escaped(root.attribute(PaperDoc::kExamneeId)));
+    }
+    if (!root.attribute(PaperDoc::kStamp).isEmpty())
+        info << QStringLiteral("时间：%1").arg(escaped(root.attribute(PaperDoc::kStamp)));
+    info << QStringLiteral("得分：<b>%1</b> / %2分").arg(mark, points(totals.score));
+
+    return page(QStringLiteral("<h2 align=\"center\">%1</h2><p class=\"info\" align=\"center\">%2</p>")
+                    .arg(escaped(root.attribute(PaperDoc::kExamName)), info.join(kGap))
+                + walk(root, answeredQuestion));
+}
+
+QString PaperRender::preview(const QDomDocument& doc, const QString& title)
+{
+    const QDomElement root = doc.documentElement();
+    if (root.isNull())
+        return QString();
+    const Totals totals = paperTotals(root);
+    QString keys;
+    const QString body = walk(root, [&keys](const QDomElement& q, int number) {
+        keys += QStringLiteral("<tr><td align=\"center\">%1</td><td>%2</td></tr>")
+                    .arg(QString::number(number), answerText(q.attribute(PaperDoc::kType), q.attribute(PaperDoc::kKey)));
+        return questionBody(q, QString::number(number));
+    });
+    return page(QStringLiteral("<h2 align=\"center\">%1</h2><p class=\"info\" align=\"center\">共%2题，满分%3分</p>")
+                    .arg(escaped(title), QString::number(totals.count), points(totals.score))
+                + body
+                + QStringLiteral("<p class=\"section\">参考答案</p>"
+                                 "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\">"
+                                 "<tr><th width=\"12%\">题号</th><th>答案</th></tr>")
+                + keys + QStringLiteral("</table>"));
+}
+
+QString PaperRender::resultLog(const QStringList& fields, const QAbstractItemModel* model)
+{
+    static const QStringList labels = {
+        QStringLiteral("考号"), QStringLiteral("姓名"), QStringLiteral("部门"), QStringLiteral("岗位"),
+        QStringLiteral("性别"), QStringLiteral("身份证号"), QStringLiteral("出生日期"), QStringLiteral("民族"),
+        QStringLiteral("地址"), QStringLiteral("角色"),
+    };
+    QString person;
+    for (int i = 0; i < labels.size(); i += 2) {
+        person += QStringLiteral("<tr><td class=\"label\" width=\"15%\">%1</td><td width=\"35%\">%2</td>"
+                                 "<td class=\"label\" width=\"15%\">%3</td><td width=\"35%\">%4</td></tr>")
+                      .arg(labels.at(i), escaped(fields.value(i)), labels.at(i + 1), escaped(fields.value(i + 1)));
+    }
+
+    const int rows = model ? model->rowCount() : 0;
+    QString results;
+    for (int row = 0; row < rows; ++row) {
+        const QString total = model->index(row, 2).data().toString();
+        bool number = false;
+        const double value = total.toDouble(&number);
+        results += QStringLiteral("<tr><td align=\"center\">%1</td><td>%2</td><td align=\"center\">%3</td>"
+                                  "<td align=\"center\">%4</td></tr>")
+                       .arg(QString::number(row + 1), escaped(model->index(row, 0).data().toString()),
+                            escaped(model->index(row, 1).data().toString()), number ? points(value) : escaped(total));
+    }
+    const QString table = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"5\" width=\"100%\">");
+    QString body = QStringLiteral("<h2 align=\"center\">个人成绩档案</h2><p class=\"section\">基本信息</p>") + table
+                   + person + QStringLiteral("</table>")
+                   + QStringLiteral("<p class=\"section\">考试成绩（共%1次）</p>").arg(rows);
+    if (rows == 0) {
+        body += QStringLiteral("<p class=\"info\">暂无考试成绩。</p>");
+    } else {
+        body += table
+                + QStringLiteral("<tr><th width=\"8%\">序号</th><th>考试名称</th><th width=\"25%\">考试时间</th>"
+                                 "<th width=\"12%\">成绩</th></tr>")
+                + results + QStringLiteral("</table>");
+    }
+    return page(body);
+}
