@@ -7,12 +7,18 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+namespace {
+// Unfinished frame bytes held by all connections of the process.
+qint64 g_bufferedTotal = 0;
+}
+
 ClientConnection::ClientConnection(QTcpSocket* socket, QObject* parent)
     : QObject(parent)
     , m_socket(socket)
 {
     m_socket->setParent(this);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket->setReadBufferSize(ReadBufferBytes);
     m_stallTimer.setSingleShot(true);
     m_stallTimer.setInterval(IncompleteFrameTimeoutMs);
     connect(&m_stallTimer, &QTimer::timeout, this, &ClientConnection::onStalled);
@@ -24,9 +30,15 @@ ClientConnection::ClientConnection(QTcpSocket* socket, QObject* parent)
 
 void ClientConnection::on_readyRead()
 {
-    if (m_closing)
+    if (m_closing || isPaused())
         return;
-    m_reader.append(m_socket->readAll());
+    const QByteArray bytes = m_socket->readAll();
+    if (g_bufferedTotal + bytes.size() > MaxBufferedBytesTotal) {
+        qDebug() << "[request]: buffer budget exhausted, closing" << m_socket->peerAddress().toString();
+        close();
+        return;
+    }
+    m_reader.append(bytes);
     if (m_reader.hasError()) {
         qDebug() << "[request]: bad frame header from" << m_socket->peerAddress().toString();
         close();
@@ -35,9 +47,14 @@ void ClientConnection::on_readyRead()
     serveFrames();
 }
 
+bool ClientConnection::isPaused() const
+{
+    return m_socket->bytesToWrite() >= MaxPendingReplyBytes;
+}
+
 void ClientConnection::serveFrames()
 {
-    while (!m_closing && m_reader.hasFrame() && m_socket->bytesToWrite() < MaxPendingReplyBytes) {
+    while (!m_closing && m_reader.hasFrame() && !isPaused()) {
         const QByteArray payload = m_reader.takeFrame();
         RequestMsg msg;
         const bool wellFormed = RequestMsg::deserialize(payload, &msg);
@@ -46,6 +63,8 @@ void ClientConnection::serveFrames()
     }
     if (m_closing)
         return;
+    g_bufferedTotal += m_reader.bufferedBytes() - m_accounted;
+    m_accounted = m_reader.bufferedBytes();
     if (m_reader.isPartial())
         m_stallTimer.start();
     else
@@ -60,8 +79,12 @@ void ClientConnection::sendData(const QByteArray& payload)
 void ClientConnection::onBytesWritten()
 {
     // Requests held back while replies piled up are served once they drain.
+    if (isPaused())
+        return;
     if (m_reader.hasFrame())
         serveFrames();
+    if (m_socket->bytesAvailable() > 0)
+        on_readyRead();
 }
 
 void ClientConnection::onSocketError(QAbstractSocket::SocketError error)
@@ -96,6 +119,8 @@ void ClientConnection::close()
     m_closing = true;
     m_stallTimer.stop();
     m_reader.clear();
+    g_bufferedTotal -= m_accounted;
+    m_accounted = 0;
     m_socket->abort();
     emit closed(this);
     deleteLater();

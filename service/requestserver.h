@@ -19,8 +19,14 @@ public:
     // A frame still incomplete this long after its last byte is dropped with its connection.
     static constexpr int IncompleteFrameTimeoutMs = 2000;
     // Replies queued for a client that does not read them stop further requests
-    // of that client until they drain.
+    // of that client until they drain; meanwhile its requests wait in the network.
     static constexpr qint64 MaxPendingReplyBytes = 64LL * 1024 * 1024;
+    // Bytes taken from the network per connection before they are parsed.
+    static constexpr qint64 ReadBufferBytes = 4LL * 1024 * 1024;
+    // All connections together hold at most this much of unfinished frames; the
+    // connection that would exceed it is closed (a flood of huge uploads cannot
+    // exhaust memory).
+    static constexpr qint64 MaxBufferedBytesTotal = 1024LL * 1024 * 1024;
 
     explicit ClientConnection(QTcpSocket* socket, QObject* parent = nullptr);
 
@@ -34,6 +40,7 @@ private slots:
     void onStalled();
 
 private:
+    bool isPaused() const;
     void serveFrames();
     void sendData(const QByteArray& payload);
     void close();
@@ -42,6 +49,7 @@ private:
     Frame::Reader m_reader;
     QTimer m_stallTimer;
     bool m_closing = false;
+    qint64 m_accounted = 0;  // this connection's share of the total of buffered bytes
 };
 
 // The listener on port 1103 and the set of live connections.

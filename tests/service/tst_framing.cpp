@@ -20,6 +20,7 @@ private slots:
     void truncatedFrameIsDroppedUnexecuted();
     void multiMegabyteUploadInManySegments();
     void absurdHeaderClosesOnlyThatConnection();
+    void clientThatNeverReadsDelaysNobody();
 
 private:
     QTcpSocket* connectClient();
@@ -189,6 +190,23 @@ void TestFraming::absurdHeaderClosesOnlyThatConnection()
 
     bystander->write(frameOf("ExecScalar", "select 7"));
     QCOMPARE(readFrame(bystander).mid(4), QByteArray("[7]"));
+}
+
+void TestFraming::clientThatNeverReadsDelaysNobody()
+{
+    QVERIFY(DataPipe::writeFile("./attach/one-mib.bin", QByteArray(1024 * 1024, 'm')));
+    QTcpSocket* hoarder = connectClient();
+    hoarder->setReadBufferSize(1);  // takes nothing from the network
+    const QByteArray ask = frameOf("ReadFile", "./attach/one-mib.bin");
+    for (int i = 0; i < 300; ++i)
+        hoarder->write(ask);
+    hoarder->flush();
+
+    QTcpSocket* bystander = connectClient();
+    for (int i = 0; i < 20; ++i) {
+        bystander->write(frameOf("ExecScalar", QString("select %1").arg(i)));
+        QCOMPARE(readFrame(bystander, 3000).mid(4), QByteArray("[") + QByteArray::number(i) + "]");
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFraming)
