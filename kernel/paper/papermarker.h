@@ -1,11 +1,13 @@
 #pragma once
 
+#include "kernel_global.h"
+
 #include <QDomDocument>
 #include <QString>
 
 // Automatic marking: the points of every question from its key and answer.
 // Fill-in and open questions may be marked again by hand later.
-class PaperMarker
+class KERNEL_EXPORT PaperMarker
 {
 public:
     // Points for one answer by the rule of its type (the type's first character):

@@ -9,26 +9,30 @@ bool ResultRecorder::isAttempt(const QDomElement& root)
            && !root.attribute(PaperDoc::kStamp).isEmpty();
 }
 
-bool ResultRecorder::record(const QDomElement& root, double total)
+bool ResultRecorder::statement(const QDomElement& root, double total, QString* sql, QList<QVariant>* values)
 {
+    if (!isAttempt(root))
+        return false;
     const QString examId = root.attribute(PaperDoc::kExamId);
     const QString examneeId = root.attribute(PaperDoc::kExamneeId);
     const QString stamp = root.attribute(PaperDoc::kStamp);
-    if (examId.isEmpty() || examneeId.isEmpty() || stamp.isEmpty())
-        return false;
-
     if (root.attribute(PaperDoc::kMode) == PaperDoc::kModePractice) {
-        return DataPipe::execCommand(
-                   QStringLiteral("insert into exam_mark(examid,examneeId,timestamp,totalScore) values(?,?,?,?)"
-                                  " on conflict(examid,examneeId,timestamp) do update set totalScore=excluded.totalScore"),
-                   {examId, examneeId, stamp, total})
-               > 0;
+        *sql = QStringLiteral("insert into exam_mark(examid,examneeId,timestamp,totalScore) values(?,?,?,?)"
+                              " on conflict(examid,examneeId,timestamp) do update set totalScore=excluded.totalScore");
+        *values = {examId, examneeId, stamp, total};
+        return true;
     }
-    return DataPipe::execCommand(
-               QStringLiteral("insert into mark_list(examId,examneeId,name,examName,timestamp,totalScore)"
-                              " values(?,?,?,?,?,?) on conflict(examId,examneeId,timestamp) do update set"
-                              " name=excluded.name,examName=excluded.examName,totalScore=excluded.totalScore"),
-               {examId, examneeId, root.attribute(PaperDoc::kExamneeName), root.attribute(PaperDoc::kExamName),
-                stamp, total})
-           > 0;
+    *sql = QStringLiteral("insert into mark_list(examId,examneeId,name,examName,timestamp,totalScore)"
+                          " values(?,?,?,?,?,?) on conflict(examId,examneeId,timestamp) do update set"
+                          " name=excluded.name,examName=excluded.examName,totalScore=excluded.totalScore");
+    *values = {examId, examneeId, root.attribute(PaperDoc::kExamneeName), root.attribute(PaperDoc::kExamName),
+               stamp, total};
+    return true;
+}
+
+bool ResultRecorder::record(const QDomElement& root, double total)
+{
+    QString sql;
+    QList<QVariant> values;
+    return statement(root, total, &sql, &values) && DataPipe::execCommand(sql, values) > 0;
 }
