@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QXmlStreamReader>
 
 #include <sodium.h>
 
@@ -234,5 +235,24 @@ bool FileHelper::cryptWriteXml(const QDomDocument& doc, const QString& path)
     if (doc.documentElement().isNull())
         return false;
     const QByteArray cipher = encrypt(doc.toByteArray(-1));
+    return !cipher.isEmpty() && writeFile(path, cipher) == "1";
+}
+
+bool FileHelper::isWellFormedDocument(const QByteArray& xml)
+{
+    QXmlStreamReader reader(xml);
+    bool root = false;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement)
+            root = true;
+    }
+    return root && !reader.hasError();
+}
+
+bool FileHelper::cryptWriteXmlText(const QByteArray& xml, const QString& path)
+{
+    if (!isWellFormedDocument(xml))
+        return false;
+    const QByteArray cipher = encrypt(xml);
     return !cipher.isEmpty() && writeFile(path, cipher) == "1";
 }

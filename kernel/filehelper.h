@@ -36,6 +36,10 @@ public:
     // tampered file gives the null document.
     QDomDocument cryptReadXml(const QString& path);
     bool cryptWriteXml(const QDomDocument& doc, const QString& path);
+    // Stores XML text enciphered as it stands, after checking that it is one
+    // well-formed document with a root element; false (nothing written) otherwise.
+    bool cryptWriteXmlText(const QByteArray& xml, const QString& path);
+    static bool isWellFormedDocument(const QByteArray& xml);
 
     // Authenticated encryption with the service's paper key (created on first use as
     // <serviceDir>/data/paper.key, mode 0600). Empty results on failure.

@@ -82,11 +82,12 @@ QByteArray RequestDispatcher::fileCommand(const RequestMsg& msg)
     }
     if (op == QLatin1String("ReadCryptFile"))
         return path.isEmpty() ? QByteArray() : documentText(files.cryptReadXml(path));
-    // WriteCryptFile: text that is not a well-formed document never replaces a stored paper.
-    QDomDocument doc;
-    if (path.isEmpty() || FileHelper::isDatabaseFile(path) || !doc.setContent(msg.data))
+    // WriteCryptFile: text that is not a well-formed document never replaces a stored
+    // paper. A well-formed one is stored as sent: building a DOM only to write it out
+    // again would cost more than the rest of a save.
+    if (path.isEmpty() || FileHelper::isDatabaseFile(path))
         return QByteArrayLiteral("0");
-    return QByteArray::number(files.cryptWriteXml(doc, path) ? 1 : 0);
+    return QByteArray::number(files.cryptWriteXmlText(msg.data, path) ? 1 : 0);
 }
 
 QByteArray RequestDispatcher::copyFile(const QList<QVariant>& params)

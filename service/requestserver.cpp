@@ -130,6 +130,9 @@ RequestServer::RequestServer(QObject* parent)
     : QObject(parent)
     , m_server(new QTcpServer(this))
 {
+    // A hall of terminals connects at once: a short accept queue would drop SYNs and
+    // make terminals wait a whole TCP retransmission (1 s and more).
+    m_server->setListenBacklogSize(1024);
     m_server->setMaxPendingConnections(1024);
     connect(m_server, &QTcpServer::newConnection, this, &RequestServer::on_newConnection);
 }

@@ -95,7 +95,8 @@ void BM_BareSqlDraw(benchmark::State& state)
 {
     QSqlQuery query(DataPump::database());
     query.prepare(QStringLiteral("select quesId,quesType,descript,option1,option2,option3,option4,option5,option6,"
-                                 "quesKey,score,filePath from store_%1 where quesType=? order by random() limit 20")
+                                 "quesKey,score,filePath from store_%1 where quesId in (select quesId from store_%1"
+                                 " where quesType=? order by random() limit 20) order by random()")
                       .arg(kBank));
     for (auto _ : state) {
         int rows = 0;

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QXmlStreamReader>
 
 QString AttemptStamp::next(const QSqlDatabase& db, const QString& examId, const QString& examneeId,
                            bool practice, const QString& workingCopy)
@@ -18,8 +19,14 @@ QString AttemptStamp::next(const QSqlDatabase& db, const QString& examId, const 
     query.addBindValue(examneeId);
     if (query.exec() && query.next())
         stamps << query.value(0).toString();
-    if (!workingCopy.isEmpty() && QFileInfo::exists(workingCopy))
-        stamps << FileHelper().cryptReadXml(workingCopy).documentElement().attribute(PaperDoc::kStamp);
+    if (!workingCopy.isEmpty() && QFileInfo::exists(workingCopy)) {
+        // Only the root's stamp matters: read up to the first element, not the whole paper.
+        QXmlStreamReader reader(FileHelper::decrypt(FileHelper().readFile(workingCopy)));
+        while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+        }
+        if (reader.isStartElement())
+            stamps << reader.attributes().value(PaperDoc::kStamp).toString();
+    }
 
     QDateTime stamp = QDateTime::currentDateTime();
     stamp.setTime(QTime(stamp.time().hour(), stamp.time().minute(), stamp.time().second()));

@@ -23,6 +23,14 @@ QString bankTable(const QString& storeId)
     return QStringLiteral("store_") + storeId;
 }
 
+// Draws pick ids by type; without an index every draw reads the whole bank. The bank's
+// own table definition stays as the console made it; dropping the table drops the index.
+void ensureTypeIndex(const QSqlDatabase& db, const QString& storeId)
+{
+    QSqlQuery(db).exec(QStringLiteral("create index if not exists ix_%1_type on %2(quesType)")
+                           .arg(storeId, bankTable(storeId)));
+}
+
 // letters[i] is the new letter of the bank's option i ("A" + i), or a space for a
 // dropped option. Key letters of dropped options go; other characters stay.
 QString remapLetters(const QString& key, const QString& letters)
@@ -73,7 +81,11 @@ QDomDocument PaperComposer::composePractice(const QString& storeId, int count)
 
     // Draw first, then group by type: the terminal opens a section at every change of type.
     QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("select * from (select %1 from %2 order by random() limit ?) order by quesType")
+    ensureTypeIndex(m_db, storeId);
+    // Shuffling only the ids and fetching the chosen rows by key is several times
+    // faster than sorting whole rows of a large bank.
+    query.prepare(QStringLiteral("select %1 from %2 where quesId in (select quesId from %2 order by random() limit ?)"
+                                 " order by quesType, random()")
                       .arg(kColumns, bankTable(storeId)));
     query.addBindValue(count);
     if (!query.exec())
@@ -99,9 +111,11 @@ PaperComposer::Drawn PaperComposer::appendOrdinary(QDomElement& parent, const QS
     if (!rows.exec())
         return {};
 
+    ensureTypeIndex(m_db, storeId);
     Drawn total;
     QSqlQuery draw(m_db);
-    draw.prepare(QStringLiteral("select %1 from %2 where quesType=? order by random() limit ?")
+    draw.prepare(QStringLiteral("select %1 from %2 where quesId in (select quesId from %2 where quesType=?"
+                                " order by random() limit ?) order by random()")
                      .arg(kColumns, bankTable(storeId)));
     while (rows.next()) {
         draw.addBindValue(rows.value(0).toString());

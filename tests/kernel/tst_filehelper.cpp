@@ -16,6 +16,8 @@ private slots:
     void badCipherFilesReadAsNull_data();
     void badCipherFilesReadAsNull();
     void keyFileIsPrivate();
+    void onlyWellFormedTextIsStored_data();
+    void onlyWellFormedTextIsStored();
     void writeReplacesWholeFilesOnly();
     void listingAndCopy();
 
@@ -165,6 +167,39 @@ void TestFileHelper::listingAndCopy()
     QCOMPARE(files.copyFile(m_base + "/list/b.txt", m_base + "/copy/c.txt"), QByteArray("1"));
     QCOMPARE(files.readFile(m_base + "/copy/c.txt"), QByteArray("bb"));
     QCOMPARE(files.copyFile(m_base + "/list/none", m_base + "/copy/d.txt"), QByteArray("0"));
+}
+
+void TestFileHelper::onlyWellFormedTextIsStored_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("paper") << QByteArray("<?xml version=\"1.0\"?><paper stamp=\"x\"><q id=\"1\"/></paper>") << true;
+    QTest::newRow("chinese text") << QString::fromUtf8("<p><q>题</q></p>").toUtf8() << true;
+    QTest::newRow("declaration only") << QByteArray("<?xml version=\"1.0\"?>") << false;
+    QTest::newRow("two roots") << QByteArray("<a/><b/>") << false;
+    QTest::newRow("unclosed") << QByteArray("<paper><q>") << false;
+    QTest::newRow("text") << QByteArray("just words") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestFileHelper::onlyWellFormedTextIsStored()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(bool, stored);
+    const QString path = m_base + "/exampaper/text.ep";
+    FileHelper files;
+    QDomDocument previous;
+    previous.setContent(QByteArray("<previous/>"));
+    QVERIFY(files.cryptWriteXml(previous, path));
+    QCOMPARE(files.cryptWriteXmlText(xml, path), stored);
+    const QDomDocument back = files.cryptReadXml(path);
+    if (stored) {
+        QDomDocument expected;
+        QVERIFY(expected.setContent(xml));
+        QCOMPARE(back.toString(-1), expected.toString(-1));
+    } else {
+        QCOMPARE(back.documentElement().tagName(), QString("previous"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFileHelper)

@@ -1,0 +1,239 @@
+// A whole exam day played by many terminals against the real exam-service: logins,
+// a synchronized start, timed saves, a synchronized hand-in; then the database and the
+// paper files are checked. With --kills the service is killed with SIGKILL at random
+// moments and restarted at once, and every acknowledged save is checked after each
+// restart.
+//
+//   exam_day [--terminals N] [--minutes M] [--scale S] [--kills K] [--keep DIR]
+#include "datapump.h"
+#include "examsetup.h"
+#include "filehelper.h"
+#include "simulation.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+void liftDescriptorLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p / 100.0 * double(v.size())))];
+}
+
+// Round trips of one request on an otherwise idle service, sent n times.
+std::vector<double> idleRoundTrips(const RequestMsg& msg, int n)
+{
+    std::vector<double> ms;
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, 1103);
+    if (!socket.waitForConnected(3000))
+        return ms;
+    const QByteArray frame = Frame::prependSize(msg.serialize());
+    for (int i = 0; i < n; ++i) {
+        QElapsedTimer t;
+        t.start();
+        socket.write(frame);
+        Frame::Reader reader;
+        while (!reader.hasFrame() && socket.waitForReadyRead(10000))
+            reader.append(socket.readAll());
+        if (!reader.hasFrame())
+            break;
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return ms;
+}
+
+struct Verdict
+{
+    int checked = 0;
+    QStringList problems;
+};
+
+Verdict verifyFinalState(const Simulation& sim, const QString& dir)
+{
+    Verdict v;
+    QSqlDatabase db = DataPump::database();
+    QSqlQuery q(db);
+    q.exec("PRAGMA integrity_check");
+    if (!q.next() || q.value(0).toString() != "ok")
+        v.problems.append("integrity_check: " + q.value(0).toString());
+    FileHelper files;
+    for (const auto& t : sim.terminals()) {
+        if (t->failed())
+            continue;
+        ++v.checked;
+        const QString id = ExamSetup::examneeId(t->index());
+        q.exec(QString("select count(*) from mark_list where examId='%1' and examneeId='%2'").arg(ExamSetup::ExamId, id));
+        const int rows = q.next() ? q.value(0).toInt() : -1;
+        q.exec(QString("select onlineState from exam_examnee where examId='%1' and examneeId='%2'").arg(ExamSetup::ExamId, id));
+        const QString state = q.next() ? q.value(0).toString() : QString();
+        const QString last = t->savedAnswers().value(t->savedAnswers().size() - 1);
+        const QDomDocument handed = files.cryptReadXml(FileHelper::mapPath(dir, t->handedInPath()));
+        const QDomDocument working = files.cryptReadXml(FileHelper::mapPath(dir, t->workingCopyPath()));
+        if (rows != 1)
+            v.problems.append(QString("%1: %2 result rows").arg(id).arg(rows));
+        if (state != "9")
+            v.problems.append(QString("%1: state '%2'").arg(id, state));
+        if (handed.isNull() || Terminal::answersOf(handed) != last)
+            v.problems.append(QString("%1: handed-in paper does not hold the last save").arg(id));
+        if (working.isNull() || Terminal::answersOf(working) != last)
+            v.problems.append(QString("%1: working copy does not hold the last save").arg(id));
+    }
+    q.finish();
+    QDirIterator it(dir + "/exampaper", {"*.ep"}, QDir::Files, QDirIterator::Subdirectories);
+    int papers = 0;
+    while (it.hasNext()) {
+        ++papers;
+        if (files.cryptReadXml(it.next()).isNull())
+            v.problems.append("torn or unreadable paper: " + it.filePath());
+    }
+    v.problems.prepend(QString("%1 paper files read").arg(papers));
+    return v;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    liftDescriptorLimit();
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({"terminals", "terminals to play", "N", "200"});
+    parser.addOption({"minutes", "simulated exam minutes (a save every 30 s)", "M", "5"});
+    parser.addOption({"scale", "simulated seconds per real second", "S", "10"});
+    parser.addOption({"kills", "SIGKILLs of the service during the exam", "K", "0"});
+    parser.addOption({"keep", "play in this (new) directory and keep it", "DIR"});
+    parser.process(app);
+
+    Simulation::Options options;
+    options.terminals = parser.value("terminals").toInt();
+    options.examMinutes = parser.value("minutes").toInt();
+    options.timeScale = parser.value("scale").toDouble();
+    options.kills = parser.value("kills").toInt();
+    QTemporaryDir temp;
+    options.serviceDir = parser.isSet("keep") ? QDir(parser.value("keep")).absolutePath() : temp.path();
+    QDir().mkpath(options.serviceDir);
+
+    QString error;
+    if (!ExamSetup::installService(QCoreApplication::applicationDirPath(), options.serviceDir)
+        || !ExamSetup::create(options.serviceDir, options.terminals, &error)) {
+        std::fprintf(stderr, "setup failed: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("exam day: %d terminals, %d simulated minutes (%d saves each) at %.0fx, %d kills, bank of %d, "
+                "100-question papers\nservice directory %s\n",
+                options.terminals, options.examMinutes, options.examMinutes * 2, options.timeScale, options.kills,
+                ExamSetup::BankQuestions, qPrintable(options.serviceDir));
+    std::fflush(stdout);
+
+    // The checks read papers with the service's key.
+    DataPump::setServiceDir(options.serviceDir);
+    Simulation sim(options);
+    if (!sim.run()) {
+        std::fprintf(stderr, "the service did not start\n");
+        return 1;
+    }
+
+    RequestMsg probe;
+    probe.operate = "CreatePaper";
+    probe.params = {ExamSetup::ModeId, ExamSetup::BankId, "probe", ExamSetup::ExamName, "probe", "probe", -1,
+                    "./exampaper/probe/p/paper_p.ep"};
+    std::vector<double> idleCompose = idleRoundTrips(probe, 5);
+    RequestMsg readBack;
+    readBack.operate = "ReadCryptFile";
+    readBack.cmd = "./exampaper/probe/p/paper_p.ep";
+    QByteArray paperXml;
+    {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, 1103);
+        s.waitForConnected(3000);
+        s.write(Frame::prependSize(readBack.serialize()));
+        Frame::Reader r;
+        while (!r.hasFrame() && s.waitForReadyRead(10000))
+            r.append(s.readAll());
+        paperXml = r.takeFrame();
+    }
+    RequestMsg save;
+    save.operate = "WriteCryptFile";
+    save.cmd = "./exampaper/probe/p/paper_p.ep";
+    save.data = paperXml;
+    const std::vector<double> idleSave = idleRoundTrips(save, 50);
+    const qint64 peakKiB = std::max(sim.peakMemoryKiB(), sim.service().peakMemoryKiB());
+    sim.service().kill();
+
+    std::printf("\n%-15s %7s %9s %9s %9s %7s\n", "request", "count", "p50 ms", "p99 ms", "max ms", "errors");
+    qint64 errors = 0;
+    for (int k = 0; k < Terminal::KindCount; ++k) {
+        const KindStats& s = sim.stats()[k];
+        errors += s.errors;
+        std::printf("%-15s %7zu %9.2f %9.2f %9.2f %7lld\n", Terminal::kindName(k), s.latenciesMs.size(),
+                    percentile(s.latenciesMs, 50), percentile(s.latenciesMs, 99),
+                    s.latenciesMs.empty() ? 0.0 : *std::max_element(s.latenciesMs.begin(), s.latenciesMs.end()),
+                    static_cast<long long>(s.errors));
+    }
+    const double idleSaveP50 = percentile(idleSave, 50);
+    const double saveP99 = percentile(sim.stats()[Terminal::SaveFile].latenciesMs, 99);
+    std::printf("\nwall time %.1f s; synchronized start burst %.2f s; hand-in burst %.2f s\n", sim.wallSeconds(),
+                sim.startBurstSeconds(), sim.handInBurstSeconds());
+    std::printf("idle service: one save p50 %.2f ms, one CreatePaper p50 %.2f ms; steady save p99 / idle p50 = %.1f\n",
+                idleSaveP50, percentile(idleCompose, 50), idleSaveP50 > 0 ? saveP99 / idleSaveP50 : 0.0);
+    std::printf("service peak memory (VmHWM) %.1f MiB\n", peakKiB / 1024.0);
+
+    // The service's unavoidable work: the same number of papers composed and stored
+    // in-process, back to back.
+    if (!DataPump::createSqliteConnection()) {
+        std::fprintf(stderr, "cannot open the database for checking\n");
+        return 1;
+    }
+    QElapsedTimer compose;
+    compose.start();
+    for (int i = 0; i < options.terminals; ++i) {
+        const QString id = QString("X%1").arg(i);
+        DataPump::createPaper(ExamSetup::ModeId, ExamSetup::BankId, "inprocess", ExamSetup::ExamName, id, id, -1,
+                              FileHelper::mapPath(options.serviceDir, QString("./exampaper/inprocess/%1/paper_%1.ep").arg(id)));
+    }
+    const double inProcess = compose.nsecsElapsed() / 1e9;
+    std::printf("in-process: %d papers composed and stored back to back in %.2f s; start burst / in-process = %.2f\n",
+                options.terminals, inProcess, sim.startBurstSeconds() / inProcess);
+
+    if (options.kills > 0) {
+        std::printf("\n%d kills done\n", sim.killsDone());
+        for (const QString& line : sim.killChecks())
+            std::printf("  %s\n", qPrintable(line));
+    }
+    const Verdict verdict = verifyFinalState(sim, options.serviceDir);
+    DataPump::closeConnection();
+    std::printf("\nverification: %d examinees checked (one result row, state '9', handed-in paper and working copy "
+                "hold the last save), %s\n",
+                verdict.checked, qPrintable(verdict.problems.first()));
+    QStringList problems = sim.problems() + verdict.problems.mid(1);
+    for (const QString& p : problems.mid(0, 20))
+        std::printf("  PROBLEM %s\n", qPrintable(p));
+    std::printf("%s: %lld request errors, %lld problems\n", problems.isEmpty() && errors == 0 ? "PASS" : "FAIL",
+                static_cast<long long>(errors), static_cast<long long>(problems.size()));
+    return problems.isEmpty() && errors == 0 ? 0 : 1;
+}

@@ -1,0 +1,503 @@
+#include "simulation.h"
+
+#include "examsetup.h"
+#include "filehelper.h"
+#include "papermarker.h"
+#include "resultrecorder.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
+#include <QtEndian>
+
+#include <csignal>
+
+namespace {
+
+RequestMsg request(const QString& operate, const QString& cmd, const QList<QVariant>& params = {},
+                   const QByteArray& data = QByteArray())
+{
+    RequestMsg msg;
+    msg.operate = operate;
+    msg.cmd = cmd;
+    msg.params = params;
+    msg.data = data;
+    return msg;
+}
+
+QString now() { return QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"); }
+
+} // namespace
+
+// --- Terminal -------------------------------------------------------------------
+
+const char* Terminal::kindName(int kind)
+{
+    static const char* names[] = {"login", "exam list", "CreatePaper", "start update", "save paper",
+                                  "save row", "hand-in paper", "hand-in result", "hand-in state"};
+    return names[kind];
+}
+
+Terminal::Terminal(Simulation* sim, int index)
+    : m_sim(sim)
+    , m_index(index)
+{
+    connect(&m_socket, &QTcpSocket::connected, this, [this] {
+        m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        if (m_waiting)
+            writeFrame();
+    });
+    connect(&m_socket, &QTcpSocket::readyRead, this, [this] {
+        m_reader.append(m_socket.readAll());
+        if (m_reader.hasFrame())
+            onReply(m_reader.takeFrame());
+    });
+    connect(&m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) { reconnectSoon(); });
+    connect(&m_socket, &QTcpSocket::disconnected, this, [this] { reconnectSoon(); });
+}
+
+QString Terminal::workingCopyPath() const
+{
+    const QString id = ExamSetup::examneeId(m_index);
+    return QString("./exampaper/%1/%2/paper_%2.ep").arg(ExamSetup::ExamId, id);
+}
+
+QString Terminal::handedInPath() const
+{
+    const QString id = ExamSetup::examneeId(m_index);
+    QString stamp = m_paper.documentElement().attribute("stamp");
+    return QString("./exampaper/%1/%2/paper_%2(%3).ep").arg(ExamSetup::ExamId, id, stamp.replace(":", "-"));
+}
+
+QString Terminal::answersOf(const QDomDocument& doc)
+{
+    QStringList answers;
+    for (QDomElement q = doc.documentElement().firstChildElement(); !q.isNull(); q = q.nextSiblingElement())
+        answers.append(q.attribute("answer"));
+    return answers.join(QChar(0x1f));
+}
+
+void Terminal::reconnectSoon()
+{
+    if (!m_waiting || m_socket.state() == QAbstractSocket::ConnectingState)
+        return;
+    QTimer::singleShot(100, this, [this] {
+        if (!m_waiting || m_socket.state() == QAbstractSocket::ConnectedState
+            || m_socket.state() == QAbstractSocket::ConnectingState)
+            return;
+        m_socket.abort();
+        m_reader.clear();
+        m_socket.connectToHost(QHostAddress::LocalHost, 1103);
+    });
+}
+
+void Terminal::send(Kind kind, const RequestMsg& msg)
+{
+    m_kind = kind;
+    m_frame = Frame::prependSize(msg.serialize());
+    m_waiting = true;
+    m_sent.start();
+    if (m_socket.state() == QAbstractSocket::ConnectedState)
+        writeFrame();
+    else if (m_socket.state() == QAbstractSocket::UnconnectedState)
+        m_socket.connectToHost(QHostAddress::LocalHost, 1103);
+}
+
+void Terminal::writeFrame()
+{
+    m_reader.clear();
+    m_socket.write(m_frame);
+}
+
+void Terminal::fail(const QString& why)
+{
+    m_failed = true;
+    qWarning("terminal %d: %s", m_index, qPrintable(why));
+    m_sim->dropped(this);
+}
+
+void Terminal::begin()
+{
+    send(Login, request("ExecScalar",
+                        QString("select pwd from examnee_info where examneeId='%1'").arg(ExamSetup::examneeId(m_index))));
+}
+
+void Terminal::startPaper()
+{
+    send(CreatePaper, request("CreatePaper", QString(),
+                              {ExamSetup::ModeId, ExamSetup::BankId, ExamSetup::ExamId, ExamSetup::ExamName,
+                               ExamSetup::examneeId(m_index), ExamSetup::examneeName(m_index), -1, workingCopyPath()}));
+}
+
+void Terminal::save(int number)
+{
+    const int saves = m_sim->saveCount();
+    int k = 0;
+    for (QDomElement q = m_paper.documentElement().firstChildElement(); !q.isNull(); q = q.nextSiblingElement(), ++k) {
+        if (k % saves != number - 1)
+            continue;
+        const QString type = q.attribute("type");
+        QString answer = q.attribute("key");
+        if (type == "6")
+            answer = QString("第%1次保存时写下的答案").arg(number);
+        else if (k % 7 == 0 && (type == "1" || type == "2"))
+            answer = "A";
+        q.setAttribute("answer", answer);
+    }
+    m_history.append(answersOf(m_paper));
+    m_saving = number;
+    send(SaveFile, request("WriteCryptFile", workingCopyPath(), {}, m_paper.toByteArray(1)));
+}
+
+void Terminal::handIn()
+{
+    PaperMarker::markPaper(m_paper);
+    send(HandInFile, request("WriteCryptFile", handedInPath(), {}, m_paper.toByteArray(1)));
+}
+
+void Terminal::onReply(const QByteArray& payload)
+{
+    if (!m_waiting)
+        return;
+    m_waiting = false;
+    const double ms = m_sent.nsecsElapsed() / 1e6;
+    const QString id = ExamSetup::examneeId(m_index);
+    auto check = [&](bool ok, const char* what) {
+        m_sim->record(m_kind, ms, ok);
+        if (!ok)
+            fail(QString("%1 failed: %2").arg(what, QString::fromUtf8(payload.left(80))));
+        return ok;
+    };
+    switch (m_kind) {
+    case Login:
+        if (check(payload == QString("[\"%1\"]").arg(ExamSetup::password(m_index)).toUtf8(), "login"))
+            send(ExamList, request("ExecQuery",
+                                   QString("select a.examid,a.examname,a.startdate,a.enddate,a.timespan,a.modeid,a.storeid,"
+                                           "a.paperGiveType,a.trainmode,a.option,a.notice,b.totalscore,c.usedtime,c.onlinestate,"
+                                           "c.retrytimes from exam_list a join mode_list b on a.modeid=b.modeid join exam_examnee c"
+                                           " on a.examid=c.examid where c.examneeId = '%1' and (c.retrytimes > 0 or"
+                                           " c.onlinestate ='1') order by a.startdate").arg(id)));
+        break;
+    case ExamList:
+        if (check(payload.contains(ExamSetup::ExamId.toUtf8()), "exam list"))
+            m_sim->arrived(this);
+        break;
+    case CreatePaper:
+        if (check(m_paper.setContent(payload) && !m_paper.documentElement().firstChildElement("q").isNull(), "paper"))
+            send(StartAttempt, request("ExecCommand",
+                                       QString("update exam_examnee set loginTime='%1', onlineState='1',retryTimes=retryTimes-1,"
+                                               "clientIp='%2' where examid='%3' and examneeId='%4'")
+                                           .arg(now(), "127.0.0.1", ExamSetup::ExamId, id)));
+        break;
+    case StartAttempt:
+        if (check(payload.toInt() >= 1, "start"))
+            m_sim->started(this);
+        break;
+    case SaveFile:
+        if (check(payload == "1", "save")) {
+            m_ackedFile = m_saving;
+            send(SaveRow, request("ExecCommand",
+                                  QString("update exam_examnee set roomname='%1保存', usedTime=%2 where examid='%3' and examneeId='%4'")
+                                      .arg(QTime::currentTime().toString("HH:mm:ss")).arg(m_saving * 30)
+                                      .arg(ExamSetup::ExamId, id)));
+        }
+        break;
+    case SaveRow:
+        if (check(payload.toInt() >= 1, "save row")) {
+            m_ackedRow = m_saving;
+            if (m_saving == m_sim->saveCount())
+                m_sim->savesDone(this);
+            else
+                m_sim->scheduleSave(this, m_saving + 1);
+        }
+        break;
+    case HandInFile:
+        if (check(payload == "1", "hand-in paper")) {
+            QString sql;
+            QList<QVariant> values;
+            ResultRecorder::statement(m_paper.documentElement(), m_paper.documentElement().attribute("mark").toDouble(),
+                                      &sql, &values);
+            send(HandInResult, request("ExecCommand", sql, values));
+        }
+        break;
+    case HandInResult:
+        if (check(payload.toInt() >= 1, "result row"))
+            send(HandInState, request("ExecCommand", QString("update exam_examnee set leaveTime='%1', onlineState='9'"
+                                                             " where examid='%2' and examneeId='%3'").arg(now(), ExamSetup::ExamId, id)));
+        break;
+    case HandInState:
+        if (check(payload.toInt() >= 1, "state"))
+            m_sim->finished(this);
+        break;
+    default:
+        break;
+    }
+}
+
+// --- ServiceControl ---------------------------------------------------------------
+
+ServiceControl::~ServiceControl() { kill(); }
+
+bool ServiceControl::start()
+{
+    m_process = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    m_process->setProcessEnvironment(env);
+    m_process->setWorkingDirectory(m_dir);
+    m_process->setStandardOutputFile(QProcess::nullDevice());
+    m_process->setStandardErrorFile(m_dir + "/service.log", QIODevice::Append);
+    m_process->start(m_dir + "/exam-service", {});
+    if (!m_process->waitForStarted(5000))
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 15000) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, 1103);
+        if (probe.waitForConnected(200))
+            return true;
+        if (m_process->state() == QProcess::NotRunning)
+            return false;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+void ServiceControl::kill()
+{
+    if (!m_process || m_process->state() == QProcess::NotRunning)
+        return;
+    ::kill(pid_t(m_process->processId()), SIGKILL);
+    m_process->waitForFinished(5000);
+}
+
+qint64 ServiceControl::peakMemoryKiB() const
+{
+    QFile status(QString("/proc/%1/status").arg(pid()));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
+// --- Simulation -------------------------------------------------------------------
+
+Simulation::Simulation(const Options& options)
+    : m_options(options)
+    , m_service(options.serviceDir)
+{
+    for (int i = 0; i < options.terminals; ++i) {
+        m_terminals.push_back(std::make_unique<Terminal>(this, i));
+        m_terminals.back()->saveOffsetS = QRandomGenerator::global()->bounded(30.0);
+    }
+}
+
+Simulation::~Simulation() = default;
+
+void Simulation::record(int kind, double ms, bool ok)
+{
+    if (ok)
+        m_stats[kind].latenciesMs.push_back(ms);
+    else
+        ++m_stats[kind].errors;
+}
+
+bool Simulation::run()
+{
+    if (!m_service.start())
+        return false;
+    m_clock.start();
+    for (auto& t : m_terminals)
+        t->begin();
+    QEventLoop loop;
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    QTimer poll;
+    poll.setInterval(50);
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (m_finished >= int(m_terminals.size()))
+            loop.quit();
+    });
+    poll.start();
+    loop.exec();
+    m_wall = m_clock.nsecsElapsed() / 1e9;
+    m_peakKiB = m_service.peakMemoryKiB();
+    return true;
+}
+
+void Simulation::arrived(Terminal* t)
+{
+    t->phase = 1;
+    ++m_arrived;
+    maybeReleaseStart();
+}
+
+void Simulation::maybeReleaseStart()
+{
+    if (m_startReleased || m_arrived < int(m_terminals.size()))
+        return;
+    // Everybody is logged in and sees the exam: the hall starts together.
+    m_startReleased = true;
+    m_startRelease = m_clock.nsecsElapsed() / 1e6;
+    const int startKills = m_options.kills / 4;
+    const int handKills = m_options.kills / 4;
+    scheduleKills(m_startRelease, 1500, startKills);
+    const double saveWindowMs = saveCount() * 30000.0 / m_options.timeScale;
+    scheduleKills(m_startRelease + 3000, saveWindowMs, m_options.kills - startKills - handKills);
+    for (auto& terminal : m_terminals)
+        if (!terminal->failed())
+            terminal->startPaper();
+}
+
+void Simulation::started(Terminal* t)
+{
+    t->phase = 2;
+    if (++m_started < int(m_terminals.size()))
+        return;
+    // The steady part of the exam begins once the whole hall has its papers: each
+    // terminal saves every 30 simulated seconds from its own offset.
+    m_savesFrom = m_clock.nsecsElapsed() / 1e6;
+    m_startBurst = (m_savesFrom - m_startRelease) / 1e3;
+    for (auto& terminal : m_terminals)
+        if (!terminal->failed() && terminal->phase == 2)
+            scheduleSave(terminal.get(), 1);
+}
+
+void Simulation::scheduleSave(Terminal* t, int number)
+{
+    const double dueMs = m_savesFrom + (t->saveOffsetS + (number - 1) * 30.0) * 1000.0 / m_options.timeScale;
+    const double nowMs = m_clock.nsecsElapsed() / 1e6;
+    QTimer::singleShot(int(qMax(0.0, dueMs - nowMs)), t, [t, number] { t->save(number); });
+}
+
+void Simulation::savesDone(Terminal* t)
+{
+    t->phase = 3;
+    ++m_savesDone;
+    maybeReleaseHandIn();
+}
+
+void Simulation::maybeReleaseHandIn()
+{
+    if (m_handInReleased || m_savesDone < int(m_terminals.size()))
+        return;
+    // Time is up for the whole hall at once.
+    m_handInReleased = true;
+    m_handInRelease = m_clock.nsecsElapsed() / 1e6;
+    scheduleKills(m_handInRelease, 1500, m_options.kills / 4);
+    for (auto& terminal : m_terminals)
+        if (!terminal->failed())
+            terminal->handIn();
+}
+
+void Simulation::finished(Terminal* t)
+{
+    t->phase = 4;
+    if (++m_finished == int(m_terminals.size()))
+        m_handInBurst = (m_clock.nsecsElapsed() / 1e6 - m_handInRelease) / 1e3;
+}
+
+void Simulation::dropped(Terminal* t)
+{
+    const int reached = t->phase;
+    m_problems.append(QString("terminal %1 gave up in phase %2").arg(t->index()).arg(reached));
+    // The barriers wait for everybody; a terminal that gave up must not hold them.
+    if (reached < 1)
+        ++m_arrived;
+    if (reached < 2 && ++m_started == int(m_terminals.size())) {
+        --m_started;
+        started(t);
+    }
+    if (reached < 3)
+        ++m_savesDone;
+    t->phase = 3;
+    finished(t);
+    maybeReleaseStart();
+    maybeReleaseHandIn();
+}
+
+void Simulation::scheduleKills(double fromMs, double spanMs, int count)
+{
+    for (int k = 0; k < count; ++k) {
+        const double at = fromMs + QRandomGenerator::global()->bounded(spanMs);
+        const double nowMs = m_clock.nsecsElapsed() / 1e6;
+        QTimer::singleShot(int(qMax(0.0, at - nowMs)), this, [this] { killAndRestart(); });
+    }
+}
+
+void Simulation::killAndRestart()
+{
+    if (m_finished >= int(m_terminals.size()))
+        return;
+    m_service.kill();
+    ++m_killsDone;
+    std::vector<std::pair<int, int>> acked;
+    for (auto& t : m_terminals)
+        acked.emplace_back(t->ackedFileSave(), t->ackedRowSave());
+    if (!m_service.start()) {
+        m_problems.append(QString("restart %1 failed").arg(m_killsDone));
+        return;
+    }
+    checkAcknowledged(acked);
+}
+
+// Reads the database and the working copies as they are right after a restart: every
+// save acknowledged before the kill must be there (or a later one).
+void Simulation::checkAcknowledged(const std::vector<std::pair<int, int>>& ackedAtKill)
+{
+    int rowsChecked = 0;
+    int filesChecked = 0;
+    int rowsLost = 0;
+    int filesLost = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "kill-check");
+        db.setDatabaseName(m_options.serviceDir + "/data/zevanoexam.db");
+        db.setConnectOptions("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000");
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.exec(QString("select examneeId, usedTime from exam_examnee where examId='%1'").arg(ExamSetup::ExamId));
+            QHash<QString, int> used;
+            while (q.next())
+                used.insert(q.value(0).toString(), q.value(1).toInt());
+            q.finish();
+            for (size_t i = 0; i < m_terminals.size(); ++i) {
+                const int ackedRow = ackedAtKill[i].second;
+                if (ackedRow > 0) {
+                    ++rowsChecked;
+                    if (used.value(ExamSetup::examneeId(int(i))) < ackedRow * 30) {
+                        ++rowsLost;
+                        m_problems.append(QString("kill %1: terminal %2 lost save row %3").arg(m_killsDone).arg(i).arg(ackedRow));
+                    }
+                }
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase("kill-check");
+    FileHelper files;
+    for (size_t i = 0; i < m_terminals.size(); ++i) {
+        const int ackedFile = ackedAtKill[i].first;
+        if (ackedFile == 0)
+            continue;
+        ++filesChecked;
+        const Terminal& t = *m_terminals[i];
+        const QDomDocument doc = files.cryptReadXml(FileHelper::mapPath(m_options.serviceDir, t.workingCopyPath()));
+        const QString answers = Terminal::answersOf(doc);
+        const QStringList later = t.savedAnswers().mid(ackedFile - 1);
+        if (doc.isNull() || !later.contains(answers)) {
+            ++filesLost;
+            m_problems.append(QString("kill %1: terminal %2 working copy older than save %3%4")
+                                  .arg(m_killsDone).arg(i).arg(ackedFile).arg(doc.isNull() ? " (unreadable)" : ""));
+        }
+    }
+    m_killChecks.append(QString("kill %1: %2 acknowledged save rows (%3 lost) and %4 working copies (%5 lost) checked")
+                            .arg(m_killsDone).arg(rowsChecked).arg(rowsLost).arg(filesChecked).arg(filesLost));
+}

@@ -1,0 +1,264 @@
+#include "consolestartup.h"
+#include "datapipe.h"
+#include "globaldata.h"
+#include "kitset.h"
+#include "logindialog.h"
+#include "admin/mainwindow.h"
+#include "modaldriver.h"
+#include "scriptedprompt.h"
+#include "serveraddress.h"
+#include "servicefixture.h"
+#include "setserveripdlg.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Start-up: the service address, the address dialog, the login and the first run.
+class TestConsoleStartup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void serverAddressComesFromIpIni_data();
+    void serverAddressComesFromIpIni();
+    void storedAddressHasNoLineEnd();
+    void reachableServiceNeedsNoDialog();
+    void unreachableServiceEndsWhenTheDialogIsCancelled();
+    void addressDialogStoresEveryTriedAddress();
+    void addressDialogIgnoresAnEmptyAddress();
+    void firstRunCreatesTheAdministrator();
+    void operatorsOfTheSameNameKeepTheirOwnPasswords();
+    void quitRejectsTheLogin();
+
+private:
+    void addOperator(const QString& id, const QString& name, const QString& pwd);
+
+    ServiceFixture m_service;
+    QTemporaryDir m_workDir;
+};
+
+void TestConsoleStartup::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_workDir.isValid());
+    QDir::setCurrent(m_workDir.path());
+}
+
+void TestConsoleStartup::init()
+{
+    QFile::remove("./ip.ini");
+    QVERIFY(m_service.start());
+    GlobalData::g_userId.clear();
+}
+
+void TestConsoleStartup::cleanup()
+{
+    m_service.stop();
+}
+
+void TestConsoleStartup::addOperator(const QString& id, const QString& name, const QString& pwd)
+{
+    QCOMPARE(DataPipe::execCommand("insert into sys_user(userId,username,pwd,roleId) values(?,?,?,'1')",
+                                   {id, name, pwd}),
+             1);
+}
+
+void TestConsoleStartup::serverAddressComesFromIpIni_data()
+{
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("no file") << false << QByteArray() << KitSet::getLocalIp();
+    QTest::newRow("address") << true << QByteArray("192.168.10.5") << "192.168.10.5";
+    QTest::newRow("host name in UTF-8") << true << QString("考试服务器.lan").toUtf8() << "考试服务器.lan";
+    // Only the first line counts, taken as it stands.
+    QTest::newRow("two lines") << true << QByteArray("10.0.0.7\n10.0.0.8") << "10.0.0.7\n";
+}
+
+void TestConsoleStartup::serverAddressComesFromIpIni()
+{
+    QFETCH(bool, fileExists);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, expected);
+    if (fileExists) {
+        QFile file("./ip.ini");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QCOMPARE(ServerAddress::load(), expected);
+}
+
+void TestConsoleStartup::storedAddressHasNoLineEnd()
+{
+    ServerAddress::store("10.1.1.1");
+    ServerAddress::store("考试服务器");
+    QFile file("./ip.ini");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QString("考试服务器").toUtf8());
+}
+
+void TestConsoleStartup::reachableServiceNeedsNoDialog()
+{
+    ModalAnswer<SetServerIpDlg> cancel([](SetServerIpDlg* dialog) { dialog->reject(); });
+    QVERIFY(ConsoleStartup::reachService());
+    QVERIFY(!cancel.given());
+}
+
+void TestConsoleStartup::unreachableServiceEndsWhenTheDialogIsCancelled()
+{
+    // The test service listens on 127.0.0.1 only.
+    GlobalData::g_serverip = "127.0.0.2";
+    QString preset;
+    ModalAnswer<SetServerIpDlg> cancel([&preset](SetServerIpDlg* dialog) {
+        preset = dialog->findChild<QLineEdit*>("lineEdit")->text();
+        dialog->findChild<QPushButton*>("btnCancel")->click();
+    });
+    QVERIFY(!ConsoleStartup::reachService());
+    QCOMPARE(preset, QString("127.0.0.2"));
+    QCOMPARE(GlobalData::g_serverip, QString("127.0.0.2"));
+}
+
+void TestConsoleStartup::addressDialogStoresEveryTriedAddress()
+{
+    ScriptedPrompt prompt;
+    GlobalData::g_serverip = "127.0.0.2";
+    SetServerIpDlg dialog;
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    auto* edit = dialog.findChild<QLineEdit*>("lineEdit");
+    auto* ok = dialog.findChild<QPushButton*>("btnOK");
+    QCOMPARE(dialog.windowTitle(), QString("设置服务器IP"));
+    QCOMPARE(edit->text(), QString("127.0.0.2"));
+
+    ok->click();
+    QCOMPARE(prompt.asked().size(), 1);
+    QCOMPARE(prompt.last().kind, PromptRequest::Kind::Warning);
+    QCOMPARE(prompt.last().title, QString("连接失败"));
+    QCOMPARE(prompt.last().text, QString("无法连接指定的IP或域名，请确认考试服务是否正常运行。"));
+    QCOMPARE(accepted.count(), 0);
+    QCOMPARE(ServerAddress::load(), QString("127.0.0.2"));
+
+    edit->setText("127.0.0.1");
+    ok->click();
+    QCOMPARE(accepted.count(), 1);
+    QCOMPARE(prompt.asked().size(), 1);
+    QCOMPARE(GlobalData::g_serverip, QString("127.0.0.1"));
+    QCOMPARE(ServerAddress::load(), QString("127.0.0.1"));
+}
+
+void TestConsoleStartup::addressDialogIgnoresAnEmptyAddress()
+{
+    ScriptedPrompt prompt;
+    SetServerIpDlg dialog;
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    dialog.findChild<QLineEdit*>("lineEdit")->clear();
+    dialog.findChild<QPushButton*>("btnOK")->click();
+    QVERIFY(prompt.asked().isEmpty());
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(!QFile::exists("./ip.ini"));
+}
+
+void TestConsoleStartup::firstRunCreatesTheAdministrator()
+{
+    ScriptedPrompt prompt;
+    {
+        ModalAnswer<LoginDialog> quit([](LoginDialog* dialog) { dialog->reject(); });
+        QVERIFY(ConsoleStartup::logIn());
+        QVERIFY(!quit.given());
+    }
+    QVERIFY(GlobalData::g_userId.isEmpty());
+
+    {
+        Console::MainWindow window;
+        QCOMPARE(window.findChild<QLabel*>("labCurrentUser")->text(), QString("当前用户："));
+        auto* setPwd = window.findChild<QPushButton*>("btnSetpwd");
+        QVERIFY(setPwd);
+        prompt.push(QMessageBox::Ok, "first-secret");
+        setPwd->click();
+        QCOMPARE(prompt.asked().at(0).kind, PromptRequest::Kind::Text);
+        QCOMPARE(prompt.asked().at(0).title, QString("设置密码"));
+        QCOMPARE(prompt.asked().at(0).text, QString("请输入密码并牢记。"));
+        QCOMPARE(prompt.last().text, QString("密码设置成功。"));
+        // Still nobody logged in: the second press tries to create the administrator again.
+        prompt.push(QMessageBox::Ok, "second-secret");
+        setPwd->click();
+        QCOMPARE(prompt.last().title, QString("提示"));
+        QCOMPARE(prompt.last().text, QString("抱歉，设置密码失败。"));
+    }
+    QCOMPARE(DataPipe::execScalar("select username||'/'||roleId||'/'||pwd from sys_user where userId='admin'").toString(),
+             QString("超级管理员/9/first-secret"));
+
+    // The next start asks for a login.
+    QStringList entries;
+    ModalAnswer<LoginDialog> login([&entries, &prompt](LoginDialog* dialog) {
+        auto* users = dialog->findChild<QComboBox*>("comboBox");
+        for (int i = 0; i < users->count(); ++i)
+            entries << users->itemText(i);
+        dialog->findChild<QLineEdit*>("pwdLineEdit")->setText("second-secret");
+        dialog->findChild<QPushButton*>("loginBtn")->click();
+        QCOMPARE(prompt.last().text, QString("密码不正确。"));
+        dialog->findChild<QLineEdit*>("pwdLineEdit")->setText("first-secret");
+        dialog->findChild<QPushButton*>("loginBtn")->click();
+    });
+    QVERIFY(ConsoleStartup::logIn());
+    QCOMPARE(entries, QStringList{"超级管理员"});
+    QCOMPARE(GlobalData::g_userId, QString("admin"));
+}
+
+void TestConsoleStartup::operatorsOfTheSameNameKeepTheirOwnPasswords()
+{
+    ScriptedPrompt prompt;
+    addOperator("zhang1", "张伟", "pw-one");
+    addOperator("zhang2", "张伟", "pw-two");
+
+    LoginDialog dialog;
+    QVERIFY(dialog.bindUserList());
+    QCOMPARE(dialog.windowTitle(), QString("登录"));
+    QCOMPARE(dialog.size(), QSize(700, 400));
+    auto* users = dialog.findChild<QComboBox*>("comboBox");
+    auto* pwd = dialog.findChild<QLineEdit*>("pwdLineEdit");
+    auto* login = dialog.findChild<QPushButton*>("loginBtn");
+    QCOMPARE(users->count(), 2);
+    QCOMPARE(users->itemText(0), QString("张伟"));
+    QCOMPARE(users->itemText(1), QString("张伟"));
+    QCOMPARE(pwd->echoMode(), QLineEdit::Password);
+    QVERIFY(login->isDefault());
+
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    users->setCurrentIndex(1);
+    pwd->setText("pw-one");
+    QVERIFY(!dialog.checkPwd());
+    login->click();
+    QCOMPARE(accepted.count(), 0);
+    QCOMPARE(prompt.last().kind, PromptRequest::Kind::Warning);
+    QCOMPARE(prompt.last().title, QString("登录错误"));
+    QCOMPARE(prompt.last().text, QString("密码不正确。"));
+    QVERIFY(pwd->text().isEmpty());
+    QVERIFY(GlobalData::g_userId.isEmpty());
+
+    // Passwords compare exactly.
+    pwd->setText("PW-TWO");
+    QVERIFY(!dialog.checkPwd());
+    pwd->setText("pw-two");
+    login->click();
+    QCOMPARE(accepted.count(), 1);
+    QCOMPARE(GlobalData::g_userId, QString("zhang2"));
+}
+
+void TestConsoleStartup::quitRejectsTheLogin()
+{
+    addOperator("li", "李娜", "x");
+    ModalAnswer<LoginDialog> quit([](LoginDialog* dialog) { dialog->findChild<QPushButton*>("quitBtn")->click(); });
+    QVERIFY(!ConsoleStartup::logIn());
+    QVERIFY(GlobalData::g_userId.isEmpty());
+}
+
+QTEST_MAIN(TestConsoleStartup)
+#include "tst_consolestartup.moc"
