@@ -12,6 +12,59 @@ QByteArray RequestMsg::serialize() const
     return payload;
 }
 
+namespace {
+
+// Values a request may carry as params: scalars and texts. Containers and the
+// many other types QVariant can hold are refused, so a few hostile bytes can neither
+// make the decoder reserve gigabytes nor reach an image or region decoder.
+bool isParamType(quint32 typeId)
+{
+    switch (typeId) {
+    case QMetaType::UnknownType:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::QChar:
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool readParams(QDataStream& in, const QByteArray& payload, QList<QVariant>* params)
+{
+    quint32 count = 0;
+    in >> count;
+    // Every value takes at least its type id and null flag: a count the remaining
+    // bytes cannot hold is a lie.
+    const qint64 remaining = payload.size() - in.device()->pos();
+    if (in.status() != QDataStream::Ok || qint64(count) * 5 > remaining)
+        return false;
+    params->reserve(count);
+    for (quint32 i = 0; i < count; ++i) {
+        const QByteArray peek = in.device()->peek(4);
+        if (peek.size() < 4 || !isParamType(qFromBigEndian<quint32>(peek.constData())))
+            return false;
+        QVariant value;
+        in >> value;
+        if (in.status() != QDataStream::Ok)
+            return false;
+        params->append(value);
+    }
+    return true;
+}
+
+} // namespace
+
 bool RequestMsg::deserialize(const QByteArray& payload, RequestMsg* msg)
 {
     *msg = RequestMsg();
@@ -19,10 +72,9 @@ bool RequestMsg::deserialize(const QByteArray& payload, RequestMsg* msg)
     in >> msg->operate;
     if (in.status() == QDataStream::Ok)
         in >> msg->cmd;
-    if (in.status() == QDataStream::Ok)
-        in >> msg->params;
-    if (in.status() == QDataStream::Ok)
-        in >> msg->data;
+    if (in.status() != QDataStream::Ok || !readParams(in, payload, &msg->params))
+        return false;
+    in >> msg->data;
     return in.status() == QDataStream::Ok && in.atEnd();
 }
 

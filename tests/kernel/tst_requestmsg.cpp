@@ -86,6 +86,10 @@ void TestRequestMsg::malformedPayloadIsRefused_data()
     QTest::newRow("cut in the header of cmd") << whole.left(20);
     QTest::newRow("trailing bytes") << whole + QByteArray("xx");
     QTest::newRow("string length beyond payload") << hex("7fffffff 0041");
+    // A count of half a billion values in a few bytes must be refused, not reserved.
+    QTest::newRow("params count beyond payload") << hex("00000004 004f0070 ffffffff 20000004 0000000a 00 00000002 0078 ffffffff");
+    QTest::newRow("list inside params") << hex("00000000 00000000 00000001 00000009 00 00000000 ffffffff");
+    QTest::newRow("picture inside params") << hex("00000000 00000000 00000001 00001001 00 00000000 ffffffff");
 }
 
 void TestRequestMsg::malformedPayloadIsRefused()

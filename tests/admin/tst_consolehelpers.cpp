@@ -1,0 +1,428 @@
+#include "common.h"
+#include "customsortfilterproxy.h"
+#include "datapipe.h"
+#include "servicefixture.h"
+#include "tcolumncolordelegate.h"
+#include "tcolumncomboboxdelegate.h"
+#include "tcolumndictionarydelegate.h"
+#include "tcolumnfloatspindelegate.h"
+#include "tcolumnreadonlyidelegate.h"
+#include "tcolumnspindelegate.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTreeWidget>
+#include <QtTest>
+
+// The helpers every console page shares: code tables, the sorting proxy, the delegates.
+class TestConsoleHelpers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void createUuidGivesTwelveHexCharacters();
+    void questionTypesFillBoxAndTree();
+    void treesAndBoxesStartAfresh();
+    void emptyOrUnreachableTablesGiveNoEntries();
+    void mapKeepsTheLaterRowOfARepeatedKey();
+
+    void proxySorts_data();
+    void proxySorts();
+    void proxyNumbersRowsAsShown();
+    void proxyFiltersOverAllColumns();
+
+    void comboDelegateRoundTrip_data();
+    void comboDelegateRoundTrip();
+    void spinDelegatesRoundTrip_data();
+    void spinDelegatesRoundTrip();
+    void editorsCoverTheCell();
+    void readOnlyDelegateDisablesItsEditor();
+    void dictionaryDelegateShowsNames();
+    void colorDelegatePaintsTheFirstColumn();
+
+private:
+    static QStyleOptionViewItem cellOption(const QRect& rect = QRect(0, 0, 120, 30));
+    static QImage paintCell(const QStyledItemDelegate& delegate, const QStyleOptionViewItem& option,
+                            const QModelIndex& index);
+
+    ServiceFixture m_service;
+};
+
+void TestConsoleHelpers::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestConsoleHelpers::cleanup()
+{
+    m_service.stop();
+}
+
+QStyleOptionViewItem TestConsoleHelpers::cellOption(const QRect& rect)
+{
+    QStyleOptionViewItem option;
+    option.rect = rect;
+    option.state = QStyle::State_Enabled;
+    return option;
+}
+
+QImage TestConsoleHelpers::paintCell(const QStyledItemDelegate& delegate, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index)
+{
+    QImage image(option.rect.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    delegate.paint(&painter, option, index);
+    return image;
+}
+
+void TestConsoleHelpers::createUuidGivesTwelveHexCharacters()
+{
+    const QString first = Common::createUuid();
+    const QString second = Common::createUuid();
+    const QRegularExpression hex("^[0-9a-f]{12}$");
+    QVERIFY2(hex.match(first).hasMatch(), qPrintable(first));
+    QVERIFY2(hex.match(second).hasMatch(), qPrintable(second));
+    QVERIFY(first != second);
+}
+
+void TestConsoleHelpers::questionTypesFillBoxAndTree()
+{
+    QVERIFY(m_service.start());
+    QComboBox box;
+    Common::bindQuestypeBox(&box);
+    QCOMPARE(box.count(), 6);
+    QCOMPARE(box.itemText(0), QString("单选题"));
+    QCOMPARE(box.itemData(0).toString(), QString("1"));
+    QCOMPARE(box.itemText(4), QString("问答题"));
+    QCOMPARE(box.itemData(4).toString(), QString("6"));
+
+    QTreeWidget tree;
+    Common::bindQuestypeTree(&tree);
+    QCOMPARE(tree.topLevelItemCount(), 1);
+    QTreeWidgetItem* top = tree.topLevelItem(0);
+    QCOMPARE(top->text(0), QString("题型"));
+    QCOMPARE(top->type(), 0);
+    QVERIFY(top->isExpanded());
+    QCOMPARE(top->childCount(), 6);
+    QCOMPARE(top->child(1)->text(0), QString("多选题"));
+    QCOMPARE(top->child(1)->data(0, Qt::UserRole).toString(), QString("2"));
+    QCOMPARE(top->child(1)->type(), 1);
+}
+
+void TestConsoleHelpers::treesAndBoxesStartAfresh()
+{
+    QVERIFY(m_service.start());
+    QTreeWidget tree;
+    Common::bindQuestypeTree(&tree);
+    Common::bindTreeWidget("select code,name from code_onlinestate", {"code", "name"}, &tree);
+    QCOMPARE(tree.topLevelItemCount(), 1);
+    QCOMPARE(tree.topLevelItem(0)->text(0), QString("全部"));
+    QCOMPARE(tree.topLevelItem(0)->childCount(), 3);
+    QCOMPARE(tree.topLevelItem(0)->child(2)->text(0), QString("已交卷"));
+    QCOMPARE(tree.topLevelItem(0)->child(2)->data(0, Qt::UserRole).toString(), QString("9"));
+
+    QComboBox box;
+    Common::bindQuestypeBox(&box);
+    Common::bindComboBox("select code,name from code_onlinestate", {"code", "name"}, &box);
+    QCOMPARE(box.count(), 3);
+    QCOMPARE(box.itemText(1), QString("考试中"));
+}
+
+void TestConsoleHelpers::emptyOrUnreachableTablesGiveNoEntries()
+{
+    QVERIFY(m_service.start());
+    QComboBox box;
+    QTreeWidget tree;
+    Common::bindQuestypeBox(&box);
+    QCOMPARE(DataPipe::execCommand("delete from code_questionType"), 6);
+    Common::bindQuestypeBox(&box);
+    Common::bindQuestypeTree(&tree);
+    QCOMPARE(box.count(), 0);
+    QCOMPARE(tree.topLevelItemCount(), 1);
+    QCOMPARE(tree.topLevelItem(0)->text(0), QString("题型"));
+    QCOMPARE(tree.topLevelItem(0)->childCount(), 0);
+
+    m_service.stop();
+    Common::bindComboBox("select code,name from code_onlinestate", {"code", "name"}, &box);
+    Common::bindTreeWidget("select code,name from code_onlinestate", {"code", "name"}, &tree);
+    QCOMPARE(box.count(), 0);
+    QCOMPARE(tree.topLevelItemCount(), 1);
+    QCOMPARE(tree.topLevelItem(0)->childCount(), 0);
+    QVERIFY(Common::createMap("select code,name from code_onlinestate", "code", "name").isEmpty());
+}
+
+void TestConsoleHelpers::mapKeepsTheLaterRowOfARepeatedKey()
+{
+    QVERIFY(m_service.start());
+    const QMap<QString, QString> states = Common::createMap("select code,name from code_onlinestate", "code", "name");
+    QCOMPARE(states.value("1"), QString("考试中"));
+    QCOMPARE(states.size(), 3);
+    const QMap<QString, QString> repeated = Common::createMap(
+        "select 'k' as Code, 'first' as Name union all select 'k', 'second'", "code", "name");
+    QCOMPARE(repeated.size(), 1);
+    QCOMPARE(repeated.value("k"), QString("second"));
+}
+
+void TestConsoleHelpers::proxySorts_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<bool>("numericRole");
+    QTest::addColumn<Qt::SortOrder>("order");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList numbers = {"9", "10", "2.5", "0.5"};
+    QTest::newRow("text") << numbers << false << Qt::AscendingOrder << QStringList{"0.5", "10", "2.5", "9"};
+    QTest::newRow("numbers") << numbers << true << Qt::AscendingOrder << QStringList{"0.5", "2.5", "9", "10"};
+    QTest::newRow("numbers descending") << numbers << true << Qt::DescendingOrder << QStringList{"10", "9", "2.5", "0.5"};
+    QTest::newRow("text by code units") << QStringList{"b", "张", "B", "a"} << false << Qt::AscendingOrder
+                                        << QStringList{"B", "a", "b", "张"};
+}
+
+void TestConsoleHelpers::proxySorts()
+{
+    QFETCH(QStringList, values);
+    QFETCH(bool, numericRole);
+    QFETCH(Qt::SortOrder, order);
+    QFETCH(QStringList, expected);
+
+    QStandardItemModel model;
+    for (const QString& value : values) {
+        auto* item = new QStandardItem(value);
+        if (numericRole)
+            item->setData(value, Qt::UserRole);
+        model.appendRow(item);
+    }
+    CustomSortFilterProxy proxy;
+    proxy.setSourceModel(&model);
+    proxy.sort(0, order);
+    QStringList shown;
+    for (int row = 0; row < proxy.rowCount(); ++row)
+        shown << proxy.index(row, 0).data().toString();
+    QCOMPARE(shown, expected);
+}
+
+void TestConsoleHelpers::proxyNumbersRowsAsShown()
+{
+    QStandardItemModel model;
+    model.setHorizontalHeaderLabels({"姓名", "分数"});
+    model.setVerticalHeaderLabels({"x", "y", "z"});
+    for (const auto& [name, score] : {std::pair{"甲", "80"}, {"乙", "95"}, {"丙", "70"}}) {
+        auto* scoreItem = new QStandardItem(score);
+        scoreItem->setData(score, Qt::UserRole);
+        model.appendRow({new QStandardItem(name), scoreItem});
+    }
+    CustomSortFilterProxy proxy;
+    proxy.setSourceModel(&model);
+    proxy.sort(1, Qt::DescendingOrder);
+    QCOMPARE(proxy.index(0, 0).data().toString(), QString("乙"));
+    for (int row = 0; row < proxy.rowCount(); ++row)
+        QCOMPARE(proxy.headerData(row, Qt::Vertical).toString(), QString::number(row + 1));
+    QCOMPARE(proxy.headerData(1, Qt::Horizontal).toString(), QString("分数"));
+    model.horizontalHeaderItem(1)->setToolTip("成绩");
+    QCOMPARE(proxy.headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString(), QString("成绩"));
+}
+
+void TestConsoleHelpers::proxyFiltersOverAllColumns()
+{
+    QStandardItemModel model;
+    model.appendRow({new QStandardItem("1001"), new QStandardItem("Zhang"), new QStandardItem("安全部")});
+    model.appendRow({new QStandardItem("1002"), new QStandardItem("li"), new QStandardItem("生产部")});
+    model.appendRow({new QStandardItem("1003"), new QStandardItem("wang"), new QStandardItem("安全部")});
+    CustomSortFilterProxy proxy;
+    proxy.setSourceModel(&model);
+    proxy.setFilterKeyColumn(-1);
+    proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+    proxy.setFilterRegularExpression("安全");
+    QCOMPARE(proxy.rowCount(), 2);
+    proxy.setFilterRegularExpression("zhang|LI");
+    QCOMPARE(proxy.rowCount(), 2);
+    QCOMPARE(proxy.headerData(1, Qt::Vertical).toString(), QString("2"));
+}
+
+void TestConsoleHelpers::comboDelegateRoundTrip_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<bool>("editable");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("choose") << QStringList{"甲", "乙", "丙"} << false << QString() << "丙";
+    QTest::newRow("typed") << QStringList{"甲", "乙"} << true << "自定义" << "自定义";
+    QTest::newRow("no items") << QStringList{} << false << QString() << "";
+}
+
+void TestConsoleHelpers::comboDelegateRoundTrip()
+{
+    QFETCH(QStringList, items);
+    QFETCH(bool, editable);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+
+    QStandardItemModel model(1, 1);
+    model.setItem(0, 0, new QStandardItem("乙"));
+    const QModelIndex index = model.index(0, 0);
+    QWidget host;
+    TColumnComboBoxDelegate delegate(&host);
+    delegate.setItem(items, editable);
+    auto* editor = qobject_cast<QComboBox*>(delegate.createEditor(&host, cellOption(), index));
+    QVERIFY(editor);
+    QCOMPARE(editor->count(), items.size());
+    QCOMPARE(editor->isEditable(), editable);
+    QVERIFY(!editor->hasFrame());
+    delegate.setEditorData(editor, index);
+    if (!items.isEmpty())
+        QCOMPARE(editor->currentText(), QString("乙"));
+    if (editable)
+        editor->setEditText(typed);
+    else if (!items.isEmpty())
+        editor->setCurrentIndex(items.size() - 1);
+    delegate.setModelData(editor, &model, index);
+    QCOMPARE(model.item(0, 0)->text(), expected);
+}
+
+void TestConsoleHelpers::spinDelegatesRoundTrip_data()
+{
+    QTest::addColumn<bool>("decimal");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<double>("typed");
+    QTest::addColumn<double>("shown");
+    QTest::addColumn<QString>("expected");
+
+    // typed -1: the editor is committed as it was loaded.
+    QTest::newRow("decimal 2.5") << true << "1" << 2.5 << 1.0 << "2.50";
+    QTest::newRow("decimal kept") << true << "3.5" << -1.0 << 3.5 << "3.50";
+    QTest::newRow("decimal not a number") << true << "abc" << -1.0 << 0.0 << "0.00";
+    QTest::newRow("decimal too large") << true << "5000" << -1.0 << 1000.0 << "1000.00";
+    QTest::newRow("integer 7") << false << "2" << 7.0 << 2.0 << "7";
+    QTest::newRow("integer not a number") << false << "abc" << -1.0 << 0.0 << "0";
+    QTest::newRow("integer too large") << false << "5000" << -1.0 << 1000.0 << "1000";
+}
+
+void TestConsoleHelpers::spinDelegatesRoundTrip()
+{
+    QFETCH(bool, decimal);
+    QFETCH(QString, stored);
+    QFETCH(double, typed);
+    QFETCH(double, shown);
+    QFETCH(QString, expected);
+
+    QStandardItemModel model(1, 1);
+    model.setItem(0, 0, new QStandardItem(stored));
+    const QModelIndex index = model.index(0, 0);
+    QWidget host;
+    TColumnFloatSpinDelegate decimalDelegate(&host);
+    TColumnSpinDelegate integerDelegate(&host);
+    QStyledItemDelegate& delegate = decimal ? static_cast<QStyledItemDelegate&>(decimalDelegate) : integerDelegate;
+    QWidget* editor = delegate.createEditor(&host, cellOption(), index);
+    delegate.setEditorData(editor, index);
+    if (decimal) {
+        auto* spin = qobject_cast<QDoubleSpinBox*>(editor);
+        QVERIFY(spin);
+        QCOMPARE(spin->minimum(), 0.0);
+        QCOMPARE(spin->maximum(), 1000.0);
+        QCOMPARE(spin->decimals(), 2);
+        QVERIFY(!spin->hasFrame());
+        QCOMPARE(spin->value(), shown);
+        if (typed >= 0)
+            spin->setValue(typed);
+    } else {
+        auto* spin = qobject_cast<QSpinBox*>(editor);
+        QVERIFY(spin);
+        QCOMPARE(spin->minimum(), 0);
+        QCOMPARE(spin->maximum(), 1000);
+        QVERIFY(!spin->hasFrame());
+        QCOMPARE(spin->value(), int(shown));
+        if (typed >= 0)
+            spin->setValue(int(typed));
+    }
+    delegate.setModelData(editor, &model, index);
+    QCOMPARE(model.item(0, 0)->text(), expected);
+}
+
+void TestConsoleHelpers::editorsCoverTheCell()
+{
+    QStandardItemModel model(1, 1);
+    model.setItem(0, 0, new QStandardItem("1"));
+    const QModelIndex index = model.index(0, 0);
+    QWidget host;
+    TColumnComboBoxDelegate combo(&host);
+    TColumnFloatSpinDelegate decimal(&host);
+    TColumnSpinDelegate integer(&host);
+    const QRect cell(15, 40, 90, 24);
+    for (QStyledItemDelegate* delegate : {static_cast<QStyledItemDelegate*>(&combo),
+                                          static_cast<QStyledItemDelegate*>(&decimal),
+                                          static_cast<QStyledItemDelegate*>(&integer)}) {
+        QWidget* editor = delegate->createEditor(&host, cellOption(cell), index);
+        delegate->updateEditorGeometry(editor, cellOption(cell), index);
+        QCOMPARE(editor->geometry(), cell);
+    }
+}
+
+void TestConsoleHelpers::readOnlyDelegateDisablesItsEditor()
+{
+    QStandardItemModel model(1, 1);
+    model.setItem(0, 0, new QStandardItem("安全生产知识"));
+    const QModelIndex index = model.index(0, 0);
+    QWidget host;
+    TColumnReadOnlyIDelegate delegate(&host);
+    QWidget* editor = delegate.createEditor(&host, cellOption(), index);
+    QVERIFY(editor);
+    delegate.setEditorData(editor, index);
+    QVERIFY(!editor->isEnabled());
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    QVERIFY(line);
+    QCOMPARE(line->text(), QString("安全生产知识"));
+    delegate.setModelData(editor, &model, index);
+    QCOMPARE(model.item(0, 0)->text(), QString("安全生产知识"));
+}
+
+void TestConsoleHelpers::dictionaryDelegateShowsNames()
+{
+    QStandardItemModel model(1, 2);
+    model.setItem(0, 0, new QStandardItem("1"));
+    model.setItem(0, 1, new QStandardItem("7"));
+    QWidget host;
+    TColumnDictionaryDelegate delegate({{"1", "单选题"}, {"2", "多选题"}}, &host);
+    QCOMPARE(delegate.displayText(QString("1"), QLocale()), QString("单选题"));
+    QCOMPARE(delegate.displayText(QString("7"), QLocale()), QString("7"));
+    QVERIFY(!delegate.createEditor(&host, cellOption(), model.index(0, 0)));
+
+    const QImage enabled = paintCell(delegate, cellOption(), model.index(0, 0));
+    QImage blank(enabled.size(), QImage::Format_ARGB32);
+    blank.fill(Qt::transparent);
+    QVERIFY(enabled != blank);
+    QStyleOptionViewItem disabledOption = cellOption();
+    disabledOption.state &= ~QStyle::State_Enabled;
+    QCOMPARE(paintCell(delegate, disabledOption, model.index(0, 0)), blank);
+
+    // The looked-up text is what is painted, centred: the same as painting the name itself.
+    QStandardItemModel named(1, 1);
+    named.setItem(0, 0, new QStandardItem("单选题"));
+    TColumnDictionaryDelegate identity({}, &host);
+    QCOMPARE(enabled, paintCell(identity, cellOption(), named.index(0, 0)));
+}
+
+void TestConsoleHelpers::colorDelegatePaintsTheFirstColumn()
+{
+    QStandardItemModel model(1, 2);
+    model.setItem(0, 0, new QStandardItem("甲"));
+    model.setItem(0, 1, new QStandardItem("乙"));
+    QWidget host;
+    const QColor colour(200, 230, 255);
+    TColumnColorDelegate delegate(colour, &host);
+    const QImage first = paintCell(delegate, cellOption(), model.index(0, 0));
+    QCOMPARE(first.pixelColor(1, 1), colour);
+    QCOMPARE(first.pixelColor(118, 28), colour);
+    const QImage second = paintCell(delegate, cellOption(), model.index(0, 1));
+    QVERIFY(second.pixelColor(1, 1) != colour);
+}
+
+QTEST_MAIN(TestConsoleHelpers)
+#include "tst_consolehelpers.moc"

@@ -1,0 +1,295 @@
+#include "datapipe.h"
+#include "globaldata.h"
+#include "scriptedprompt.h"
+#include "servicefixture.h"
+#include "usermanagedlg.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+// Operators and their rights text.
+class TestUserManage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void listsTheOperators();
+    void rightsTextFollowsTheBoxes_data();
+    void rightsTextFollowsTheBoxes();
+    void shortRightsTextTicksOnlyItsBoxes();
+    void addsAnOperatorQuietly();
+    void refusedAddLeavesTheListAsItWas();
+    void editsTheSelectedOperator();
+    void editSavesUnderTheTypedId();
+    void editNeedsASelectedRow();
+    void deletesTheSelectedOperators();
+    void deleteAsksFirst();
+
+private:
+    struct Form
+    {
+        QTableView* table;
+        QGroupBox* group;
+        QLineEdit* id;
+        QLineEdit* name;
+        QLineEdit* pwd;
+        QList<QCheckBox*> boxes;
+        QPushButton* add;
+        QPushButton* edit;
+        QPushButton* del;
+        QPushButton* save;
+    };
+    static Form form(UserManageDlg& dialog);
+    static void selectRows(QTableView* table, const QList<int>& rows);
+    static QString column(UserManageDlg& dialog, int row, int column);
+    void addOperator(const QString& id, const QString& name, const QString& pwd, const QString& auth);
+
+    ServiceFixture m_service;
+};
+
+void TestUserManage::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestUserManage::init()
+{
+    QVERIFY(m_service.start());
+    addOperator("admin", "超级管理员", "root-pw", "1|1|1|1|1|1");
+    addOperator("o'neil", "欧尼尔", "pw-o", "1|0|1|0|1|0");
+}
+
+void TestUserManage::cleanup()
+{
+    m_service.stop();
+}
+
+void TestUserManage::addOperator(const QString& id, const QString& name, const QString& pwd, const QString& auth)
+{
+    QCOMPARE(DataPipe::execCommand("insert into sys_user(userId,username,pwd,auth) values(?,?,?,?)", {id, name, pwd, auth}), 1);
+}
+
+TestUserManage::Form TestUserManage::form(UserManageDlg& dialog)
+{
+    Form f;
+    f.table = dialog.findChild<QTableView*>("tableView");
+    f.group = dialog.findChild<QGroupBox*>("groupBox");
+    f.id = dialog.findChild<QLineEdit*>("idlineEdit");
+    f.name = dialog.findChild<QLineEdit*>("namelineEdit");
+    f.pwd = dialog.findChild<QLineEdit*>("pwdlineEdit");
+    for (int i = 1; i <= 6; ++i)
+        f.boxes << dialog.findChild<QCheckBox*>(QString("checkBox%1").arg(i));
+    f.add = dialog.findChild<QPushButton*>("btnAdd");
+    f.edit = dialog.findChild<QPushButton*>("btnEdit");
+    f.del = dialog.findChild<QPushButton*>("banDel");
+    f.save = dialog.findChild<QPushButton*>("btnSave");
+    return f;
+}
+
+void TestUserManage::selectRows(QTableView* table, const QList<int>& rows)
+{
+    table->clearSelection();
+    for (int row : rows) {
+        table->selectionModel()->setCurrentIndex(table->model()->index(row, 0),
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+QString TestUserManage::column(UserManageDlg& dialog, int row, int column)
+{
+    return form(dialog).table->model()->index(row, column).data().toString();
+}
+
+void TestUserManage::listsTheOperators()
+{
+    UserManageDlg dialog;
+    Form f = form(dialog);
+    QCOMPARE(dialog.windowTitle(), QString("用户管理"));
+    QAbstractItemModel* model = f.table->model();
+    QStringList titles;
+    for (int c = 0; c < model->columnCount(); ++c)
+        titles << model->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(titles, (QStringList{"用户ID", "用户名", "密码", "模块权限"}));
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(column(dialog, 1, 0), QString("o'neil"));
+    QCOMPARE(column(dialog, 1, 1), QString("欧尼尔"));
+    QCOMPARE(column(dialog, 1, 2), QString("pw-o"));
+    QCOMPARE(column(dialog, 1, 3), QString("1|0|1|0|1|0"));
+    QCOMPARE(f.table->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(f.table->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(f.table->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(f.table->horizontalHeader()->styleSheet(), QString("QHeaderView::section {background-color: #fcfcfc;}"));
+    const QStringList captions = {"人员管理", "题库管理", "试卷管理", "考务管理", "成绩管理", "用户管理"};
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(f.boxes.at(i)->text(), captions.at(i));
+}
+
+void TestUserManage::rightsTextFollowsTheBoxes_data()
+{
+    QTest::addColumn<QString>("auth");
+    QTest::newRow("all but the last") << "1|1|1|1|1|0";
+    QTest::newRow("none") << "0|0|0|0|0|0";
+    QTest::newRow("alternating") << "0|1|0|1|0|1";
+}
+
+void TestUserManage::rightsTextFollowsTheBoxes()
+{
+    QFETCH(QString, auth);
+    UserManageDlg dialog;
+    dialog.setAuth(auth);
+    const QStringList flags = auth.split('|');
+    Form f = form(dialog);
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(f.boxes.at(i)->isChecked(), flags.at(i) == "1");
+    QCOMPARE(dialog.getAuth(), auth);
+}
+
+void TestUserManage::shortRightsTextTicksOnlyItsBoxes()
+{
+    UserManageDlg dialog;
+    dialog.setAuth("1|1|1|1|1|1");
+    dialog.setAuth("0|1");
+    QCOMPARE(dialog.getAuth(), QString("0|1|1|1|1|1"));
+    dialog.setAuth("");
+    QCOMPARE(dialog.getAuth(), QString("0|1|1|1|1|1"));
+}
+
+void TestUserManage::addsAnOperatorQuietly()
+{
+    ScriptedPrompt prompt;
+    UserManageDlg dialog;
+    Form f = form(dialog);
+    dialog.setAuth("1|1|1|1|1|1");
+    f.add->click();
+    QCOMPARE(f.group->title(), QString("新增用户"));
+    QVERIFY(f.id->text().isEmpty());
+    QCOMPARE(dialog.getAuth(), QString("0|0|0|0|0|0"));
+    f.id->setText("wang");
+    f.name->setText("王芳");
+    f.pwd->setText("pw-w");
+    f.boxes.at(0)->setChecked(true);
+    f.boxes.at(4)->setChecked(true);
+    f.save->click();
+    QVERIFY(prompt.asked().isEmpty());
+    QCOMPARE(f.table->model()->rowCount(), 3);
+    QCOMPARE(DataPipe::execScalar("select username||'/'||pwd||'/'||auth from sys_user where userId='wang'").toString(),
+             QString("王芳/pw-w/1|0|0|0|1|0"));
+    // Still adding: a second save adds the next operator.
+    f.id->setText("zhao");
+    f.save->click();
+    QCOMPARE(f.table->model()->rowCount(), 4);
+}
+
+void TestUserManage::refusedAddLeavesTheListAsItWas()
+{
+    ScriptedPrompt prompt;
+    UserManageDlg dialog;
+    Form f = form(dialog);
+    f.add->click();
+    f.id->setText("admin");
+    f.name->setText("冒名");
+    f.save->click();
+    QVERIFY(prompt.asked().isEmpty());
+    QCOMPARE(f.table->model()->rowCount(), 2);
+    QCOMPARE(DataPipe::execScalar("select username from sys_user where userId='admin'").toString(), QString("超级管理员"));
+}
+
+void TestUserManage::editsTheSelectedOperator()
+{
+    ScriptedPrompt prompt;
+    UserManageDlg dialog;
+    Form f = form(dialog);
+    selectRows(f.table, {1});
+    f.edit->click();
+    QCOMPARE(f.group->title(), QString("修改用户信息"));
+    QCOMPARE(f.id->text(), QString("o'neil"));
+    QCOMPARE(f.name->text(), QString("欧尼尔"));
+    QCOMPARE(f.pwd->text(), QString("pw-o"));
+    QCOMPARE(dialog.getAuth(), QString("1|0|1|0|1|0"));
+
+    f.name->setText("欧尼尔二");
+    f.boxes.at(5)->setChecked(true);
+    f.save->click();
+    QCOMPARE(prompt.last().title, QString("提示"));
+    QCOMPARE(prompt.last().text, QString("修改成功。"));
+    QCOMPARE(column(dialog, 1, 1), QString("欧尼尔二"));
+    QCOMPARE(column(dialog, 1, 3), QString("1|0|1|0|1|1"));
+    QCOMPARE(column(dialog, 0, 1), QString("超级管理员"));
+}
+
+void TestUserManage::editSavesUnderTheTypedId()
+{
+    ScriptedPrompt prompt;
+    UserManageDlg dialog;
+    Form f = form(dialog);
+    selectRows(f.table, {1});
+    f.edit->click();
+    f.id->setText("admin");
+    f.save->click();
+    QCOMPARE(prompt.last().text, QString("修改成功。"));
+    QCOMPARE(DataPipe::execScalar("select username||'/'||pwd from sys_user where userId='admin'").toString(),
+             QString("欧尼尔/pw-o"));
+    QCOMPARE(DataPipe::execScalar("select username from sys_user where userId='o''neil'").toString(), QString("欧尼尔"));
+
+    // An id that is nobody's changes nothing and says nothing.
+    prompt.clear();
+    f.id->setText("nobody");
+    f.save->click();
+    QVERIFY(prompt.asked().isEmpty());
+    QCOMPARE(f.table->model()->rowCount(), 2);
+}
+
+void TestUserManage::editNeedsASelectedRow()
+{
+    ScriptedPrompt prompt;
+    UserManageDlg dialog;
+    Form f = form(dialog);
+    f.edit->click();
+    QCOMPARE(prompt.last().text, QString("当前未选择任何记录。"));
+    QCOMPARE(f.group->title(), QString("新增用户"));
+}
+
+void TestUserManage::deletesTheSelectedOperators()
+{
+    ScriptedPrompt prompt;
+    addOperator("chen", "陈", "x", "");
+    UserManageDlg dialog;
+    Form f = form(dialog);
+    f.del->click();
+    QCOMPARE(prompt.last().kind, PromptRequest::Kind::Information);
+    QCOMPARE(prompt.last().text, QString("当前未选择任何记录。"));
+
+    selectRows(f.table, {0, 1});
+    prompt.push(QMessageBox::Yes);
+    f.del->click();
+    QCOMPARE(prompt.last().kind, PromptRequest::Kind::Question);
+    QCOMPARE(prompt.last().title, QString("提示"));
+    QCOMPARE(prompt.last().text, QString("确定要删除当前所选择用户吗?"));
+    QCOMPARE(prompt.last().buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(f.table->model()->rowCount(), 1);
+    QCOMPARE(column(dialog, 0, 0), QString("chen"));
+    QCOMPARE(DataPipe::execScalar("select count(*) from sys_user").toInt(), 1);
+}
+
+void TestUserManage::deleteAsksFirst()
+{
+    ScriptedPrompt prompt;
+    UserManageDlg dialog;
+    Form f = form(dialog);
+    selectRows(f.table, {0});
+    prompt.push(QMessageBox::No);
+    f.del->click();
+    QCOMPARE(f.table->model()->rowCount(), 2);
+    QCOMPARE(DataPipe::execScalar("select count(*) from sys_user").toInt(), 2);
+}
+
+QTEST_MAIN(TestUserManage)
+#include "tst_usermanage.moc"

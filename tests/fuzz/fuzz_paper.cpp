@@ -1,0 +1,26 @@
+// A stored or sent paper: XML from anywhere is checked, parsed, marked and rendered.
+#include "filehelper.h"
+#include "kitset.h"
+#include "paperengin.h"
+#include "papermarker.h"
+
+#include <QDomDocument>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray xml(reinterpret_cast<const char*>(data), qsizetype(size));
+    const bool wellFormed = FileHelper::isWellFormedDocument(xml);
+    QDomDocument doc;
+    if (!doc.setContent(xml))
+        return 0;
+    (void)wellFormed;
+    PaperMarker::markPaper(doc);
+    (void)PaperEngin::htmlViewRender(doc);
+    (void)PaperEngin::htmlPreviewRender(doc, QStringLiteral("预览"));
+    (void)KitSet::getNodeCountByAttribute(doc, QStringLiteral("q"), QStringLiteral("type"), QStringLiteral("1"));
+    (void)KitSet::getQuestionCount(doc, QStringLiteral("s"), QStringLiteral("2"));
+    return 0;
+}

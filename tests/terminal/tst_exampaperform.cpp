@@ -1,0 +1,633 @@
+// A paper from start to hand-in against the real service: what an attempt writes,
+// what a continued attempt finds, the clock, the validity period, and a service that
+// goes away in the middle of the exam.
+#include "autosaveschedule.h"
+#include "datapipe.h"
+#include "examinfowidget.h"
+#include "exampaperform.h"
+#include "kitset.h"
+#include "mainwindow.h"
+#include "messagetips.h"
+#include "paperviewfrm.h"
+#include "questionpanel.h"
+#include "restartableservice.h"
+#include "scriptedprompt.h"
+#include "servicefixture.h"
+#include "zevanotimer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace Terminal;
+
+namespace {
+
+QString scalar(const QString& sql)
+{
+    return DataPipe::execScalar(sql).toString();
+}
+
+void exec(const QString& sql)
+{
+    QVERIFY2(DataPipe::execCommand(sql) >= 0, qPrintable(sql));
+}
+
+QJsonObject enrolment(const QString& examneeId)
+{
+    return KitSet::byteArrayToJsonAraay(
+               DataPipe::execQuery(QString("select * from exam_examnee a join exam_list b on a.examId=b.examId"
+                                           " where a.examneeId='%1' and b.trainMode='0'").arg(examneeId)))
+        .first()
+        .toObject();
+}
+
+// The exam as the examinee's home screen lists it.
+ExamInfoEntity listedExam(const QString& examneeId)
+{
+    MainWindow window(examneeId);
+    const QList<ExamInfoWidget*> cards = window.findChild<QGroupBox*>("groupBox")->findChildren<ExamInfoWidget*>();
+    return cards.isEmpty() ? ExamInfoEntity() : cards.first()->examInfo();
+}
+
+QString workingCopyPath(const QString& examId, const QString& examneeId)
+{
+    return QString("./exampaper/%1/%2/paper_%2.ep").arg(examId, examneeId);
+}
+
+QList<QDomElement> items(const QDomDocument& paper)
+{
+    QList<QDomElement> list;
+    for (QDomElement e = paper.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        list.append(e);
+    return list;
+}
+
+QList<QuestionPanel*> panels(ExamPaperForm* form)
+{
+    return form->findChild<QScrollArea*>("scrollArea")->widget()->findChildren<QuestionPanel*>();
+}
+
+QAbstractButton* optionOf(QuestionPanel* panel, const QString& letter)
+{
+    for (QAbstractButton* button : panel->findChildren<QAbstractButton*>()) {
+        if (button->statusTip() == letter || button->text() == letter)
+            return button;
+    }
+    return nullptr;
+}
+
+QStringList greenEntries(ExamPaperForm* form)
+{
+    QStringList texts;
+    auto* tree = form->findChild<QTreeWidget*>("treeWidget");
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        for (int j = 0; j < tree->topLevelItem(i)->childCount(); ++j) {
+            QTreeWidgetItem* entry = tree->topLevelItem(i)->child(j);
+            if (entry->background(0).color() == QColor(Qt::green))
+                texts.append(entry->text(0));
+        }
+    }
+    return texts;
+}
+
+QString labMsg(ExamPaperForm* form)
+{
+    return form->findChild<QLabel*>("labMsg")->text();
+}
+
+template <typename T>
+QList<T*> visibleTopLevels()
+{
+    QList<T*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* typed = qobject_cast<T*>(widget); typed && typed->isVisible())
+            found.append(typed);
+    }
+    return found;
+}
+
+// Forms own their tips: deleting one may delete others of the list.
+void closeWindows()
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<ExamPaperForm*>(widget) || qobject_cast<PaperViewFrm*>(widget)
+            || qobject_cast<MessageTips*>(widget))
+            windows.append(widget);
+    }
+    for (const QPointer<QWidget>& window : windows)
+        delete window.data();
+}
+
+} // namespace
+
+class TestExamPaperForm : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void startRecordsTheAttempt();
+    void saveWritesTheWorkingCopy();
+    void continuedAttemptFindsItsAnswers();
+    void usedTimeIsNotGivenAgain();
+    void handInRecordsTheResult();
+    void handInWaitsForTheMinimumTime();
+    void timeUpWarnsThenHandsIn();
+    void answersAreSavedWithoutTheButton();
+    void cardStartsTheExam();
+    void cardReportsAPaperThatCannotBeHad();
+    void newAttemptOnlyWithinThePeriod_data();
+    void newAttemptOnlyWithinThePeriod();
+    void runningAttemptOutlivesThePeriod();
+    void sectionsFollowTheQuestionTypes();
+    void serviceRestartedInTheMiddleOfTheExam();
+
+private:
+    QPointer<ExamPaperForm> start(const ExamInfoEntity& info);
+
+    ServiceFixture m_service;
+    QTemporaryDir m_workDir;
+    ScriptedPrompt m_prompt;
+    QString m_examId;
+};
+
+void TestExamPaperForm::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_workDir.isValid());
+    QVERIFY(QDir::setCurrent(m_workDir.path()));
+}
+
+void TestExamPaperForm::init()
+{
+    QVERIFY(m_service.start(true));
+    m_examId = scalar("select examId from exam_list");
+    m_prompt.clear();
+}
+
+void TestExamPaperForm::cleanup()
+{
+    closeWindows();
+    m_service.stop();
+}
+
+QPointer<ExamPaperForm> TestExamPaperForm::start(const ExamInfoEntity& info)
+{
+    QPointer<ExamPaperForm> form = new ExamPaperForm;
+    if (!form->setExamPaper(info, -1)) {
+        delete form;
+        return nullptr;
+    }
+    form->showFullScreen();
+    return form;
+}
+
+void TestExamPaperForm::startRecordsTheAttempt()
+{
+    QPointer<ExamPaperForm> form = start(listedExam("1001"));
+    QVERIFY(form);
+    QCOMPARE(form->windowTitle(), QString::fromUtf8("考试窗口"));
+
+    const QJsonObject row = enrolment("1001");
+    QCOMPARE(row["onlineState"].toString(), QString("1"));
+    QCOMPARE(row["retryTimes"].toInt(), 1);
+    QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(row["loginTime"].toString()).hasMatch());
+    QCOMPARE(row["clientIp"].toString(), KitSet::getLocalIp());
+
+    const QDomDocument paper = DataPipe::cryptReadXml(workingCopyPath(m_examId, "1001"));
+    QVERIFY(!paper.isNull());
+    QCOMPARE(panels(form).size(), items(paper).size());
+    QCOMPARE(form->findChild<QLabel*>("labExamneeId")->text(), QString("1001"));
+    QCOMPARE(form->findChild<QLabel*>("labExamneeName")->text(), QString::fromUtf8("张三"));
+    QCOMPARE(form->findChild<QLabel*>("labExamName")->text(), QString::fromUtf8("2026年度安全知识考试"));
+    QCOMPARE(form->findChild<ZevanoTimer*>("timer")->timeText(), QString("00:30:00"));
+    QVERIFY(form->findChild<ZevanoTimer*>("timer")->isRunning());
+
+    // One index section per run of a question type, its count from the paper.
+    auto* tree = form->findChild<QTreeWidget*>("treeWidget");
+    QStringList expected;
+    QString previous;
+    int section = 0;
+    for (const QDomElement& item : items(paper)) {
+        const QString type = item.attribute("type");
+        if (type != previous)
+            expected << QString("%1、%2 (共%3题)")
+                            .arg(KitSet::getUpperNum(++section), KitSet::getQuesTypeName(type))
+                            .arg(KitSet::getQuestionCount(paper, item.attribute("store"), type));
+        previous = type;
+    }
+    QStringList shown;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        shown << tree->topLevelItem(i)->text(0);
+        QVERIFY(tree->topLevelItem(i)->isExpanded());
+    }
+    QCOMPARE(shown, expected);
+    QCOMPARE(tree->topLevelItem(0)->child(0)->text(0), QString::fromUtf8("第1题"));
+
+    // Choosing the last question brings its panel into view.
+    auto* bar = form->findChild<QScrollArea*>("scrollArea")->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    QTreeWidgetItem* lastSection = tree->topLevelItem(tree->topLevelItemCount() - 1);
+    tree->setCurrentItem(lastSection->child(lastSection->childCount() - 1));
+    QVERIFY(bar->value() > 0);
+}
+
+void TestExamPaperForm::saveWritesTheWorkingCopy()
+{
+    QPointer<ExamPaperForm> form = start(listedExam("1001"));
+    QVERIFY(form);
+    const QString path = workingCopyPath(m_examId, "1001");
+    const QDomElement first = items(DataPipe::cryptReadXml(path)).first();
+    QCOMPARE(first.attribute("type"), QString("1"));
+    QVERIFY(greenEntries(form).isEmpty());
+
+    optionOf(panels(form).first(), "C")->click();
+    QCOMPARE(greenEntries(form), QStringList{QString::fromUtf8("第1题")});
+    form->findChild<QPushButton*>("btnSave")->click();
+
+    QCOMPARE(items(DataPipe::cryptReadXml(path)).first().attribute("answer"), QString("C"));
+    QVERIFY(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d保存$").match(enrolment("1001")["roomName"].toString()).hasMatch());
+    QVERIFY(labMsg(form).contains(QString::fromUtf8("已保存")));
+    const QList<MessageTips*> tips = visibleTopLevels<MessageTips>();
+    QCOMPARE(tips.size(), 1);
+    QCOMPARE(tips.first()->text(), QString::fromUtf8("保存成功。"));
+}
+
+void TestExamPaperForm::continuedAttemptFindsItsAnswers()
+{
+    QPointer<ExamPaperForm> form = start(listedExam("1001"));
+    QVERIFY(form);
+    const QString path = workingCopyPath(m_examId, "1001");
+    const QString stamp = DataPipe::cryptReadXml(path).documentElement().attribute("stamp");
+    const QString loginTime = enrolment("1001")["loginTime"].toString();
+    optionOf(panels(form).first(), "B")->click();
+    // Closed by the window manager, not handed in: what was answered is kept.
+    form->close();
+    QTRY_VERIFY(form.isNull());
+
+    const ExamInfoEntity info = listedExam("1001");
+    QCOMPARE(info.onlineState, QString("1"));
+    form = start(info);
+    QVERIFY(form);
+    QVERIFY(optionOf(panels(form).first(), "B")->isChecked());
+    QVERIFY(greenEntries(form).isEmpty());
+    const QJsonObject row = enrolment("1001");
+    QCOMPARE(row["retryTimes"].toInt(), 1);
+    QCOMPARE(row["onlineState"].toString(), QString("1"));
+    QCOMPARE(row["loginTime"].toString(), loginTime);
+    QCOMPARE(DataPipe::cryptReadXml(path).documentElement().attribute("stamp"), stamp);
+
+    // Its hand-in carries the stamp the attempt began with.
+    m_prompt.push(QMessageBox::Yes);
+    form->findChild<QPushButton*>("btnCommit")->click();
+    QTRY_VERIFY(form.isNull());
+    QCOMPARE(scalar(QString("select timestamp from mark_list where examneeId='1001'")), stamp);
+}
+
+void TestExamPaperForm::usedTimeIsNotGivenAgain()
+{
+    QPointer<ExamPaperForm> form = start(listedExam("1002"));
+    QVERIFY(form);
+    auto* timer = form->findChild<ZevanoTimer*>("timer");
+    // Every new minute of the countdown records the time used so far.
+    for (int second = 0; second < 61; ++second)
+        timer->tick();
+    QCOMPARE(enrolment("1002")["usedTime"].toInt(), 60);
+    form->close();
+    QTRY_VERIFY(form.isNull());
+
+    exec("update exam_examnee set usedTime=1510 where examneeId='1002'");
+    form = start(listedExam("1002"));
+    QVERIFY(form);
+    timer = form->findChild<ZevanoTimer*>("timer");
+    QCOMPARE(timer->timeText(), QString("00:04:50"));
+    for (int second = 0; second < 70; ++second)
+        timer->tick();
+    form->close();
+    QTRY_VERIFY(form.isNull());
+    QCOMPARE(enrolment("1002")["usedTime"].toInt(), 1580);
+
+    form = start(listedExam("1002"));
+    QVERIFY(form);
+    QCOMPARE(form->findChild<ZevanoTimer*>("timer")->timeText(), QString("00:03:40"));
+    QCOMPARE(enrolment("1002")["retryTimes"].toInt(), 1);
+}
+
+void TestExamPaperForm::handInRecordsTheResult()
+{
+    QPointer<ExamPaperForm> form = start(listedExam("1001"));
+    QVERIFY(form);
+    const QString path = workingCopyPath(m_examId, "1001");
+    const QDomDocument paper = DataPipe::cryptReadXml(path);
+    const QString stamp = paper.documentElement().attribute("stamp");
+    const QString key = items(paper).first().attribute("key");
+    optionOf(panels(form).first(), key)->click();
+    QSignalSpy committed(form.data(), &ExamPaperForm::commit);
+
+    m_prompt.push(QMessageBox::Yes);
+    form->findChild<QPushButton*>("btnCommit")->click();
+
+    QCOMPARE(m_prompt.asked().size(), 2);
+    QCOMPARE(m_prompt.asked().at(0).title, QString::fromUtf8("请确认"));
+    QCOMPARE(m_prompt.asked().at(0).text,
+             QString::fromUtf8("您还有 %1 道题目未做，确定就交卷吗？").arg(items(paper).size() - 1));
+    QCOMPARE(m_prompt.asked().at(1).title, QString::fromUtf8("考试完成"));
+    QCOMPARE(m_prompt.asked().at(1).text, QString::fromUtf8("您本次考试得分为：%1").arg(items(paper).first().attribute("score")));
+    QCOMPARE(committed.count(), 1);
+    QTRY_VERIFY(form.isNull());
+
+    const QJsonObject row = enrolment("1001");
+    QCOMPARE(row["onlineState"].toString(), QString("9"));
+    QVERIFY(!row["leaveTime"].toString().isEmpty());
+    QCOMPARE(scalar("select count(*) from mark_list where examneeId='1001'"), QString("1"));
+    QCOMPARE(scalar("select timestamp from mark_list where examneeId='1001'"), stamp);
+    QCOMPARE(DataPipe::execScalar("select totalScore from mark_list where examneeId='1001'").toDouble(),
+             items(paper).first().attribute("score").toDouble());
+
+    QString fileStamp = stamp;
+    fileStamp.replace(':', '-');
+    const QDomDocument handedIn = DataPipe::cryptReadXml(QString("./exampaper/%1/1001/paper_1001(%2).ep").arg(m_examId, fileStamp));
+    QCOMPARE(items(handedIn).first().attribute("answer"), key);
+    QCOMPARE(items(handedIn).first().attribute("mark").toDouble(), items(paper).first().attribute("score").toDouble());
+    QVERIFY(!DataPipe::cryptReadXml(path).isNull());
+
+    // The exam lets the examinee see the paper.
+    const QList<PaperViewFrm*> viewers = visibleTopLevels<PaperViewFrm>();
+    QCOMPARE(viewers.size(), 1);
+    QVERIFY(viewers.first()->isMaximized());
+}
+
+void TestExamPaperForm::handInWaitsForTheMinimumTime()
+{
+    exec("update exam_list set option='0|0|0|0|0|30', timeSpan=60");
+    QPointer<ExamPaperForm> form = start(listedExam("1003"));
+    QVERIFY(form);
+    auto* commit = form->findChild<QPushButton*>("btnCommit");
+    auto* timer = form->findChild<ZevanoTimer*>("timer");
+    const QString refusal = QString::fromUtf8("交卷时间未到，请至少超过 30 分钟。");
+
+    commit->click();
+    QCOMPARE(m_prompt.last().text, refusal);
+    for (int second = 0; second < 29 * 60; ++second)
+        timer->tick();
+    m_prompt.clear();
+    commit->click();
+    QCOMPARE(m_prompt.asked().size(), 1);
+    QCOMPARE(m_prompt.last().text, refusal);
+
+    // The thirtieth minute has begun.
+    timer->tick();
+    m_prompt.clear();
+    m_prompt.push(QMessageBox::Yes);
+    commit->click();
+    QCOMPARE(m_prompt.asked().size(), 2);
+    QCOMPARE(m_prompt.asked().at(1).title, QString::fromUtf8("提示"));
+    QCOMPARE(m_prompt.asked().at(1).text, QString::fromUtf8("考试完成。"));
+    QTRY_VERIFY(form.isNull());
+    QVERIFY(visibleTopLevels<PaperViewFrm>().isEmpty());
+    QCOMPARE(enrolment("1003")["onlineState"].toString(), QString("9"));
+}
+
+void TestExamPaperForm::timeUpWarnsThenHandsIn()
+{
+    exec("update exam_list set timeSpan=2");
+    QPointer<ExamPaperForm> form = start(listedExam("1001"));
+    QVERIFY(form);
+    auto* timer = form->findChild<ZevanoTimer*>("timer");
+    timer->tick();
+    QStringList tips;
+    for (MessageTips* tip : visibleTopLevels<MessageTips>())
+        tips << tip->text();
+    QCOMPARE(tips, QStringList{QString::fromUtf8("考试还剩不到 2 分钟，请抓紧时间交卷。")});
+
+    for (int second = 0; second < 119; ++second)
+        timer->tick();
+    QVERIFY(form);
+    QVERIFY(m_prompt.asked().isEmpty());
+    timer->tick();
+    // Time is up: handed in without a question, the score and the paper shown.
+    QCOMPARE(m_prompt.asked().size(), 1);
+    QCOMPARE(m_prompt.last().title, QString::fromUtf8("考试完成"));
+    QTRY_VERIFY(form.isNull());
+    QCOMPARE(enrolment("1001")["onlineState"].toString(), QString("9"));
+    QCOMPARE(enrolment("1001")["usedTime"].toInt(), 120);
+    QCOMPARE(visibleTopLevels<PaperViewFrm>().size(), 1);
+}
+
+void TestExamPaperForm::answersAreSavedWithoutTheButton()
+{
+    QPointer<ExamPaperForm> form = start(listedExam("1004"));
+    QVERIFY(form);
+    form->findChild<AutosaveSchedule*>()->setDelays(50, 2000, 100);
+    const QString path = workingCopyPath(m_examId, "1004");
+    optionOf(panels(form).first(), "D")->click();
+    QTRY_COMPARE(items(DataPipe::cryptReadXml(path)).first().attribute("answer"), QString("D"));
+    QVERIFY(labMsg(form).contains(QString::fromUtf8("已保存")));
+    QVERIFY(enrolment("1004")["roomName"].toString().endsWith(QString::fromUtf8("保存")));
+}
+
+void TestExamPaperForm::cardStartsTheExam()
+{
+    exec("update exam_list set notice=''");
+    MainWindow window("1002");
+    window.show();
+    auto* card = window.findChild<QGroupBox*>("groupBox")->findChild<ExamInfoWidget*>();
+    auto* button = card->findChild<QPushButton*>("btnOk");
+    QSignalSpy started(card, &ExamInfoWidget::startExam);
+
+    button->click();  // not confirmed
+    QCOMPARE(m_prompt.last().title, QString::fromUtf8("请确认"));
+    QCOMPARE(m_prompt.last().text, QString::fromUtf8("确定开始考试吗？"));
+    QVERIFY(visibleTopLevels<ExamPaperForm>().isEmpty());
+    QCOMPARE(enrolment("1002")["retryTimes"].toInt(), 2);
+
+    m_prompt.clear();
+    m_prompt.push(QMessageBox::Yes);
+    button->click();
+    QCOMPARE(m_prompt.asked().size(), 1);  // no notice to show
+    QCOMPARE(started.count(), 1);
+    QVERIFY(!window.isVisible());
+    const QList<ExamPaperForm*> forms = visibleTopLevels<ExamPaperForm>();
+    QCOMPARE(forms.size(), 1);
+    QVERIFY(forms.first()->isFullScreen());
+
+    // Handing in brings the home screen back, with the attempt used up.
+    m_prompt.push(QMessageBox::Yes);
+    forms.first()->findChild<QPushButton*>("btnCommit")->click();
+    QVERIFY(window.isVisible());
+    QTRY_VERIFY(visibleTopLevels<ExamPaperForm>().isEmpty());
+    QVERIFY(window.findChild<QLabel*>("labothInfo")->text().contains(QString::fromUtf8("考试机会:1次  状态:上次已完成")));
+}
+
+void TestExamPaperForm::cardReportsAPaperThatCannotBeHad()
+{
+    // An attempt marked as running whose working copy is gone.
+    exec("update exam_examnee set onlineState='1' where examneeId='1003'");
+    MainWindow window("1003");
+    auto* card = window.findChild<QGroupBox*>("groupBox")->findChild<ExamInfoWidget*>();
+    m_prompt.push(QMessageBox::Yes);
+    card->findChild<QPushButton*>("btnOk")->click();
+    QCOMPARE(m_prompt.asked().size(), 3);
+    QCOMPARE(m_prompt.asked().at(1).title, QString::fromUtf8("考试须知"));
+    QCOMPARE(m_prompt.asked().at(1).text, QString::fromUtf8("请独立完成答题，交卷后可查看成绩。"));
+    QCOMPARE(m_prompt.last().kind, PromptRequest::Kind::Warning);
+    QCOMPARE(m_prompt.last().text, QString::fromUtf8("抱歉，试卷发放失败。"));
+    QVERIFY(visibleTopLevels<ExamPaperForm>().isEmpty());
+    QCOMPARE(enrolment("1003")["retryTimes"].toInt(), 2);
+}
+
+void TestExamPaperForm::newAttemptOnlyWithinThePeriod_data()
+{
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<QString>("bound");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not started") << "startDate=datetime('now','localtime','+1 hour')" << "startDate"
+                                 << "考试尚未开始，开始时间为 %1";
+    QTest::newRow("ended") << "endDate=datetime('now','localtime','-1 minute')" << "endDate"
+                           << "考试已经结束（结束时间为 %1）";
+}
+
+void TestExamPaperForm::newAttemptOnlyWithinThePeriod()
+{
+    QFETCH(QString, period);
+    QFETCH(QString, bound);
+    QFETCH(QString, message);
+    exec("update exam_list set " + period);
+    MainWindow window("1004");
+    auto* card = window.findChild<QGroupBox*>("groupBox")->findChild<ExamInfoWidget*>();
+    m_prompt.push(QMessageBox::Yes);
+    card->findChild<QPushButton*>("btnOk")->click();
+
+    QCOMPARE(m_prompt.last().kind, PromptRequest::Kind::Warning);
+    QVERIFY2(m_prompt.last().text.startsWith(message.arg(scalar("select " + bound + " from exam_list"))),
+             qPrintable(m_prompt.last().text));
+    QVERIFY(visibleTopLevels<ExamPaperForm>().isEmpty());
+    const QJsonObject row = enrolment("1004");
+    QCOMPARE(row["retryTimes"].toInt(), 2);
+    QCOMPARE(row["onlineState"].toString(), QString("0"));
+    QVERIFY(DataPipe::cryptReadXml(workingCopyPath(m_examId, "1004")).isNull());
+}
+
+void TestExamPaperForm::runningAttemptOutlivesThePeriod()
+{
+    QPointer<ExamPaperForm> form = start(listedExam("1004"));
+    QVERIFY(form);
+    form->close();
+    QTRY_VERIFY(form.isNull());
+    exec("update exam_list set endDate=datetime('now','localtime','-1 minute')");
+
+    form = start(listedExam("1004"));
+    QVERIFY(form);
+    m_prompt.push(QMessageBox::Yes);
+    form->findChild<QPushButton*>("btnCommit")->click();
+    QTRY_VERIFY(form.isNull());
+    QCOMPARE(enrolment("1004")["onlineState"].toString(), QString("9"));
+}
+
+void TestExamPaperForm::sectionsFollowTheQuestionTypes()
+{
+    // A paper of headings and questions of one type from two banks, continued from its
+    // working copy.
+    QDomDocument paper;
+    QDomElement root = paper.createElement("paper");
+    root.setAttribute("stamp", "2024-06-24 09:00:00");
+    root.setAttribute("examname", "混合卷");
+    paper.appendChild(root);
+    auto add = [&](const QString& type, const QString& store, const QString& text) {
+        QDomElement item = paper.createElement(type == "p" ? "part" : "q");
+        item.setAttribute("type", type);
+        item.setAttribute("store", store);
+        item.setAttribute("score", "2");
+        item.setAttribute("key", "A|B");
+        QDomElement child = paper.createElement("text");
+        child.appendChild(paper.createTextNode(text));
+        item.appendChild(child);
+        root.appendChild(item);
+    };
+    add("p", "", "选择");
+    add("4", "b1", "甲库填空");
+    add("4", "b2", "乙库填空");
+    add("4", "b2", "乙库填空二");
+    add("p", "", "问答");
+    add("6", "b1", "问答题");
+    QVERIFY(DataPipe::cryptWriteXml(paper, workingCopyPath(m_examId, "1001")));
+    exec("update exam_examnee set onlineState='1', retryTimes=0 where examneeId='1001'");
+
+    QPointer<ExamPaperForm> form = start(listedExam("1001"));
+    QVERIFY(form);
+    auto* tree = form->findChild<QTreeWidget*>("treeWidget");
+    QCOMPARE(tree->topLevelItemCount(), 2);
+    QCOMPARE(tree->topLevelItem(0)->text(0), QString::fromUtf8("一、填空题 (共1题)"));
+    QCOMPARE(tree->topLevelItem(0)->childCount(), 3);
+    QCOMPARE(tree->topLevelItem(1)->text(0), QString::fromUtf8("二、问答题 (共1题)"));
+    QCOMPARE(tree->topLevelItem(1)->child(0)->text(0), QString::fromUtf8("第4题"));
+    const QList<QuestionPanel*> list = panels(form);
+    QCOMPARE(list.size(), 6);
+    QCOMPARE(list.at(4)->findChild<QTextBrowser*>("textBrowser")->toPlainText(), QString::fromUtf8("第二部分 问答(2分)"));
+
+    int unanswered = -1;
+    QVERIFY(form->pickAnswer(unanswered));
+    QCOMPARE(unanswered, 4);
+    const QList<QDomElement> saved = items(DataPipe::cryptReadXml(workingCopyPath(m_examId, "1001")));
+    QCOMPARE(saved.at(0).attribute("answer"), QString("#"));
+    QCOMPARE(saved.at(1).attribute("answer"), QString());
+    QCOMPARE(form->getQuestionCount(paper, "b2", "4"), 2);
+}
+
+void TestExamPaperForm::serviceRestartedInTheMiddleOfTheExam()
+{
+    m_service.stop();
+    RestartableService service;
+    QVERIFY(service.create());
+    const QString examId = scalar("select examId from exam_list");
+    QPointer<ExamPaperForm> form = start(listedExam("1002"));
+    QVERIFY(form);
+    form->findChild<AutosaveSchedule*>()->setDelays(50, 2000, 200);
+    const QString path = workingCopyPath(examId, "1002");
+
+    service.stop();
+    optionOf(panels(form).first(), "A")->click();
+    QTRY_VERIFY(labMsg(form).contains(QString::fromUtf8("未能保存")));
+
+    // Handing in while the service is away: told, nothing closed, the hand-in can be repeated.
+    m_prompt.push(QMessageBox::Yes);
+    form->findChild<QPushButton*>("btnCommit")->click();
+    QCOMPARE(m_prompt.last().kind, PromptRequest::Kind::Warning);
+    QCOMPARE(m_prompt.last().title, QString::fromUtf8("交卷失败"));
+    QVERIFY(form);
+    QVERIFY(form->isVisible());
+    QVERIFY(form->findChild<QPushButton*>("btnCommit")->isEnabled());
+    QVERIFY(form->findChild<ZevanoTimer*>("timer")->isRunning());
+
+    QVERIFY(service.start());
+    QTRY_VERIFY(labMsg(form).contains(QString::fromUtf8("已保存")));
+    QCOMPARE(items(DataPipe::cryptReadXml(path)).first().attribute("answer"), QString("A"));
+    QCOMPARE(enrolment("1002")["onlineState"].toString(), QString("1"));
+
+    m_prompt.clear();
+    m_prompt.push(QMessageBox::Yes);
+    form->findChild<QPushButton*>("btnCommit")->click();
+    QCOMPARE(m_prompt.last().title, QString::fromUtf8("考试完成"));
+    QTRY_VERIFY(form.isNull());
+    QCOMPARE(enrolment("1002")["onlineState"].toString(), QString("9"));
+    QCOMPARE(scalar("select count(*) from mark_list where examneeId='1002'"), QString("1"));
+    closeWindows();
+    service.stop();
+}
+
+QTEST_MAIN(TestExamPaperForm)
+#include "tst_exampaperform.moc"
