@@ -119,9 +119,9 @@ void TestDataBackup::namesNeverRepeat_data()
     QTest::addColumn<QString>("expected");
     const QString first = "数据备份(2024-06-24-09-05-00).bak";
     QTest::newRow("free") << QStringList{"数据备份(2024-06-24-09-04-59).bak"} << first;
-    QTest::newRow("taken") << QStringList{first} << "数据备份(2024-06-24-09-05-00)-2.bak";
-    QTest::newRow("taken twice") << QStringList{first, "数据备份(2024-06-24-09-05-00)-2.bak"}
-                                 << "数据备份(2024-06-24-09-05-00)-3.bak";
+    QTest::newRow("taken") << QStringList{first} << "数据备份(2024-06-24-09-05-00)_2.bak";
+    QTest::newRow("taken twice") << QStringList{first, "数据备份(2024-06-24-09-05-00)_2.bak"}
+                                 << "数据备份(2024-06-24-09-05-00)_3.bak";
 }
 
 void TestDataBackup::namesNeverRepeat()
@@ -148,7 +148,7 @@ void TestDataBackup::backupsListedUnderDistinctNames()
     const QStringList names = listed(dialog);
     QCOMPARE(names.size(), 2);
     QVERIFY(names.at(0) != names.at(1));
-    const QRegularExpression pattern(R"(^数据备份\(\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d\)(-\d+)?\.bak$)");
+    const QRegularExpression pattern(R"(^数据备份\(\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d\)(_\d+)?\.bak$)");
     for (const QString& name : names) {
         QVERIFY2(pattern.match(name).hasMatch(), qPrintable(name));
         const QFileInfo file(m_service.serviceDir() + "/data_bak/" + name);

@@ -26,13 +26,15 @@ public:
     ServiceFixture(const ServiceFixture&) = delete;
     ServiceFixture& operator=(const ServiceFixture&) = delete;
 
-    // Creates the database (with the demo data set when asked) and starts serving.
-    bool start(bool demo = false)
+    // Creates the database (with the demo data set when asked) and starts serving, from
+    // a fresh temporary directory or from the (empty, existing) directory given.
+    bool start(bool demo = false, const QString& dir = QString())
     {
         stop();
         m_dir = std::make_unique<QTemporaryDir>();
         if (!m_dir->isValid())
             return false;
+        m_given = dir;
         if (!Schema::createDatabase(serviceDir() + "/data/zevanoexam.db", demo))
             return false;
         DataPump::setServiceDir(serviceDir());
@@ -73,6 +75,7 @@ public:
         m_context = nullptr;
         m_thread = nullptr;
         m_dir.reset();
+        m_given.clear();
     }
 
     // Runs fn on the server's thread, where the database connection lives.
@@ -82,11 +85,12 @@ public:
         QMetaObject::invokeMethod(m_context, fn, Qt::BlockingQueuedConnection);
     }
 
-    QString serviceDir() const { return m_dir ? m_dir->path() : QString(); }
+    QString serviceDir() const { return !m_given.isEmpty() ? m_given : m_dir ? m_dir->path() : QString(); }
     quint16 port() const { return m_port; }
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_given;
     QThread* m_thread = nullptr;
     QObject* m_context = nullptr;
     RequestServer* m_server = nullptr;

@@ -154,6 +154,7 @@ private slots:
     void newAttemptOnlyWithinThePeriod();
     void runningAttemptOutlivesThePeriod();
     void sectionsFollowTheQuestionTypes();
+    void unrecordedResultIsNoHandIn();
     void serviceRestartedInTheMiddleOfTheExam();
 
 private:
@@ -586,6 +587,25 @@ void TestExamPaperForm::sectionsFollowTheQuestionTypes()
     QCOMPARE(saved.at(0).attribute("answer"), QString("#"));
     QCOMPARE(saved.at(1).attribute("answer"), QString());
     QCOMPARE(form->getQuestionCount(paper, "b2", "4"), 2);
+}
+
+void TestExamPaperForm::unrecordedResultIsNoHandIn()
+{
+    QPointer<ExamPaperForm> form = start(listedExam("1003"));
+    QVERIFY(form);
+    exec("create trigger refuse_results before insert on mark_list begin select raise(abort, 'full'); end");
+    m_prompt.push(QMessageBox::Yes);
+    form->findChild<QPushButton*>("btnCommit")->click();
+    QCOMPARE(m_prompt.last().title, QString::fromUtf8("交卷失败"));
+    QVERIFY(form);
+    QCOMPARE(enrolment("1003")["onlineState"].toString(), QString("1"));
+
+    exec("drop trigger refuse_results");
+    m_prompt.push(QMessageBox::Yes);
+    form->findChild<QPushButton*>("btnCommit")->click();
+    QTRY_VERIFY(form.isNull());
+    QCOMPARE(scalar("select count(*) from mark_list where examneeId='1003'"), QString("1"));
+    QCOMPARE(enrolment("1003")["onlineState"].toString(), QString("9"));
 }
 
 void TestExamPaperForm::serviceRestartedInTheMiddleOfTheExam()
