@@ -127,6 +127,7 @@ int main(int argc, char* argv[])
     parser.addOption({"scale", "simulated seconds per real second", "S", "10"});
     parser.addOption({"kills", "SIGKILLs of the service during the exam", "K", "0"});
     parser.addOption({"keep", "play in this (new) directory and keep it", "DIR"});
+    parser.addOption({"hostile", "add a trickling client, a client that never reads and 1000 idle connections"});
     parser.process(app);
 
     Simulation::Options options;
@@ -134,6 +135,7 @@ int main(int argc, char* argv[])
     options.examMinutes = parser.value("minutes").toInt();
     options.timeScale = parser.value("scale").toDouble();
     options.kills = parser.value("kills").toInt();
+    options.hostile = parser.isSet("hostile");
     QTemporaryDir temp;
     options.serviceDir = parser.isSet("keep") ? QDir(parser.value("keep")).absolutePath() : temp.path();
     QDir().mkpath(options.serviceDir);
@@ -144,9 +146,10 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "setup failed: %s\n", qPrintable(error));
         return 1;
     }
-    std::printf("exam day: %d terminals, %d simulated minutes (%d saves each) at %.0fx, %d kills, bank of %d, "
+    std::printf("exam day: %d terminals, %d simulated minutes (%d saves each) at %.0fx, %d kills,%s bank of %d, "
                 "100-question papers\nservice directory %s\n",
                 options.terminals, options.examMinutes, options.examMinutes * 2, options.timeScale, options.kills,
+                options.hostile ? " hostile clients," : "",
                 ExamSetup::BankQuestions, qPrintable(options.serviceDir));
     std::fflush(stdout);
 

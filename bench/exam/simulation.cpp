@@ -316,6 +316,8 @@ bool Simulation::run()
     if (!m_service.start())
         return false;
     m_clock.start();
+    if (m_options.hostile)
+        startHostileClients();
     for (auto& t : m_terminals)
         t->begin();
     QEventLoop loop;
@@ -331,6 +333,33 @@ bool Simulation::run()
     m_wall = m_clock.nsecsElapsed() / 1e9;
     m_peakKiB = m_service.peakMemoryKiB();
     return true;
+}
+
+// Clients that misbehave for the whole exam: they must cost the hall nothing.
+void Simulation::startHostileClients()
+{
+    auto open = [this] {
+        m_hostile.push_back(std::make_unique<QTcpSocket>());
+        m_hostile.back()->connectToHost(QHostAddress::LocalHost, 1103);
+        return m_hostile.back().get();
+    };
+    for (int i = 0; i < 1000; ++i)
+        open();
+    // Never reads: asks again and again for the whole bank, about 3 MB of reply each.
+    QTcpSocket* hoarder = open();
+    hoarder->setReadBufferSize(1);
+    RequestMsg bank;
+    bank.operate = QStringLiteral("ExecQuery");
+    bank.cmd = QStringLiteral("select * from store_%1").arg(ExamSetup::BankId);
+    const QByteArray ask = Frame::prependSize(bank.serialize());
+    for (int i = 0; i < 200; ++i)
+        hoarder->write(ask);
+    // Announces a 200 MiB upload and trickles a byte every second.
+    QTcpSocket* trickler = open();
+    trickler->write(QByteArray::fromHex("0c800000"));
+    m_trickle.setInterval(1000);
+    connect(&m_trickle, &QTimer::timeout, trickler, [trickler] { trickler->write("x", 1); });
+    m_trickle.start();
 }
 
 void Simulation::arrived(Terminal* t)

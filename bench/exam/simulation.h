@@ -103,6 +103,7 @@ public:
         int examMinutes = 5;     // simulated: a save every 30 s
         double timeScale = 10;   // simulated seconds per real second
         int kills = 0;
+        bool hostile = false;    // a trickling client, a non-reading one and 1000 idle connections
         QString serviceDir;
     };
 
@@ -140,8 +141,12 @@ private:
     void killAndRestart();
     void checkAcknowledged(const std::vector<std::pair<int, int>>& ackedAtKill);
 
+    void startHostileClients();
+
     Options m_options;
     ServiceControl m_service;
+    std::vector<std::unique_ptr<QTcpSocket>> m_hostile;
+    QTimer m_trickle;
     std::vector<std::unique_ptr<Terminal>> m_terminals;
     std::array<KindStats, Terminal::KindCount> m_stats;
     bool m_startReleased = false;

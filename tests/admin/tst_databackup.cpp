@@ -259,7 +259,7 @@ void TestDataBackup::brokenBackupIsRefused()
 void TestDataBackup::deletesTheSelectedBackups()
 {
     ScriptedPrompt prompt;
-    for (const QString& name : {"a.bak", "b.bak", "c.bak", "d.bak"})
+    for (const QString& name : QStringList{"a.bak", "b.bak", "c.bak", "d.bak"})
         QVERIFY(DataPipe::writeFile("./data_bak/" + name, name.toUtf8()));
     DataBackupDlg dialog;
     click(dialog, "btnDelete");

@@ -170,10 +170,12 @@ void TestDispatch::batchInsertSkipsRefusedRowsAndIgnoresUnknownMembers()
 {
     const QJsonArray rows = KitSet::byteArrayToJsonAraay(QString::fromUtf8(R"([
         {"examneeId":"1001","name":"张三","GROUPNAME":"安全部"},
-        {"examneeId":"1002","name":"O'Neil","unknown":"x","pwd":123456},
+        {"examneeId":"1002","name":"O'Neil","unknown":"x","pwd":123456,
+         "name\") values('9','9'); drop table sys_user; --":"x"},
         {"examneeId":"1001","name":"重复"},
         {"nothing":"known"}])").toUtf8());
     QCOMPARE(DataPipe::execBatInsert("examnee_info", rows), 2);
+    QCOMPARE(DataPipe::execScalar("select count(*) from sqlite_master where name='sys_user'").toInt(), 1);
     QCOMPARE(DataPipe::execQuery("select examneeId,name,groupname,pwd from examnee_info order by examneeId"),
              QString::fromUtf8(R"([{"examneeId":"1001","name":"张三","groupname":"安全部","pwd":null},)"
                                R"({"examneeId":"1002","name":"O'Neil","groupname":null,"pwd":"123456"}])").toUtf8());
