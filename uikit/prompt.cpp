@@ -44,7 +44,9 @@ public:
             bool ok = false;
             const QString text = QInputDialog::getText(r.parent, r.title, r.text, QLineEdit::Normal, r.value, &ok);
             reply.button = ok ? QMessageBox::Ok : QMessageBox::Cancel;
-            reply.value = ok ? text : QString();
+            // OK on an empty field gives an empty text, which callers must tell apart
+            // from a cancelled dialog (a null text).
+            reply.value = ok ? (text.isNull() ? QStringLiteral("") : text) : QString();
             break;
         }
         case Kind::OpenFile:

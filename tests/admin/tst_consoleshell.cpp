@@ -1,4 +1,4 @@
-#include "admin/mainwindow.h"
+#include "mainwindow.h"
 #include "databackupdlg.h"
 #include "datapipe.h"
 #include "globaldata.h"
@@ -43,8 +43,8 @@ private slots:
     void homeButtonsOpenTheirDialogs();
 
 private:
-    QWidget* currentPage(Console::MainWindow& window) const;
-    void clickTab(Console::MainWindow& window, const QString& text) const;
+    QWidget* currentPage(MainWindow& window) const;
+    void clickTab(MainWindow& window, const QString& text) const;
 
     ServiceFixture m_service;
 };
@@ -66,7 +66,7 @@ void TestConsoleShell::cleanup()
     GlobalData::g_userId.clear();
 }
 
-QWidget* TestConsoleShell::currentPage(Console::MainWindow& window) const
+QWidget* TestConsoleShell::currentPage(MainWindow& window) const
 {
     auto* area = window.findChild<QWidget*>("centerArea");
     if (!area || area->layout()->count() != 1)
@@ -74,7 +74,7 @@ QWidget* TestConsoleShell::currentPage(Console::MainWindow& window) const
     return area->layout()->itemAt(0)->widget();
 }
 
-void TestConsoleShell::clickTab(Console::MainWindow& window, const QString& text) const
+void TestConsoleShell::clickTab(MainWindow& window, const QString& text) const
 {
     QTabBar* bar = window.findChild<QTabWidget*>("tabWidget")->tabBar();
     for (int i = 0; i < bar->count(); ++i) {
@@ -90,7 +90,7 @@ void TestConsoleShell::clickTab(Console::MainWindow& window, const QString& text
 
 void TestConsoleShell::opensOnTheHomePage()
 {
-    Console::MainWindow window;
+    MainWindow window;
     QCOMPARE(window.windowTitle(), QString("Zevano网络考试系统"));
     QVERIFY(window.windowState() & Qt::WindowMaximized);
     QVERIFY(window.findChild<QTabWidget*>("tabWidget")->isHidden());
@@ -129,7 +129,7 @@ void TestConsoleShell::actionsShowTheirTabsAndPage()
     QFETCH(QStringList, tabs);
     QFETCH(QString, pageClass);
 
-    Console::MainWindow window;
+    MainWindow window;
     // Start from another row of tabs, which must be replaced, not extended.
     window.findChild<QAction*>("actGrade")->trigger();
     window.findChild<QAction*>(action)->trigger();
@@ -144,7 +144,7 @@ void TestConsoleShell::actionsShowTheirTabsAndPage()
 
 void TestConsoleShell::everyNavigationBuildsAFreshPage()
 {
-    Console::MainWindow window;
+    MainWindow window;
     QPointer<QWidget> home = currentPage(window);
     auto* person = window.findChild<QAction*>("actPerson");
     person->trigger();
@@ -181,7 +181,7 @@ void TestConsoleShell::tabsLoadPagesByText()
     QFETCH(QString, tab);
     QFETCH(QString, pageClass);
 
-    Console::MainWindow window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.findChild<QAction*>(action)->trigger();
@@ -203,7 +203,7 @@ void TestConsoleShell::tabsLoadPagesByText()
 
 void TestConsoleShell::homeActionHidesTheTabs()
 {
-    Console::MainWindow window;
+    MainWindow window;
     window.findChild<QAction*>("actExam")->trigger();
     window.findChild<QAction*>("actHome")->trigger();
     QVERIFY(window.findChild<QTabWidget*>("tabWidget")->isHidden());

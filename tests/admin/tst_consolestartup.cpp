@@ -3,7 +3,7 @@
 #include "globaldata.h"
 #include "kitset.h"
 #include "logindialog.h"
-#include "admin/mainwindow.h"
+#include "mainwindow.h"
 #include "modaldriver.h"
 #include "scriptedprompt.h"
 #include "serveraddress.h"
@@ -176,7 +176,7 @@ void TestConsoleStartup::firstRunCreatesTheAdministrator()
     QVERIFY(GlobalData::g_userId.isEmpty());
 
     {
-        Console::MainWindow window;
+        MainWindow window;
         QCOMPARE(window.findChild<QLabel*>("labCurrentUser")->text(), QString("当前用户："));
         auto* setPwd = window.findChild<QPushButton*>("btnSetpwd");
         QVERIFY(setPwd);

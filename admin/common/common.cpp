@@ -1,0 +1,77 @@
+#include "common.h"
+
+#include "datapipe.h"
+#include "kitset.h"
+
+#include <QComboBox>
+#include <QStandardItemModel>
+#include <QTreeWidget>
+#include <QUuid>
+
+namespace {
+
+const QString kQuestypeSql = QStringLiteral("select * from code_questionType");
+const QStringList kCodeFields = {QStringLiteral("code"), QStringLiteral("name")};
+
+QString cellText(const QStandardItemModel& model, int row, int column)
+{
+    return model.index(row, column).data(Qt::DisplayRole).toString();
+}
+
+} // namespace
+
+QString Common::createUuid()
+{
+    QString id = QUuid::createUuid().toString(QUuid::WithBraces);
+    id.remove(QLatin1Char('{')).remove(QLatin1Char('}')).remove(QLatin1Char('-'));
+    return id.left(12);
+}
+
+void Common::bindComboBox(const QString& sql, const QStringList& fields, QComboBox* box)
+{
+    box->clear();
+    QStandardItemModel rows;
+    KitSet::deserializeItemModel(DataPipe::execQuery(sql), &rows, fields);
+    for (int r = 0; r < rows.rowCount(); ++r)
+        box->addItem(cellText(rows, r, 1), cellText(rows, r, 0));
+}
+
+void Common::bindTreeWidget(const QString& sql, const QStringList& fields, QTreeWidget* tree)
+{
+    fillTree(sql, fields, tree, QStringLiteral("全部"));
+}
+
+void Common::bindQuestypeBox(QComboBox* box)
+{
+    bindComboBox(kQuestypeSql, kCodeFields, box);
+}
+
+void Common::bindQuestypeTree(QTreeWidget* tree)
+{
+    fillTree(kQuestypeSql, kCodeFields, tree, QStringLiteral("题型"));
+}
+
+QMap<QString, QString> Common::createMap(const QString& sql, const QString& keyField, const QString& valueField)
+{
+    QStandardItemModel rows;
+    DataPipe::execQuery(sql, {keyField, valueField}, &rows);
+    QMap<QString, QString> map;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        map.insert(cellText(rows, r, 0), cellText(rows, r, 1));
+    return map;
+}
+
+void Common::fillTree(const QString& sql, const QStringList& fields, QTreeWidget* tree, const QString& topText)
+{
+    QStandardItemModel rows;
+    KitSet::deserializeItemModel(DataPipe::execQuery(sql), &rows, fields);
+    tree->clear();
+    auto* top = new QTreeWidgetItem(tree, 0);
+    top->setText(0, topText);
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        auto* child = new QTreeWidgetItem(top, 1);
+        child->setText(0, cellText(rows, r, 1));
+        child->setData(0, Qt::UserRole, cellText(rows, r, 0));
+    }
+    tree->expandAll();
+}

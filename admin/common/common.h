@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QTreeWidget;
+
+// Helpers the console's pages share: new identifiers, and combo boxes, trees and
+// dictionaries filled from code tables (first field the code, second the name).
+class Common
+{
+public:
+    Common() = default;
+
+    // 12 lower-case hexadecimal characters from a fresh UUID.
+    static QString createUuid();
+
+    // One entry per row: text the second field, item data the first.
+    static void bindComboBox(const QString& sql, const QStringList& fields, QComboBox* box);
+    // A top item "全部" (type 0) with one child per row (type 1): text the second
+    // field, Qt::UserRole the first; the whole tree expanded.
+    static void bindTreeWidget(const QString& sql, const QStringList& fields, QTreeWidget* tree);
+    static void bindQuestypeBox(QComboBox* box);
+    static void bindQuestypeTree(QTreeWidget* tree);
+    // keyField -> valueField of every row; a repeated key keeps the later row.
+    static QMap<QString, QString> createMap(const QString& sql, const QString& keyField, const QString& valueField);
+
+private:
+    static void fillTree(const QString& sql, const QStringList& fields, QTreeWidget* tree, const QString& topText);
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// Edits a column of scores with a spin box of 0 to 1000 and two decimals; the value
+// goes back as text with exactly two decimals.
+class TColumnFloatSpinDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit TColumnFloatSpinDelegate(QObject* parent);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
+};

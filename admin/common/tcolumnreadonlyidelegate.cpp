@@ -1,0 +1,14 @@
+#include "tcolumnreadonlyidelegate.h"
+
+#include <QWidget>
+
+TColumnReadOnlyIDelegate::TColumnReadOnlyIDelegate(QObject* parent)
+    : QStyledItemDelegate(parent)
+{
+}
+
+void TColumnReadOnlyIDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    QStyledItemDelegate::setEditorData(editor, index);
+    editor->setEnabled(false);
+}

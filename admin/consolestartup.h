@@ -1,0 +1,18 @@
+#pragma once
+
+class QApplication;
+
+// The console's way in, before the main window: Chinese texts for Qt's own dialogs,
+// the service, and the operator.
+class ConsoleStartup
+{
+public:
+    // Installs Qt's Chinese translation when it is there, and the 11-point font.
+    static void prepareApplication(QApplication& app);
+    // True when the service answers at GlobalData::g_serverip, or at the address the
+    // operator then gives; false when the operator cancels.
+    static bool reachService();
+    // True when an operator logged in, and also when no operator exists yet: the
+    // first run opens without a login so that the administrator can be created.
+    static bool logIn();
+};

@@ -1,0 +1,105 @@
+#include "databackupdlg.h"
+#include "ui_databackupdlg.h"
+
+#include "backupfilename.h"
+#include "datapipe.h"
+#include "kitset.h"
+#include "prompt.h"
+
+#include <QDateTime>
+
+namespace {
+const QString kDatabase = QStringLiteral("./data/zevanoexam.db");
+const QString kBackupDir = QStringLiteral("./data_bak");
+const QStringList kFields = {QStringLiteral("fileName"), QStringLiteral("size")};
+
+QString backupPath(const QString& fileName)
+{
+    return kBackupDir + QLatin1Char('/') + fileName;
+}
+} // namespace
+
+DataBackupDlg::DataBackupDlg(QWidget* parent)
+    : QDialog(parent)
+    , ui(new Ui::DataBackupDlg)
+{
+    ui->setupUi(this);
+    ui->tableView->setModel(&m_model);
+    ui->tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui->tableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ui->tableView->setAlternatingRowColors(true);
+    ui->tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->tableView->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section {background-color: #fcfcfc;}"));
+    loadFileList();
+    ui->tableView->setColumnWidth(0, 360);
+    ui->tableView->horizontalHeader()->setStretchLastSection(true);
+}
+
+DataBackupDlg::~DataBackupDlg()
+{
+    delete ui;
+}
+
+void DataBackupDlg::loadFileList()
+{
+    KitSet::deserializeItemModel(DataPipe::getFileList(kBackupDir), &m_model,
+                                 {QStringLiteral("备份文件"), QStringLiteral("大小")}, kFields);
+}
+
+QStringList DataBackupDlg::storedBackups() const
+{
+    QStandardItemModel listing;
+    KitSet::deserializeItemModel(DataPipe::getFileList(kBackupDir), &listing, kFields);
+    QStringList names;
+    for (int row = 0; row < listing.rowCount(); ++row)
+        names.append(listing.index(row, 0).data().toString());
+    return names;
+}
+
+QString DataBackupDlg::fileNameAt(int row) const
+{
+    return m_model.index(row, 0).data().toString();
+}
+
+void DataBackupDlg::on_btnExec_clicked()
+{
+    // Asked afresh, since other consoles may have backed up since the list was shown.
+    const QString name = BackupFileName::next(QDateTime::currentDateTime(), storedBackups());
+    if (!DataPipe::copyFile(kDatabase, backupPath(name))) {
+        Prompt::critical(this, QStringLiteral("错误"), QStringLiteral("抱歉，备份失败了！请重试"));
+        return;
+    }
+    loadFileList();
+}
+
+void DataBackupDlg::on_btnRestore_clicked()
+{
+    const QModelIndexList rows = ui->tableView->selectionModel()->selectedRows();
+    if (rows.isEmpty()) {
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("请选择用来还原的备份文件。"));
+        return;
+    }
+    if (Prompt::question(this, QStringLiteral("提示"),
+                         QStringLiteral("请谨慎操作：所有数据都将被覆盖且不可回滚！！！\r\n确定要使用当前备份还原数据库码?"))
+        != QMessageBox::Yes)
+        return;
+    if (DataPipe::copyFile(backupPath(fileNameAt(rows.first().row())), kDatabase))
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("数据还原成功。"));
+    else
+        Prompt::critical(this, QStringLiteral("提示"), QStringLiteral("数据还原失败。"));
+}
+
+void DataBackupDlg::on_btnDelete_clicked()
+{
+    const QModelIndexList rows = ui->tableView->selectionModel()->selectedRows();
+    if (rows.isEmpty()) {
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
+        return;
+    }
+    if (Prompt::question(this, QStringLiteral("提示"), QStringLiteral("确定要删除当前所选择的备份文件吗?"))
+        != QMessageBox::Yes)
+        return;
+    for (const QModelIndex& row : rows)
+        DataPipe::deleteFile(backupPath(fileNameAt(row.row())));
+    loadFileList();
+}

@@ -1,0 +1,155 @@
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "examarrange.h"
+#include "globaldata.h"
+#include "papermode.h"
+#include "practisemanage.h"
+#include "resulthistory.h"
+#include "resultlog.h"
+#include "resultmanage.h"
+#include "resulttotal.h"
+#include "systemmaintain.h"
+#include "tfmhome.h"
+#include "tfmperson.h"
+#include "tfmstore.h"
+
+#include <QHash>
+#include <QLabel>
+#include <QLayoutItem>
+#include <QTabBar>
+
+#include <functional>
+
+
+namespace {
+
+// The tabs of the action groups 1 to 6.
+const QList<QStringList> kTabRows = {
+    {QStringLiteral("人员信息")},
+    {QStringLiteral("题库管理")},
+    {QStringLiteral("试卷管理")},
+    {QStringLiteral("考试管理"), QStringLiteral("练习管理")},
+    {QStringLiteral("成绩管理"), QStringLiteral("成绩统计"), QStringLiteral("成绩档案"), QStringLiteral("历史数据")},
+    {QStringLiteral("系统维护")},
+};
+
+// The page a tab stands for; tabs whose page comes with their action give none.
+QWidget* pageForTab(const QString& text)
+{
+    static const QHash<QString, std::function<QWidget*()>> pages = {
+        {QStringLiteral("人员信息"), [] { return new TFmPerson; }},
+        {QStringLiteral("考试管理"), [] { return new ExamArrange; }},
+        {QStringLiteral("练习管理"), [] { return new PractiseManage; }},
+        {QStringLiteral("成绩管理"), [] { return new ResultManage; }},
+        {QStringLiteral("成绩档案"), [] { return new ResultLog; }},
+        {QStringLiteral("成绩统计"), [] { return new ResultTotal; }},
+        {QStringLiteral("历史数据"), [] { return new ResultHistory; }},
+        {QStringLiteral("单位信息"), [] { return new TFmHome; }},
+    };
+    const auto page = pages.constFind(text);
+    return page == pages.constEnd() ? nullptr : (*page)();
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+    , ui(new Ui::MainWindow)
+{
+    ui->setupUi(this);
+    setWindowState(Qt::WindowMaximized);
+    ui->tabWidget->hide();
+    auto* userLabel = new QLabel(QStringLiteral("当前用户：") + GlobalData::g_userId);
+    userLabel->setObjectName(QStringLiteral("labCurrentUser"));
+    auto* caption = new QLabel(QStringLiteral("Zevano网络考试系统 · 考务端"));
+    for (QLabel* label : {userLabel, caption})
+        label->setContentsMargins(8, 0, 8, 0);
+    statusBar()->addWidget(userLabel);
+    statusBar()->addPermanentWidget(caption);
+    LoadForm(new TFmHome);
+}
+
+MainWindow::~MainWindow()
+{
+    delete ui;
+}
+
+void MainWindow::LoadForm(QWidget* page)
+{
+    while (QLayoutItem* item = ui->centralLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    // Pages are main windows of their own; inside the shell they are plain children.
+    page->setParent(ui->centerArea, Qt::Widget);
+    ui->centralLayout->addWidget(page);
+}
+
+void MainWindow::LoadMenuItem(int group)
+{
+    clearTabs();
+    ui->tabWidget->setVisible(true);
+    for (const QString& text : kTabRows.value(group - 1))
+        ui->tabWidget->addTab(new QWidget, text);
+    // The tabs carry no content of their own, so the row is only as high as its bar.
+    ui->tabWidget->setMaximumHeight(ui->tabWidget->tabBar()->sizeHint().height());
+}
+
+void MainWindow::clearTabs()
+{
+    while (ui->tabWidget->count() > 0) {
+        QWidget* tab = ui->tabWidget->widget(0);
+        ui->tabWidget->removeTab(0);
+        delete tab;
+    }
+}
+
+void MainWindow::on_actHome_triggered()
+{
+    ui->tabWidget->hide();
+    LoadForm(new TFmHome);
+}
+
+void MainWindow::on_actPerson_triggered()
+{
+    LoadMenuItem(1);
+    LoadForm(new TFmPerson);
+}
+
+void MainWindow::on_actStore_triggered()
+{
+    LoadMenuItem(2);
+    LoadForm(new TFmStore);
+}
+
+void MainWindow::on_actPage_triggered()
+{
+    LoadMenuItem(3);
+    LoadForm(new PaperMode);
+}
+
+void MainWindow::on_actExam_triggered()
+{
+    LoadMenuItem(4);
+    LoadForm(new ExamArrange);
+}
+
+void MainWindow::on_actGrade_triggered()
+{
+    LoadMenuItem(5);
+    LoadForm(new ResultManage);
+}
+
+void MainWindow::on_actionSystem_triggered()
+{
+    LoadMenuItem(6);
+    LoadForm(new SystemMaintain);
+}
+
+void MainWindow::on_tabWidget_tabBarClicked(int index)
+{
+    if (QWidget* page = pageForTab(ui->tabWidget->tabText(index)))
+        LoadForm(page);
+}
+

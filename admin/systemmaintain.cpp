@@ -1,0 +1,14 @@
+#include "systemmaintain.h"
+#include "ui_systemmaintain.h"
+
+SystemMaintain::SystemMaintain(QWidget* parent)
+    : QMainWindow(parent)
+    , ui(new Ui::SystemMaintain)
+{
+    ui->setupUi(this);
+}
+
+SystemMaintain::~SystemMaintain()
+{
+    delete ui;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+namespace Ui {
+class TFmHome;
+}
+
+// The console's start page: the service in use, the office's logo, and the ways to
+// the operator's password, the operators and the backups.
+class TFmHome : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFmHome(QWidget* parent = nullptr);
+    ~TFmHome() override;
+
+    // The logo stored with the service (./logo.png); none leaves the place empty.
+    void loadLogo();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private slots:
+    void on_btnSetpwd_clicked();
+    void on_btnSetUser_clicked();
+    void on_btnBackup_clicked();
+
+private:
+    void fitColumns();
+
+    Ui::TFmHome* ui;
+};
