@@ -6,8 +6,6 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-using Terminal::MessageTips;
-using Terminal::ZevanoTimer;
 
 class TestCountdown : public QObject
 {

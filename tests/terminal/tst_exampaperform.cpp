@@ -30,7 +30,6 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-using namespace Terminal;
 
 namespace {
 
@@ -148,6 +147,7 @@ private slots:
     void handInWaitsForTheMinimumTime();
     void timeUpWarnsThenHandsIn();
     void answersAreSavedWithoutTheButton();
+    void autosaveDoesNotWaitForTypingToStop();
     void cardStartsTheExam();
     void cardReportsAPaperThatCannotBeHad();
     void newAttemptOnlyWithinThePeriod_data();
@@ -439,6 +439,28 @@ void TestExamPaperForm::answersAreSavedWithoutTheButton()
     QTRY_COMPARE(items(DataPipe::cryptReadXml(path)).first().attribute("answer"), QString("D"));
     QVERIFY(labMsg(form).contains(QString::fromUtf8("已保存")));
     QVERIFY(enrolment("1004")["roomName"].toString().endsWith(QString::fromUtf8("保存")));
+}
+
+void TestExamPaperForm::autosaveDoesNotWaitForTypingToStop()
+{
+    AutosaveSchedule schedule;
+    schedule.setDelays(100, 400, 100);
+    QTimer typing;
+    typing.setInterval(20);
+    connect(&typing, &QTimer::timeout, &schedule, &AutosaveSchedule::answersChanged);
+    QSignalSpy due(&schedule, &AutosaveSchedule::saveDue);
+    schedule.answersChanged();
+    typing.start();
+    QVERIFY(due.wait(3000));
+    QVERIFY(typing.isActive());
+
+    // A failed save is tried again without another change.
+    typing.stop();
+    schedule.saveFinished(false);
+    QVERIFY(due.wait(3000));
+    QCOMPARE(due.count(), 2);
+    schedule.saveFinished(true);
+    QVERIFY(!due.wait(600));
 }
 
 void TestExamPaperForm::cardStartsTheExam()

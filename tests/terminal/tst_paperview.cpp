@@ -9,7 +9,6 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-using Terminal::PaperViewFrm;
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include <QTextBrowser>
 #include <QtTest>
 
-using Terminal::QuestionPanel;
 
 namespace {
 

@@ -12,9 +12,6 @@
 #include <QPushButton>
 #include <QtTest>
 
-using Terminal::LoginDialog;
-using Terminal::ServerAddressFile;
-using Terminal::SetServerIpDlg;
 
 namespace {
 

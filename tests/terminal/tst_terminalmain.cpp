@@ -16,13 +16,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardItem>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUuid>
 #include <QtTest>
 
-using namespace Terminal;
 
 namespace {
 
@@ -102,6 +102,8 @@ private slots:
     void examListFollowsAttemptsAndState_data();
     void examListFollowsAttemptsAndState();
     void examsComeByStartDate();
+    void examRowReadsNumbersAndOptions_data();
+    void examRowReadsNumbersAndOptions();
     void resultsOnlyOfExamsThatShowThem();
     void practiceBanksOpenToTheExaminee();
     void practiceDialogOffersTheBank_data();
@@ -234,6 +236,50 @@ void TestTerminalMain::examsComeByStartDate()
     QCOMPARE(labelText(list.at(0), "labExamName"), QString::fromUtf8("早场"));
     QCOMPARE(labelText(list.at(1), "labExamName"), QString::fromUtf8("2026年度安全知识考试"));
     QVERIFY(labelText(&window, "labNotice").contains(QString::fromUtf8("您当前有 2 场考试")));
+}
+
+void TestTerminalMain::examRowReadsNumbersAndOptions_data()
+{
+    QTest::addColumn<QString>("timeSpan");
+    QTest::addColumn<QString>("totalScore");
+    QTest::addColumn<QString>("retryTimes");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<int>("attempts");
+    QTest::addColumn<QString>("flags");  // score, paper, shuffle
+    QTest::addColumn<int>("minimum");
+    QTest::newRow("numbers") << "45" << "87.5" << "2" << "1|0|1|0|0|15" << 45 << 87.5 << 2 << "101" << 15;
+    QTest::newRow("not numbers") << "abc" << "x" << "" << "0|1|0|1|1|soon" << 0 << 0.0 << 0 << "010" << 0;
+    QTest::newRow("leading zero is decimal") << "010" << "0" << "08" << "1|1|0|0|0|08" << 10 << 0.0 << 8 << "110" << 8;
+    QTest::newRow("short option text") << "30" << "20" << "1" << "1" << 30 << 20.0 << 1 << "100" << 0;
+}
+
+void TestTerminalMain::examRowReadsNumbersAndOptions()
+{
+    QFETCH(QString, timeSpan);
+    QFETCH(QString, totalScore);
+    QFETCH(QString, retryTimes);
+    QFETCH(QString, option);
+    QFETCH(int, minutes);
+    QFETCH(double, points);
+    QFETCH(int, attempts);
+    QFETCH(QString, flags);
+    QFETCH(int, minimum);
+    const QStringList texts{"E", "考试", "M", "S", "2024-01-01 00:00:00", "2024-12-31 23:59:59", timeSpan, totalScore,
+                            "0", "1", option, "须知", "0", retryTimes};
+    QList<QStandardItem*> row;
+    for (const QString& text : texts)
+        row.append(new QStandardItem(text));
+    const ExamInfoEntity info = ExamInfoEntity::fromExamRow(row, "1001", "张三");
+    qDeleteAll(row);
+    QCOMPARE(info.timeSpan, minutes);
+    QCOMPARE(info.totalScore, points);
+    QCOMPARE(info.retryTimes, attempts);
+    QCOMPARE(info.paperGiveType, QString("1"));
+    QCOMPARE(info.examneeName, QString::fromUtf8("张三"));
+    QCOMPARE(QString("%1%2%3").arg(info.showsScore()).arg(info.showsPaper()).arg(info.shufflesOptions()), flags);
+    QCOMPARE(info.minimumMinutes(), minimum);
 }
 
 void TestTerminalMain::resultsOnlyOfExamsThatShowThem()

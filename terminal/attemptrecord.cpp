@@ -1,0 +1,56 @@
+#include "attemptrecord.h"
+
+#include "datapipe.h"
+#include "kitset.h"
+
+namespace {
+const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+}
+
+AttemptRecord::AttemptRecord(const QString& examId, const QString& examneeId)
+    : m_examId(examId)
+    , m_examneeId(examneeId)
+{
+}
+
+bool AttemptRecord::recordStart(const QDateTime& now, const QString& clientIp) const
+{
+    const QString sql = QStringLiteral("update exam_examnee set loginTime='%1', onlineState='1',retryTimes=retryTimes-1,"
+                                       "clientIp='%2',usedTime=0 where examid='%3' and examneeId='%4'")
+                            .arg(KitSet::sqlText(now.toString(kDateTimeFormat)), KitSet::sqlText(clientIp),
+                                 KitSet::sqlText(m_examId), KitSet::sqlText(m_examneeId));
+    return DataPipe::execCommand(sql) >= 1;
+}
+
+bool AttemptRecord::recordSaved(const QTime& now) const
+{
+    const QString sql = QStringLiteral("update exam_examnee set roomname='%1保存' where examid='%2' and examneeId='%3'")
+                            .arg(KitSet::sqlText(now.toString(QStringLiteral("HH:mm:ss"))), KitSet::sqlText(m_examId),
+                                 KitSet::sqlText(m_examneeId));
+    return DataPipe::execCommand(sql) >= 1;
+}
+
+bool AttemptRecord::recordUsedSeconds(int seconds) const
+{
+    const QString sql = QStringLiteral("update exam_examnee set usedTime=%1 where examid='%2' and examneeId='%3'")
+                            .arg(QString::number(seconds), KitSet::sqlText(m_examId), KitSet::sqlText(m_examneeId));
+    return DataPipe::execCommand(sql) >= 1;
+}
+
+int AttemptRecord::usedSeconds() const
+{
+    const QString sql = QStringLiteral("select ifnull(usedTime,0) from exam_examnee where examid='%1' and examneeId='%2'")
+                            .arg(KitSet::sqlText(m_examId), KitSet::sqlText(m_examneeId));
+    bool ok = false;
+    const int seconds = DataPipe::execScalar(sql).toInt(&ok);
+    return ok ? seconds : -1;
+}
+
+bool AttemptRecord::recordHandIn(const QDateTime& now) const
+{
+    const QString sql = QStringLiteral("update exam_examnee set leaveTime='%1', onlineState='9' where examid='%2' and examneeId='%3'")
+                            .arg(KitSet::sqlText(now.toString(kDateTimeFormat)), KitSet::sqlText(m_examId),
+                                 KitSet::sqlText(m_examneeId));
+    return DataPipe::execCommand(sql) >= 0;
+}
+

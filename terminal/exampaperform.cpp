@@ -1,0 +1,389 @@
+#include "exampaperform.h"
+#include "ui_exampaperform.h"
+
+#include "attemptrecord.h"
+#include "autosaveschedule.h"
+#include "datapipe.h"
+#include "examperiod.h"
+#include "kitset.h"
+#include "messagetips.h"
+#include "paperdoc.h"
+#include "paperhandin.h"
+#include "paperpaths.h"
+#include "paperviewfrm.h"
+#include "prompt.h"
+#include "questionpanel.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace {
+
+// The paper's items are its root's element children; panels pair with them by position.
+QList<QDomElement> paperItems(const QDomDocument& paper)
+{
+    QList<QDomElement> items;
+    for (QDomElement item = paper.documentElement().firstChildElement(); !item.isNull();
+         item = item.nextSiblingElement())
+        items.append(item);
+    return items;
+}
+
+} // namespace
+
+ExamPaperForm::ExamPaperForm(QWidget* parent)
+    : QMainWindow(parent)
+    , ui(new Ui::ExamPaperForm)
+    , m_sectionIcon(QStringLiteral(":/res/questype2.png"))
+    , m_questionIcon(QStringLiteral(":/res/question.png"))
+    , m_autosave(new AutosaveSchedule(this))
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_autosave, &AutosaveSchedule::saveDue, this, &ExamPaperForm::autosave);
+    // At the end of the time the answers are locked first, then handed in.
+    connect(ui->timer, &ZevanoTimer::timeIsUp, this, &ExamPaperForm::lockAnswers);
+    connect(ui->timer, &ZevanoTimer::timeIsUp, this, &ExamPaperForm::commitExam);
+    connect(ui->timer, &ZevanoTimer::warning, this, &ExamPaperForm::timeWaring);
+    connect(ui->timer, &ZevanoTimer::heartBeat, this, &ExamPaperForm::recordUsedTime);
+}
+
+ExamPaperForm::~ExamPaperForm()
+{
+    delete ui;
+}
+
+bool ExamPaperForm::setExamPaper(ExamInfoEntity info, int count)
+{
+    m_info = info;
+    m_examId = info.examId;
+    m_examneeId = info.examneeId;
+    m_practice = count > 0;
+    m_workingCopy = PaperPaths::workingCopy(m_examId, m_examneeId);
+    m_issueError.clear();
+
+    const AttemptRecord attempt(m_examId, m_examneeId);
+    int secondsLeft = info.timeSpan * 60;
+    if (info.isRunning()) {
+        m_paper = DataPipe::cryptReadXml(m_workingCopy);
+        if (m_paper.toString().isEmpty())
+            return false;
+        // Time spent before the terminal was closed or crashed is not given again.
+        const int used = attempt.usedSeconds();
+        if (used < 0)
+            return false;
+        secondsLeft -= used;
+    } else {
+        if (!m_practice && !admitNewAttempt())
+            return false;
+        m_paper = info.paperGiveType == QLatin1String("1")
+                      ? DataPipe::getStaticPaper(info.modeId, m_examId, info.examName, m_examneeId,
+                                                 info.examneeName, m_workingCopy)
+                      : DataPipe::createPaper(info.modeId, info.storeId, m_examId, info.examName, m_examneeId,
+                                              info.examneeName, count, m_workingCopy);
+        if (m_paper.toString().isEmpty())
+            return false;
+        // Recorded before the clock runs: an attempt the service has not registered is not sat.
+        if (!m_practice && !attempt.recordStart(QDateTime::currentDateTime(), KitSet::getLocalIp()))
+            return false;
+    }
+
+    m_stamp = m_paper.documentElement().attribute(PaperDoc::kStamp);
+    layoutPaper();
+    ui->labExamneeId->setText(m_examneeId);
+    ui->labExamneeName->setText(info.examneeName);
+    ui->labExamName->setText(info.examName);
+    ui->treeWidget->expandAll();
+
+    ui->timer->setTotalMinutes(info.timeSpan);
+    ui->timer->setTimeLeft(secondsLeft);
+    ui->timer->start();
+    m_savedAnswers = currentAnswers(nullptr);
+    m_loaded = true;
+    return true;
+}
+
+bool ExamPaperForm::admitNewAttempt()
+{
+    const ExamPeriod period = ExamPeriod::ofExam(m_examId);
+    m_issueError = period.refusal();
+    return period.verdict() == ExamPeriod::Verdict::Open;
+}
+
+void ExamPaperForm::layoutPaper()
+{
+    const QDomElement root = m_paper.documentElement();
+    auto* title = new QLabel(root.attribute(PaperDoc::kExamName), ui->scrollAreaWidgetContents);
+    QFont titleFont = title->font();
+    titleFont.setPointSize(20);
+    title->setFont(titleFont);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addStretch();
+    titleRow->addWidget(title);
+    titleRow->addStretch();
+    ui->paperLayout->addLayout(titleRow);
+    ui->paperLayout->addWidget(new QLabel(ui->scrollAreaWidgetContents));
+
+    const bool shuffle = m_info.shufflesOptions();
+    int section = 1;
+    int question = 1;
+    int part = 1;
+    QString previousType;
+    for (const QDomElement& item : paperItems(m_paper)) {
+        const QString type = item.attribute(PaperDoc::kType);
+        if (type == PaperDoc::kPartType) {
+            addPanel(item, part++, false);
+            continue;
+        }
+        if (type != previousType) {
+            addSection(item, section++);
+            previousType = type;
+        }
+        QTreeWidgetItem* sectionItem = ui->treeWidget->topLevelItem(ui->treeWidget->topLevelItemCount() - 1);
+        auto* entry = new QTreeWidgetItem(sectionItem, QuestionItem);
+        entry->setIcon(0, m_questionIcon);
+        entry->setText(0, QStringLiteral("第%1题").arg(question));
+        entry->setData(0, Qt::UserRole, question);
+
+        QuestionPanel* panel = addPanel(item, question, shuffle);
+        connect(panel, &QuestionPanel::done, this, &ExamPaperForm::on_subject_done);
+        connect(panel, &QuestionPanel::done, m_autosave, &AutosaveSchedule::answersChanged);
+        ++question;
+    }
+    ui->paperLayout->addStretch();
+}
+
+void ExamPaperForm::addSection(const QDomElement& item, int section)
+{
+    const QString type = item.attribute(PaperDoc::kType);
+    const int count = getQuestionCount(m_paper, item.attribute(PaperDoc::kStore), type);
+    const QString caption = QStringLiteral("%1、%2 (共%3题)")
+                                .arg(KitSet::getUpperNum(section), KitSet::getQuesTypeName(type))
+                                .arg(count);
+    auto* entry = new QTreeWidgetItem(ui->treeWidget, SectionItem);
+    entry->setIcon(0, m_sectionIcon);
+    entry->setText(0, caption);
+
+    auto* label = new QLabel(caption, ui->scrollAreaWidgetContents);
+    QFont font = label->font();
+    font.setPointSize(14);
+    label->setFont(font);
+    ui->paperLayout->addWidget(label);
+}
+
+QuestionPanel* ExamPaperForm::addPanel(const QDomElement& item, int number, bool shuffle)
+{
+    auto* panel = new QuestionPanel(ui->scrollAreaWidgetContents);
+    panel->bindSubject(item, number, shuffle);
+    m_panels.append(panel);
+    ui->paperLayout->addWidget(panel);
+    return panel;
+}
+
+int ExamPaperForm::getQuestionCount(QDomDocument& doc, const QString& store, const QString& type)
+{
+    return KitSet::getQuestionCount(doc, store, type);
+}
+
+QStringList ExamPaperForm::currentAnswers(int* unanswered)
+{
+    QStringList answers;
+    for (QuestionPanel* panel : std::as_const(m_panels)) {
+        const QString answer = panel->pickAnswer();
+        if (answer.isEmpty() && unanswered)
+            ++*unanswered;
+        answers.append(answer);
+    }
+    return answers;
+}
+
+void ExamPaperForm::writeAnswers(const QStringList& answers)
+{
+    const QList<QDomElement> items = paperItems(m_paper);
+    for (int i = 0; i < items.size() && i < answers.size(); ++i) {
+        QDomElement item = items.at(i);
+        item.setAttribute(PaperDoc::kAnswer, answers.at(i));
+    }
+}
+
+bool ExamPaperForm::pickAnswer(int& unanswered)
+{
+    unanswered = 0;
+    const QStringList answers = currentAnswers(&unanswered);
+    writeAnswers(answers);
+    const bool stored = DataPipe::cryptWriteXml(m_paper, m_workingCopy);
+    if (stored) {
+        m_savedAnswers = answers;
+        if (!m_practice) {
+            const AttemptRecord attempt(m_examId, m_examneeId);
+            attempt.recordSaved(QTime::currentTime());
+            attempt.recordUsedSeconds(ui->timer->usedSeconds());
+        }
+    }
+    m_autosave->saveFinished(stored);
+    showSaveResult(stored);
+    return stored;
+}
+
+void ExamPaperForm::autosave()
+{
+    if (!m_loaded || m_handingIn || m_handedIn)
+        return;
+    if (currentAnswers(nullptr) == m_savedAnswers) {
+        m_autosave->saveFinished(true);
+        return;
+    }
+    int unanswered = 0;
+    pickAnswer(unanswered);
+}
+
+void ExamPaperForm::showSaveResult(bool ok)
+{
+    const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    if (ok) {
+        ui->labMsg->setStyleSheet(QString());
+        ui->labMsg->setText(QStringLiteral("%1 答案已保存").arg(time));
+    } else {
+        ui->labMsg->setStyleSheet(QStringLiteral("color: #c00000;"));
+        ui->labMsg->setText(QStringLiteral("%1 答案未能保存，稍后自动重试").arg(time));
+    }
+}
+
+void ExamPaperForm::recordUsedTime()
+{
+    if (m_loaded && !m_practice && !m_handedIn)
+        AttemptRecord(m_examId, m_examneeId).recordUsedSeconds(ui->timer->usedSeconds());
+}
+
+void ExamPaperForm::on_btnSave_clicked()
+{
+    int unanswered = 0;
+    if (pickAnswer(unanswered))
+        (new MessageTips(QStringLiteral("保存成功。"), this))->show();
+}
+
+void ExamPaperForm::on_btnCommit_clicked()
+{
+    if (m_handingIn || m_handedIn)
+        return;
+    const int minimum = m_info.minimumMinutes();
+    if (!m_timeUp && minimum > 0 && m_info.timeSpan - ui->timer->remainMinutes() < minimum) {
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("交卷时间未到，请至少超过 %1 分钟。").arg(minimum));
+        return;
+    }
+    int unanswered = 0;
+    pickAnswer(unanswered);
+    const QString question = unanswered > 0
+                                 ? QStringLiteral("您还有 %1 道题目未做，确定就交卷吗？").arg(unanswered)
+                                 : QStringLiteral("您确定现在交卷吗？");
+    if (Prompt::question(this, QStringLiteral("请确认"), question) != QMessageBox::Yes)
+        return;
+    commitExam();
+}
+
+void ExamPaperForm::commitExam()
+{
+    // The countdown may end while a question box is open; one hand-in is enough.
+    if (!m_loaded || m_handingIn || m_handedIn)
+        return;
+    m_handingIn = true;
+    ui->btnCommit->setEnabled(false);
+    ui->btnSave->setEnabled(false);
+    ui->timer->stop();
+    recordUsedTime();
+    writeAnswers(currentAnswers(nullptr));
+
+    const PaperHandIn::Outcome outcome = PaperHandIn::handIn(m_paper, m_examId, m_examneeId, m_stamp, m_practice);
+    m_handingIn = false;
+    if (!outcome.done) {
+        showHandInFailure();
+        return;
+    }
+    m_handedIn = true;
+    m_autosave->stop();
+
+    if (!m_info.showsScore()) {
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("考试完成。"));
+        emit commit();
+    } else {
+        Prompt::information(this, QStringLiteral("考试完成"),
+                            QStringLiteral("您本次考试得分为：") + QString::number(outcome.score, 'g', 6));
+        emit commit();
+        if (m_info.showsPaper()) {
+            auto* view = new PaperViewFrm;
+            view->bindPaper(outcome.marked);
+            view->showMaximized();
+        }
+    }
+    close();
+}
+
+void ExamPaperForm::showHandInFailure()
+{
+    ui->labMsg->setStyleSheet(QStringLiteral("color: #c00000;"));
+    ui->labMsg->setText(QStringLiteral("交卷未成功，请重新交卷"));
+    Prompt::warning(this, QStringLiteral("交卷失败"),
+                    QStringLiteral("试卷未能提交到考试服务，您的答案仍然保留。\n"
+                                   "请确认网络和考试服务正常后，再次点击“交卷”。"));
+    ui->btnCommit->setEnabled(true);
+    if (!m_timeUp) {
+        ui->btnSave->setEnabled(true);
+        ui->timer->start();
+    }
+}
+
+void ExamPaperForm::lockAnswers()
+{
+    m_timeUp = true;
+    for (QuestionPanel* panel : std::as_const(m_panels))
+        panel->setEnabled(false);
+    ui->btnSave->setEnabled(false);
+}
+
+void ExamPaperForm::timeWaring(int m)
+{
+    (new MessageTips(QStringLiteral("考试还剩不到 %1 分钟，请抓紧时间交卷。").arg(m + 1), this))->show();
+}
+
+void ExamPaperForm::on_subject_done(int order)
+{
+    for (int i = 0; i < ui->treeWidget->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* section = ui->treeWidget->topLevelItem(i);
+        for (int j = 0; j < section->childCount(); ++j) {
+            QTreeWidgetItem* entry = section->child(j);
+            if (entry->data(0, Qt::UserRole).toInt() == order) {
+                entry->setBackground(0, QBrush(Qt::green));
+                return;
+            }
+        }
+    }
+}
+
+void ExamPaperForm::on_treeWidget_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem*)
+{
+    if (!current || current->type() != QuestionItem)
+        return;
+    const int number = current->data(0, Qt::UserRole).toInt();
+    for (QuestionPanel* panel : std::as_const(m_panels)) {
+        if (!panel->isHeading() && panel->number() == number) {
+            ui->scrollArea->ensureWidgetVisible(panel, 50, 50);
+            return;
+        }
+    }
+}
+
+void ExamPaperForm::closeEvent(QCloseEvent* event)
+{
+    // Closed without a hand-in: keep what was answered since the last save.
+    if (m_loaded && !m_handedIn) {
+        if (currentAnswers(nullptr) != m_savedAnswers) {
+            int unanswered = 0;
+            pickAnswer(unanswered);
+        }
+        recordUsedTime();
+    }
+    QMainWindow::closeEvent(event);
+}
+

@@ -1,0 +1,60 @@
+#include "logindialog.h"
+#include "ui_logindialog.h"
+
+#include "datapipe.h"
+#include "kitset.h"
+#include "prompt.h"
+
+LoginDialog::LoginDialog(QWidget* parent)
+    : QDialog(parent)
+    , ui(new Ui::LoginDialog)
+{
+    ui->setupUi(this);
+    setFixedSize(700, 400);
+    ui->loginBtn->setEnabled(false);
+    ui->idLineEdit->setFocus();
+}
+
+LoginDialog::~LoginDialog()
+{
+    delete ui;
+}
+
+void LoginDialog::on_idLineEdit_textChanged(const QString& text)
+{
+    ui->loginBtn->setEnabled(!text.isEmpty());
+}
+
+void LoginDialog::on_quitBtn_clicked()
+{
+    reject();
+}
+
+void LoginDialog::on_loginBtn_clicked()
+{
+    const QString examneeId = ui->idLineEdit->text();
+    if (examneeId.isEmpty()) {
+        Prompt::information(this, QStringLiteral("请输入考号"), QStringLiteral("请先输入考号再登录！"));
+        ui->idLineEdit->setFocus();
+        return;
+    }
+    const QVariant stored = DataPipe::execScalar(
+        QStringLiteral("select pwd from examnee_info where examneeId='%1'").arg(KitSet::sqlText(examneeId)));
+    // The service answers -1 when no row matches (or when it cannot be reached).
+    bool isNumber = false;
+    if (stored.toInt(&isNumber) == -1 && isNumber) {
+        Prompt::warning(this, QStringLiteral("登录错误"), QStringLiteral("考号不存在。"));
+        ui->idLineEdit->clear();
+        ui->idLineEdit->setFocus();
+        return;
+    }
+    if (stored.toString() != ui->pwdLineEdit->text()) {
+        Prompt::warning(this, QStringLiteral("登录错误"), QStringLiteral("密码不正确。"));
+        ui->pwdLineEdit->clear();
+        ui->pwdLineEdit->setFocus();
+        return;
+    }
+    m_examneeId = examneeId;
+    accept();
+}
+

@@ -1,0 +1,258 @@
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "datapipe.h"
+#include "examinfowidget.h"
+#include "kitset.h"
+#include "paperpaths.h"
+#include "paperviewfrm.h"
+#include "prompt.h"
+#include "tableheader.h"
+#include "testoptiondlg.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QStandardItemModel>
+
+namespace {
+
+constexpr int kTextItem = 1002;
+const QString kHeaderStyle = QStringLiteral("QHeaderView::section {background-color: #fcfcfc;}");
+
+void prepareTable(QTableWidget* table)
+{
+    table->horizontalHeader()->setStyleSheet(kHeaderStyle);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+QTableWidgetItem* textItem(const QString& text)
+{
+    return new QTableWidgetItem(text, kTextItem);
+}
+
+} // namespace
+
+MainWindow::MainWindow(const QString& examneeId, QWidget* parent)
+    : QMainWindow(parent)
+    , ui(new Ui::MainWindow)
+    , m_examneeId(examneeId)
+    , m_examModel(new QStandardItemModel(this))
+{
+    ui->setupUi(this);
+    // The refresh button reports through triggered(), which needs an action behind it.
+    auto* refresh = new QAction(QIcon(QStringLiteral(":/res/reset16.ico")), QStringLiteral("刷新"), this);
+    refresh->setToolTip(QStringLiteral("刷新数据"));
+    ui->toolButton->setDefaultAction(refresh);
+    prepareTable(ui->testView);
+    prepareTable(ui->markView);
+
+    bindExamneeInfo();
+    bindExamInfo();
+    bindTestInfo();
+    bindResultInfo();
+}
+
+MainWindow::~MainWindow()
+{
+    delete ui;
+}
+
+void MainWindow::bindExamneeInfo()
+{
+    QStandardItemModel model;
+    const QStringList fields{QStringLiteral("examneeId"), QStringLiteral("name"),      QStringLiteral("gender"),
+                             QStringLiteral("cardId"),    QStringLiteral("groupName"), QStringLiteral("post")};
+    DataPipe::execQuery(QStringLiteral("select * from examnee_info where examneeId='%1'").arg(KitSet::sqlText(m_examneeId)),
+                        fields, &model);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        m_examneeName = model.item(row, 1)->text();
+        ui->labId->setText(model.item(row, 0)->text());
+        ui->labName->setText(m_examneeName);
+        ui->labGender->setText(model.item(row, 2)->text());
+        ui->labCardId->setText(model.item(row, 3)->text());
+        ui->labUnit->setText(model.item(row, 4)->text());
+        ui->labPost->setText(model.item(row, 5)->text());
+    }
+}
+
+void MainWindow::bindExamInfo()
+{
+    const QStringList fields{
+        QStringLiteral("examId"),    QStringLiteral("examName"),   QStringLiteral("modeId"),
+        QStringLiteral("storeId"),   QStringLiteral("startDate"),  QStringLiteral("endDate"),
+        QStringLiteral("timeSpan"),  QStringLiteral("totalScore"), QStringLiteral("trainMode"),
+        QStringLiteral("paperGiveType"), QStringLiteral("option"), QStringLiteral("notice"),
+        QStringLiteral("onlineState"), QStringLiteral("retryTimes")};
+    const QString sql =
+        QStringLiteral("select c.usedtime,c.onlinestate,c.retrytimes,b.totalscore,a.examid,a.examname,a.startdate,"
+                       "a.enddate,a.timespan,a.modeid,a.storeid,a.paperGiveType,a.trainmode,a.option,a.notice"
+                       " from exam_list a inner join mode_list b on a.modeid=b.modeid"
+                       " inner join exam_examnee c on a.examid=c.examid"
+                       " where c.examneeId = '%1' and (c.retrytimes > 0 or c.onlinestate ='1') order by a.startdate")
+            .arg(KitSet::sqlText(m_examneeId));
+    m_examModel->clear();
+    DataPipe::execQuery(sql, fields, m_examModel);
+
+    clearExamCards();
+    for (int row = 0; row < m_examModel->rowCount(); ++row) {
+        QList<QStandardItem*> items;
+        for (int column = 0; column < m_examModel->columnCount(); ++column)
+            items.append(m_examModel->item(row, column));
+        auto* card = new ExamInfoWidget(m_examneeId, m_examneeName, this);
+        card->bindExamInfo(items);
+        connect(card, &ExamInfoWidget::startExam, this, &MainWindow::hidden);
+        ui->examLayout->addWidget(card);
+    }
+    ui->examLayout->addStretch();
+
+    const int exams = m_examModel->rowCount();
+    ui->labNotice->setText(exams == 0
+                               ? QStringLiteral("%1,欢迎您。您当前没有考试，放松一下吧。").arg(m_examneeName)
+                               : QStringLiteral("%1， 欢迎使用考试系统，您当前有 %2 场考试，请准备开始考试吧！")
+                                     .arg(m_examneeName)
+                                     .arg(exams));
+}
+
+void MainWindow::clearExamCards()
+{
+    while (QLayoutItem* item = ui->examLayout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            // A card may be the sender of the signal that led here; it goes after it returns.
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+void MainWindow::bindTestInfo()
+{
+    TableHeader header;
+    header.AddColumn(QStringLiteral("题库ID"), QStringLiteral("storeId"));
+    header.AddColumn(QStringLiteral("试题库"), QStringLiteral("storeName"));
+    QStandardItemModel model;
+    DataPipe::execQuery(QStringLiteral("select a.storeId,a.storeName from store_list a left join test_examnee b on "
+                                       "a.storeid=b.storeid where a.flag=1 or b.examneeId='%1'")
+                            .arg(KitSet::sqlText(m_examneeId)),
+                        header.fieldList(), &model);
+
+    QTableWidget* table = ui->testView;
+    table->clear();
+    table->setColumnCount(3);
+    table->setRowCount(model.rowCount());
+    table->setHorizontalHeaderItem(1, new QTableWidgetItem(QStringLiteral("试题库")));
+    table->setHorizontalHeaderItem(2, new QTableWidgetItem(QStringLiteral("操作")));
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QString storeId = model.item(row, 0)->text();
+        const QString storeName = model.item(row, 1)->text();
+        table->setItem(row, 0, textItem(storeId));
+        table->setItem(row, 1, textItem(storeName));
+        auto* button = new QPushButton(QStringLiteral("开始练习"), table);
+        connect(button, &QPushButton::clicked, this, [this, storeId, storeName] { openPractice(storeId, storeName); });
+        table->setCellWidget(row, 2, button);
+    }
+    table->hideColumn(0);
+    table->verticalHeader()->hide();
+    table->setColumnWidth(1, 300);
+}
+
+void MainWindow::openPractice(const QString& storeId, const QString& storeName)
+{
+    TestOptionDlg dialog(storeId, storeName, this);
+    connect(&dialog, &TestOptionDlg::startExam, this, &MainWindow::hidden);
+    dialog.exec();
+}
+
+void MainWindow::bindResultInfo()
+{
+    TableHeader header;
+    header.AddColumn(QStringLiteral("考号"), QStringLiteral("examneeId"));
+    header.AddColumn(QStringLiteral("考试ID"), QStringLiteral("examId"));
+    header.AddColumn(QStringLiteral("考试名称"), QStringLiteral("examName"));
+    header.AddColumn(QStringLiteral("考试日期"), QStringLiteral("timestamp"));
+    header.AddColumn(QStringLiteral("得分"), QStringLiteral("totalScore"));
+    QStandardItemModel model;
+    DataPipe::execQuery(QStringLiteral("select a.examneeId,a.examId,a.examName,a.timestamp,a.totalScore from mark_list a "
+                                       "left join exam_list b on a.examid=b.examid where a.examneeId='%1' and "
+                                       "b.option like '1%'")
+                            .arg(KitSet::sqlText(m_examneeId)),
+                        header.fieldList(), &model);
+
+    QTableWidget* table = ui->markView;
+    table->clear();
+    table->setColumnCount(6);
+    table->setRowCount(model.rowCount());
+    table->setHorizontalHeaderItem(2, new QTableWidgetItem(QStringLiteral("考试名称")));
+    table->setHorizontalHeaderItem(3, new QTableWidgetItem(QStringLiteral("考试日期")));
+    table->setHorizontalHeaderItem(4, new QTableWidgetItem(QStringLiteral("得分")));
+    table->setHorizontalHeaderItem(5, new QTableWidgetItem(QStringLiteral("操作")));
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (int column = 0; column < 5; ++column)
+            table->setItem(row, column, textItem(model.item(row, column)->text()));
+        table->item(row, 4)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        const QString path = PaperPaths::handedIn(model.item(row, 1)->text(), m_examneeId, model.item(row, 3)->text());
+        auto* button = new QPushButton(QStringLiteral("查看试卷"), table);
+        connect(button, &QPushButton::clicked, this, [this, path] { openPaper(path); });
+        table->setCellWidget(row, 5, button);
+    }
+    table->hideColumn(0);
+    table->hideColumn(1);
+    table->verticalHeader()->hide();
+    table->setColumnWidth(2, 300);
+    table->setColumnWidth(3, 200);
+}
+
+void MainWindow::openPaper(const QString& path)
+{
+    auto* view = new PaperViewFrm(this);
+    view->bindPaperByPath(path);
+    view->showMaximized();
+}
+
+void MainWindow::hidden()
+{
+    hide();
+}
+
+void MainWindow::wakeup()
+{
+    bindExamInfo();
+    bindResultInfo();
+    showMaximized();
+}
+
+void MainWindow::on_toolButton_triggered(QAction*)
+{
+    bindExamInfo();
+    bindTestInfo();
+    bindResultInfo();
+}
+
+void MainWindow::on_btnEditPwd_clicked()
+{
+    const QString password = Prompt::getText(this, QStringLiteral("更改密码"), QStringLiteral("请输入您的新密码，并请牢记。"),
+                                             QStringLiteral(""));
+    if (password.isNull())
+        return;
+    const int changed = DataPipe::execCommand(
+        QStringLiteral("update examnee_info set pwd =? where examneeId='%1'").arg(KitSet::sqlText(m_examneeId)),
+        {password});
+    if (changed < 1)
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("密码修改失败!"));
+    else
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("密码修改成功。"));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    // Also while hidden behind a paper: closing the home screen ends the program.
+    if (event->isAccepted())
+        QCoreApplication::quit();
+}
+

@@ -1,0 +1,278 @@
+#include "questionpanel.h"
+#include "ui_questionpanel.h"
+
+#include "datapipe.h"
+#include "kitset.h"
+#include "paperdoc.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QResizeEvent>
+#include <QtMath>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace {
+
+QString positionalLetter(int position)
+{
+    return QString(QChar(u'A' + position));
+}
+
+// Attachments come from the bank's texts; a name that leaves the attachment folder is
+// not fetched, so a paper cannot make the terminal write elsewhere.
+bool isAttachmentPath(const QString& path)
+{
+    const QString clean = QDir::cleanPath(path);
+    return clean.startsWith(QLatin1String("attach/")) && !clean.contains(QLatin1String(".."));
+}
+
+void fetchIfMissing(const QString& localPath)
+{
+    if (!QFile::exists(localPath))
+        DataPipe::downFile(QStringLiteral("./") + localPath, QStringLiteral("./") + localPath);
+}
+
+} // namespace
+
+QuestionPanel::QuestionPanel(QWidget* parent)
+    : QWidget(parent)
+    , ui(new Ui::QuestionPanel)
+{
+    ui->setupUi(this);
+    ui->fileFrame->hide();
+    connect(ui->textBrowser->document(), &QTextDocument::contentsChanged, this, &QuestionPanel::textAreaChanged);
+    ui->textBrowser->installEventFilter(this);
+}
+
+QuestionPanel::~QuestionPanel()
+{
+    delete ui;
+}
+
+bool QuestionPanel::isHeading() const
+{
+    return m_type == PaperDoc::kPartType;
+}
+
+void QuestionPanel::bindSubject(QDomElement item, int number, bool shuffle)
+{
+    m_number = number;
+    m_type = item.attribute(PaperDoc::kType).left(1);
+    const QString score = item.attribute(PaperDoc::kScore);
+    const QString key = item.attribute(PaperDoc::kKey);
+    const QString answer = item.attribute(PaperDoc::kAnswer);
+    const QString file = item.attribute(PaperDoc::kFile);
+    QString text = item.firstChildElement().text();
+
+    downFile(file, text);
+    if (isHeading())
+        bindHeading(item.text(), score);
+    else
+        bindQuestion(item, text, score, key, answer, shuffle);
+}
+
+void QuestionPanel::bindHeading(const QString& text, const QString& score)
+{
+    QFont font = ui->textBrowser->font();
+    font.setPointSize(16);
+    ui->textBrowser->setFont(font);
+    ui->textBrowser->setStyleSheet(QStringLiteral("background-color: #f0f0f0; color: darkblue;"));
+    ui->textBrowser->setPlainText(
+        QStringLiteral("第%1部分 %2(%3分)").arg(KitSet::getUpperNum(m_number), text, score));
+    ui->textBrowser->setFixedHeight(42);
+    ui->frame->hide();
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(QStringLiteral("#f0f0f0")));
+    setPalette(palette);
+}
+
+void QuestionPanel::bindQuestion(const QDomElement& item, const QString& text, const QString& score,
+                                 const QString& key, const QString& answer, bool shuffle)
+{
+    ui->textBrowser->setHtml(QStringLiteral("<div style='float:left;text-align:left;'>%1、%2&nbsp;&nbsp; (%3分)</div>")
+                                 .arg(QString::number(m_number), text, score));
+    if (m_type == QLatin1String("1"))
+        addChoices(item, answer, false, shuffle);
+    else if (m_type == QLatin1String("2"))
+        addChoices(item, answer, true, shuffle);
+    else if (m_type == QLatin1String("3"))
+        addJudgement(answer);
+    else if (m_type == QLatin1String("4"))
+        addBlanks(key, answer);
+    else if (m_type == QLatin1String("6"))
+        addEssay(answer);
+}
+
+void QuestionPanel::addChoices(const QDomElement& item, const QString& answer, bool multiple, bool shuffle)
+{
+    QList<QDomElement> options;
+    for (QDomElement option = item.firstChildElement().nextSiblingElement(); !option.isNull();
+         option = option.nextSiblingElement())
+        options.append(option);
+
+    QList<int> order;
+    if (shuffle) {
+        order = KitSet::genRandomNum(options.size(), 1, options.size());
+    } else {
+        for (int position = 1; position <= options.size(); ++position)
+            order.append(position);
+    }
+
+    for (int shown = 0; shown < order.size(); ++shown) {
+        const int position = order.at(shown) - 1;
+        const QString label = QStringLiteral("%1、%2").arg(positionalLetter(shown), options.at(position).text());
+        QAbstractButton* button = multiple ? static_cast<QAbstractButton*>(new QCheckBox(label, ui->frame))
+                                           : static_cast<QAbstractButton*>(new QRadioButton(label, ui->frame));
+        const QString letter = positionalLetter(position);
+        button->setStatusTip(letter);
+        button->setChecked(multiple ? answer.contains(letter) : answer == letter);
+        connect(button, &QAbstractButton::toggled, this, &QuestionPanel::reportChange);
+        ui->itemLayout->addWidget(button);
+        m_choices.append(button);
+    }
+}
+
+void QuestionPanel::addJudgement(const QString& answer)
+{
+    for (const QString& verdict : {QStringLiteral("对"), QStringLiteral("错")}) {
+        auto* button = new QRadioButton(verdict, ui->frame);
+        button->setChecked(answer == verdict);
+        connect(button, &QAbstractButton::toggled, this, &QuestionPanel::reportChange);
+        ui->itemLayout->addWidget(button);
+        m_choices.append(button);
+    }
+}
+
+void QuestionPanel::addBlanks(const QString& key, const QString& answer)
+{
+    const QStringList keys = key.split(QLatin1Char('|'));
+    const QStringList answers = answer.split(QLatin1Char('|'));
+    for (int i = 0; i < keys.size(); ++i) {
+        auto* blank = new QLineEdit(ui->frame);
+        blank->setMaximumWidth(480);
+        blank->setPlaceholderText(QStringLiteral("第%1空").arg(i + 1));
+        blank->setText(i < answers.size() ? answers.at(i) : QString());
+        connect(blank, &QLineEdit::textChanged, this, &QuestionPanel::reportChange);
+        ui->itemLayout->addWidget(blank);
+        m_blanks.append(blank);
+    }
+}
+
+void QuestionPanel::addEssay(const QString& answer)
+{
+    m_essay = new QPlainTextEdit(ui->frame);
+    m_essay->setStyleSheet(QStringLiteral("background-color: white;"));
+    m_essay->setMinimumHeight(140);
+    m_essay->setPlainText(answer);
+    connect(m_essay, &QPlainTextEdit::textChanged, this, &QuestionPanel::reportChange);
+    ui->itemLayout->addWidget(m_essay);
+}
+
+void QuestionPanel::reportChange()
+{
+    emit done(m_number);
+}
+
+QString QuestionPanel::pickAnswer()
+{
+    QString answer;
+    if (m_type == QLatin1String("1")) {
+        for (QAbstractButton* button : std::as_const(m_choices)) {
+            if (button->isChecked()) {
+                answer = button->statusTip();
+                break;
+            }
+        }
+    } else if (m_type == QLatin1String("2")) {
+        for (QAbstractButton* button : std::as_const(m_choices)) {
+            if (button->isChecked())
+                answer += button->statusTip();
+        }
+    } else if (m_type == QLatin1String("3")) {
+        if (m_choices.value(0) && m_choices.at(0)->isChecked())
+            answer = QStringLiteral("对");
+        else if (m_choices.value(1) && m_choices.at(1)->isChecked())
+            answer = QStringLiteral("错");
+    } else if (m_type == QLatin1String("4")) {
+        // Blanks count up to the first empty one: later text without the earlier
+        // blanks would be marked against the wrong keys.
+        QStringList filled;
+        for (QLineEdit* blank : std::as_const(m_blanks)) {
+            if (blank->text().isEmpty())
+                break;
+            filled.append(blank->text());
+        }
+        answer = filled.join(QLatin1Char('|'));
+    } else if (m_type == QLatin1String("6")) {
+        answer = m_essay ? m_essay->toPlainText() : QString();
+    } else if (isHeading()) {
+        answer = QStringLiteral("#");
+    }
+    m_answer = answer;
+    return answer;
+}
+
+void QuestionPanel::downFile(QString file, QString& text)
+{
+    static const QRegularExpression reference(QStringLiteral("attach/.*?\""));
+    QRegularExpressionMatchIterator matches = reference.globalMatch(text);
+    while (matches.hasNext()) {
+        QString path = matches.next().captured(0);
+        path.chop(1);
+        if (isAttachmentPath(path))
+            fetchIfMissing(path);
+    }
+
+    if (file.isEmpty())
+        return;
+    const QString path = QStringLiteral("attach/") + file;
+    if (!isAttachmentPath(path))
+        return;
+    fetchIfMissing(path);
+    const QString lower = file.toLower();
+    if (lower.endsWith(QLatin1String(".jpg")) || lower.endsWith(QLatin1String(".png"))
+        || lower.endsWith(QLatin1String(".gif"))) {
+        text += QStringLiteral("<p><img src=\"./attach/%1\" /></p>").arg(file);
+    } else {
+        m_attachment = QStringLiteral("./") + path;
+        ui->fileFrame->show();
+    }
+}
+
+void QuestionPanel::textAreaChanged()
+{
+    // The browser never scrolls: it is as high as its text laid out at its own width.
+    if (isHeading())
+        return;
+    // The browser's own width: its viewport follows only after the resize is handled.
+    const int frame = ui->textBrowser->frameWidth();
+    QTextDocument* document = ui->textBrowser->document();
+    document->setTextWidth(ui->textBrowser->width() - 2 * frame);
+    ui->textBrowser->setFixedHeight(qCeil(document->size().height()) + 2 * frame);
+}
+
+bool QuestionPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // A new width wraps the text anew.
+    if (watched == ui->textBrowser && event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->size().width() != resize->oldSize().width())
+            textAreaChanged();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void QuestionPanel::on_pushButton_clicked()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(m_attachment).absoluteFilePath()));
+}
+

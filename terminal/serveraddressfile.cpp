@@ -1,0 +1,24 @@
+#include "serveraddressfile.h"
+
+#include <QFile>
+
+QString ServerAddressFile::fileName()
+{
+    return QStringLiteral("./ip.ini");
+}
+
+QString ServerAddressFile::read(const QString& fallback)
+{
+    QFile file(fileName());
+    if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return fallback;
+    return QString::fromUtf8(file.readLine());
+}
+
+void ServerAddressFile::write(const QString& address)
+{
+    QFile file(fileName());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
+        file.write(address.toUtf8());
+}
+

@@ -1,0 +1,59 @@
+#include "testoptiondlg.h"
+#include "ui_testoptiondlg.h"
+
+#include "datapipe.h"
+#include "examinfoentity.h"
+#include "exampaperform.h"
+#include "mainwindow.h"
+#include "prompt.h"
+
+TestOptionDlg::TestOptionDlg(const QString& storeId, const QString& storeName, QWidget* parent)
+    : QDialog(parent)
+    , ui(new Ui::TestOptionDlg)
+    , m_storeId(storeId)
+    , m_storeName(storeName)
+    , m_mainWindow(qobject_cast<MainWindow*>(parent))
+{
+    ui->setupUi(this);
+    loadData();
+}
+
+TestOptionDlg::~TestOptionDlg()
+{
+    delete ui;
+}
+
+void TestOptionDlg::loadData()
+{
+    // The bank id names a table; ids come from the database itself, never from typing.
+    const int count = DataPipe::execScalar(QStringLiteral("select count(*) from store_%1").arg(m_storeId)).toInt();
+    ui->labCount->setText(QString::number(count));
+    ui->amountBox->setValue(qBound(ui->amountBox->minimum(), count, ui->amountBox->maximum()));
+    ui->timelenBox->setValue(30);
+}
+
+void TestOptionDlg::on_btnOk_clicked()
+{
+    const QString examneeId = m_mainWindow ? m_mainWindow->examneeId() : QString();
+    const QString examneeName = m_mainWindow ? m_mainWindow->examneeName() : QString();
+    const ExamInfoEntity info =
+        ExamInfoEntity::practice(m_storeId, m_storeName, examneeId, examneeName, ui->timelenBox->value());
+
+    auto* form = new ExamPaperForm;
+    if (!form->setExamPaper(info, ui->amountBox->value())) {
+        delete form;
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("抱歉，试卷发放失败。"));
+        return;
+    }
+    if (m_mainWindow)
+        connect(form, &ExamPaperForm::commit, m_mainWindow.data(), &MainWindow::wakeup);
+    form->showFullScreen();
+    emit startExam();
+    accept();
+}
+
+void TestOptionDlg::on_btnCancel_clicked()
+{
+    reject();
+}
+
