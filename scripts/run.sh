@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs what is missing, builds, installs into ./run, creates the database (with a
-# small demo data set) when there is none, and starts the exam service.
+# small demo data set) when there is none, and starts the system: the exam service,
+# and on a desktop also the console and one terminal.
 set -e
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -8,16 +9,32 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
 cmake --install build --prefix "$PWD/run" >/dev/null
 
-SERVICE_DIR="$PWD/run/bin"
+RUN="$PWD/run"
+SERVICE_DIR="$RUN/bin"
 DB="$SERVICE_DIR/data/zevanoexam.db"
 if [ ! -f "$DB" ]; then
     "$SERVICE_DIR/exam-dbinit" "$DB" --demo
 fi
+echo "Exam service directory: $SERVICE_DIR (database: $DB)"
+echo "Listening on TCP port 1103 of every address of this machine."
 
 if [ -z "$DISPLAY" ] && [ -z "$WAYLAND_DISPLAY" ]; then
-    echo "No display found: starting the exam service without windows."
-    export QT_QPA_PLATFORM=offscreen
+    echo "No display found: starting the exam service alone, without windows. Stop it with Ctrl+C."
+    QT_QPA_PLATFORM=offscreen exec "$SERVICE_DIR/exam-service"
 fi
-echo "Exam service directory: $SERVICE_DIR (database: $DB)"
-echo "Listening on TCP port 1103 of every address of this machine. Stop it with Ctrl+C."
-exec "$SERVICE_DIR/exam-service"
+
+"$SERVICE_DIR/exam-service" &
+SERVICE=$!
+trap 'kill $SERVICE 2>/dev/null' INT TERM
+sleep 1
+# The console and the terminal read the service address from ./ip.ini in their
+# working folders.
+for program in admin terminal; do
+    mkdir -p "$RUN/$program"
+    [ -f "$RUN/$program/ip.ini" ] || printf 127.0.0.1 > "$RUN/$program/ip.ini"
+done
+(cd "$RUN/admin" && "$SERVICE_DIR/exam-admin" &)
+(cd "$RUN/terminal" && "$SERVICE_DIR/exam-terminal" &)
+echo "Console: operator admin, password admin. Terminal: examinee 1001, password 123456."
+echo "The service keeps running after the windows close; quit it from its tray icon or with Ctrl+C."
+wait $SERVICE
