@@ -1,14 +1,296 @@
 #include "examarrange.h"
 #include "ui_examarrange.h"
 
+#include "customsortfilterproxy.h"
+#include "datapipe.h"
+#include "examaddexamnee.h"
+#include "examissue.h"
+#include "examroster.h"
+#include "kitset.h"
+#include "numberprompt.h"
+#include "prompt.h"
+#include "scancarddlg.h"
+#include "searchbar.h"
+#include "tfmimport.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace {
+const int kStateColumn = 3;
+const char* const kMenuStyle = "background-color: rgb(218, 218, 218);";
+const QString kInExam = QStringLiteral("考试中");
+}
+
 ExamArrange::ExamArrange(QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::ExamArrange)
+    , m_proxy(new CustomSortFilterProxy(this))
 {
     ui->setupUi(this);
+    ui->splitter->setStretchFactor(0, 0);
+    ui->splitter->setStretchFactor(1, 1);
+    m_header.AddColumn(QStringLiteral("考号"), "examneeId", 140);
+    m_header.AddColumn(QStringLiteral("姓名"), "name", 120);
+    m_header.AddColumn(QStringLiteral("剩余机会"), "retryTimes");
+    m_header.AddColumn(QStringLiteral("状态"), "onlineState");
+    m_header.AddColumn(QStringLiteral("开始时间"), "loginTime", 200);
+    m_header.AddColumn(QStringLiteral("交卷时间"), "leaveTime", 200);
+    m_header.AddColumn(QStringLiteral("终端IP"), "clientIp", 120);
+    m_header.AddColumn(QStringLiteral("试卷状态"), "paperStatus", 200);
+    m_importHeader.AddColumn(QStringLiteral("考号"), "examneeId");
+    m_importHeader.AddColumn(QStringLiteral("姓名"), "name");
+
+    m_model.setHorizontalHeaderLabels(m_header.headerList());
+    m_proxy->setSourceModel(&m_model);
+    m_proxy->setFilterKeyColumn(-1);
+    m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    ui->tableView->setModel(m_proxy);
+    ui->tableView->sortByColumn(0, Qt::AscendingOrder);
+    ui->tableView->horizontalHeader()->setStyleSheet("QHeaderView::section {background-color: #fcfcfc;}");
+    connect(ui->tableView->horizontalHeader(), &QHeaderView::sectionClicked, this, &ExamArrange::sortByHeader);
+    connect(SearchBar::addTo(ui->toolBar), &QLineEdit::textChanged, this, &ExamArrange::filterRows);
+
+    setExamActions(false);
+    setRowActions(false);
+    iniTree();
 }
 
 ExamArrange::~ExamArrange()
 {
     delete ui;
+}
+
+void ExamArrange::setExamActions(bool enabled)
+{
+    for (QAction* action : {ui->actionEditExam, ui->actionDel, ui->actionAdd, ui->actionExcel, ui->actionScanCard})
+        action->setEnabled(enabled);
+}
+
+void ExamArrange::setRowActions(bool enabled)
+{
+    for (QAction* action : {ui->actionRemove, ui->actionAgain, ui->actionCommit})
+        action->setEnabled(enabled);
+}
+
+void ExamArrange::iniTree()
+{
+    QStandardItemModel exams;
+    DataPipe::execQuery(QStringLiteral("select examId,examName,startDate,endDate from exam_list"),
+                        {"examId", "examName", "startDate", "endDate"}, &exams);
+    ui->treeWidget->clear();
+    auto* current = new QTreeWidgetItem(FolderItem);
+    current->setText(0, QStringLiteral("本期考试"));
+    current->setIcon(0, QIcon(":/res/folder16.png"));
+    auto* past = new QTreeWidgetItem(FolderItem);
+    past->setText(0, QStringLiteral("往期考试"));
+    past->setIcon(0, QIcon(":/res/folder16.png"));
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int row = 0; row < exams.rowCount(); ++row) {
+        const QDateTime end = QDateTime::fromString(exams.index(row, 3).data().toString(), "yyyy-MM-dd HH:mm:ss");
+        auto* exam = new QTreeWidgetItem(end.isValid() && end < now ? past : current, ExamItem);
+        exam->setText(0, exams.index(row, 1).data().toString());
+        exam->setData(0, Qt::UserRole, exams.index(row, 0).data().toString());
+        exam->setIcon(0, QIcon(":/res/calenda.png"));
+    }
+    ui->treeWidget->addTopLevelItems({current, past});
+    current->setExpanded(true);
+}
+
+void ExamArrange::on_treeWidget_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem*)
+{
+    if (!current || current->type() != ExamItem) {
+        setExamActions(false);
+        return;
+    }
+    m_examId = current->data(0, Qt::UserRole).toString();
+    setExamActions(true);
+    loadData();
+}
+
+void ExamArrange::loadData()
+{
+    m_model.clear();
+    DataPipe::execQuery(ExamRoster(m_examId).examineesQuery(), m_header.headerList(), m_header.fieldList(), &m_model);
+    setRowActions(m_model.rowCount() > 0);
+    for (int i = 0; i < m_header.length(); ++i) {
+        if (m_header.width(i) > 0)
+            ui->tableView->setColumnWidth(i, m_header.width(i));
+    }
+}
+
+void ExamArrange::filterRows(const QString& text)
+{
+    m_proxy->setFilterRegularExpression(QRegularExpression(text, QRegularExpression::CaseInsensitiveOption));
+}
+
+void ExamArrange::sortByHeader(int column)
+{
+    ui->tableView->horizontalHeader()->setSortIndicator(column, m_ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    m_ascending = !m_ascending;
+}
+
+void ExamArrange::on_treeWidget_itemPressed(QTreeWidgetItem* item, int)
+{
+    if (QApplication::mouseButtons() != Qt::RightButton || !item || item->type() != ExamItem)
+        return;
+    QMenu menu;
+    menu.setStyleSheet(kMenuStyle);
+    menu.addAction(ui->actionEditExam);
+    menu.addSeparator();
+    menu.addAction(ui->actionDel);
+    menu.exec(QCursor::pos());
+}
+
+void ExamArrange::on_tableView_pressed(const QModelIndex& index)
+{
+    if (QApplication::mouseButtons() != Qt::RightButton || !index.isValid())
+        return;
+    QMenu menu;
+    menu.setStyleSheet(kMenuStyle);
+    menu.addAction(ui->actionRemove);
+    menu.addSeparator();
+    menu.addAction(ui->actionEditRetryTimes);
+    menu.addSeparator();
+    menu.addActions({ui->actionAgain, ui->actionCommit});
+    menu.exec(QCursor::pos());
+}
+
+QStringList ExamArrange::selectedExamineeIds() const
+{
+    QStringList ids;
+    for (const QModelIndex& row : ui->tableView->selectionModel()->selectedRows(0))
+        ids << row.data().toString();
+    return ids;
+}
+
+bool ExamArrange::confirmSelection()
+{
+    if (ui->tableView->selectionModel()->selectedRows().isEmpty()) {
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
+        return false;
+    }
+    return true;
+}
+
+void ExamArrange::on_actionRemove_triggered()
+{
+    if (!confirmSelection())
+        return;
+    if (Prompt::question(this, QStringLiteral("询问"), QStringLiteral("确认要将所选考生移出考试吗？")) == QMessageBox::No)
+        return;
+    DataPipe::execBatCommand(ExamRoster(m_examId).removeStatements(selectedExamineeIds()));
+    loadData();
+}
+
+void ExamArrange::on_actionAgain_triggered()
+{
+    if (!confirmSelection())
+        return;
+    DataPipe::execBatCommand(ExamRoster(m_examId).retakeStatements(selectedExamineeIds()));
+    loadData();
+}
+
+void ExamArrange::on_actionEditRetryTimes_triggered()
+{
+    if (!confirmSelection())
+        return;
+    bool ok = false;
+    const int attempts = NumberPrompt::getInt(this, QStringLiteral("修改考试机会"),
+                                              QStringLiteral("修改选中人员的考试机会，请输入："), 1, 0, 100, 1, &ok);
+    if (!ok)
+        return;
+    DataPipe::execBatCommand(ExamRoster(m_examId).attemptsStatements(selectedExamineeIds(), attempts));
+    loadData();
+}
+
+void ExamArrange::on_actionCommit_triggered()
+{
+    if (!confirmSelection())
+        return;
+    if (Prompt::question(this, QStringLiteral("询问"),
+                         QStringLiteral("只有在考试中的考生才可以代交卷，必须保证考生的试卷已经保存，否则将没有成绩。\n\r"
+                                        "确定要替选择的考生代交卷吗？"))
+        == QMessageBox::No)
+        return;
+    QStringList inExam;
+    for (const QModelIndex& row : ui->tableView->selectionModel()->selectedRows(0)) {
+        if (m_proxy->index(row.row(), kStateColumn).data().toString() == kInExam)
+            inExam << row.data().toString();
+    }
+    const int handedIn = ExamRoster(m_examId).handInOnBehalf(inExam);
+    loadData();
+    if (handedIn < 0)
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("代交卷失败，请重试。"));
+    else
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("共完成 %1 个考生代交卷。").arg(handedIn));
+}
+
+void ExamArrange::on_actionAdd_triggered()
+{
+    ExamAddExamnee dialog(m_examId, this);
+    dialog.exec();
+    loadData();
+}
+
+void ExamArrange::on_actionScanCard_triggered()
+{
+    ScanCardDlg dialog(this);
+    dialog.exec();
+}
+
+void ExamArrange::on_actionExcel_triggered()
+{
+    TFmImport dialog(this);
+    dialog.setHeader(m_importHeader);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QStandardItemModel* rows = dialog.getFieldModelData();
+    int idColumn = -1;
+    for (int column = 0; column < rows->columnCount(); ++column) {
+        if (rows->headerData(column, Qt::Horizontal).toString() == QLatin1String("examneeId"))
+            idColumn = column;
+    }
+    QStringList ids;
+    for (int row = 0; idColumn >= 0 && row < rows->rowCount(); ++row) {
+        const QString id = rows->index(row, idColumn).data().toString();
+        if (!id.isEmpty())
+            ids << id;
+    }
+    const ExamRoster roster(m_examId);
+    const int before = roster.enrolledCount();
+    if (!ids.isEmpty())
+        DataPipe::execBatCommand(roster.enrolStatements(ids));
+    const int enrolled = qMax(0, roster.enrolledCount() - before);
+    loadData();
+    Prompt::information(this, QStringLiteral("提示"),
+                        QStringLiteral("共选入 %1 名考生，跳过 %2 行（未登记、已在本考试中或无考号）。")
+                            .arg(enrolled)
+                            .arg(rows->rowCount() - enrolled));
+}
+
+void ExamArrange::on_actionEditExam_triggered()
+{
+    QTreeWidgetItem* item = ui->treeWidget->currentItem();
+    if (!item || item->type() != ExamItem)
+        return;
+    ExamIssue dialog;
+    dialog.setExamInfo(item->data(0, Qt::UserRole).toString());
+    dialog.exec();
+}
+
+void ExamArrange::on_actionDel_triggered()
+{
+    QTreeWidgetItem* item = ui->treeWidget->currentItem();
+    if (!item || item->type() != ExamItem)
+        return;
+    if (Prompt::question(this, QStringLiteral("询问"), QStringLiteral("确认要删除当前考试吗？")) == QMessageBox::No)
+        return;
+    if (DataPipe::execCommand(QStringLiteral("delete from exam_list where examId='%1'")
+                                  .arg(KitSet::sqlText(item->data(0, Qt::UserRole).toString())))
+        > 0)
+        delete item;
 }

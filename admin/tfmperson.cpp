@@ -1,14 +1,357 @@
 #include "tfmperson.h"
 #include "ui_tfmperson.h"
 
+#include "customsortfilterproxy.h"
+#include "datapipe.h"
+#include "examineegroups.h"
+#include "examineeregister.h"
+#include "kitset.h"
+#include "prompt.h"
+#include "searchbar.h"
+#include "tfmimport.h"
+#include "tfmpersonbatedit.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace {
+const char* const kMenuStyle = "background-color: rgb(218, 218, 218);";
+}
+
 TFmPerson::TFmPerson(QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::TFmPerson)
+    , m_proxy(new CustomSortFilterProxy(this))
+    , m_header(ExamineeRegister::columns())
 {
     ui->setupUi(this);
+    ui->splitter->setStretchFactor(0, 0);
+    ui->splitter->setStretchFactor(1, 1);
+    m_proxy->setSourceModel(&m_model);
+    m_proxy->setFilterKeyColumn(-1);
+    m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    ui->tableView->setModel(m_proxy);
+    ui->tableView->sortByColumn(0, Qt::AscendingOrder);
+    ui->tableView->horizontalHeader()->setStyleSheet("QHeaderView::section {background-color: #fcfcfc;}");
+    connect(ui->tableView->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFmPerson::sortByHeader);
+    connect(ui->tableView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TFmPerson::do_currrentRowChanged);
+    connect(SearchBar::addTo(ui->toolBar), &QLineEdit::textChanged, this, &TFmPerson::filterRows);
+    loadData();
+    iniTree();
 }
 
 TFmPerson::~TFmPerson()
 {
     delete ui;
+}
+
+QList<QLineEdit*> TFmPerson::formFields() const
+{
+    return {ui->txtId, ui->txtName, ui->txtGengder, ui->txtCardId, ui->txtGroup, ui->txtPost,
+            ui->txtNation, ui->txtBirthday, ui->txtAddress, ui->txtPwd, ui->txtNotes};
+}
+
+void TFmPerson::loadData()
+{
+    m_model.clear();
+    KitSet::deserializeItemModel(DataPipe::execQuery(QStringLiteral("select * from examnee_info")), &m_model,
+                                 m_header.headerList(), m_header.fieldList());
+    m_model.setHorizontalHeaderLabels(m_header.headerList());
+}
+
+void TFmPerson::iniTree()
+{
+    QStandardItemModel* groups = ExamineeGroups::buildModel(this);
+    if (!groups)
+        return;
+    QAbstractItemModel* old = ui->treeView->model();
+    ui->treeView->setModel(groups);
+    delete old;
+    ui->treeView->expandAll();
+}
+
+void TFmPerson::filterRows(const QString& text)
+{
+    m_proxy->setFilterRegularExpression(QRegularExpression(text, QRegularExpression::CaseInsensitiveOption));
+}
+
+void TFmPerson::sortByHeader(int column)
+{
+    ui->tableView->horizontalHeader()->setSortIndicator(column, m_ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    m_ascending = !m_ascending;
+}
+
+void TFmPerson::on_treeView_clicked(const QModelIndex& index)
+{
+    const QString name = index.data().toString();
+    if (index.data(Qt::UserRole).toString() == QLatin1String("root")) {
+        m_proxy->setFilterRegularExpression(QString());
+        return;
+    }
+    m_proxy->setFilterRegularExpression(
+        QRegularExpression(QRegularExpression::escape(name), QRegularExpression::CaseInsensitiveOption));
+    if (ui->rdbAddMode->isChecked())
+        ui->txtGroup->setText(name);
+}
+
+void TFmPerson::on_treeView_pressed(const QModelIndex& index)
+{
+    if (QApplication::mouseButtons() != Qt::RightButton || !index.isValid())
+        return;
+    const bool hasId = !index.data(Qt::UserRole).toString().isEmpty();
+    ui->actDelDepart->setEnabled(hasId);
+    ui->actEditDepart->setEnabled(hasId);
+    QMenu menu;
+    menu.setStyleSheet(kMenuStyle);
+    menu.addAction(ui->actExtract);
+    menu.addSeparator();
+    menu.addActions({ui->actAddDepart, ui->actDelDepart, ui->actEditDepart});
+    menu.exec(QCursor::pos());
+}
+
+void TFmPerson::do_currrentRowChanged(const QModelIndex& current, const QModelIndex&)
+{
+    m_currentRow = current.row();
+    if (ui->rdbEditMode->isChecked())
+        itemWidgetMap();
+}
+
+void TFmPerson::itemWidgetMap()
+{
+    if (m_currentRow < 0 || m_currentRow >= m_proxy->rowCount())
+        return;
+    const QList<QLineEdit*> fields = formFields();
+    for (int column = 0; column < fields.size(); ++column)
+        fields[column]->setText(m_proxy->index(m_currentRow, column).data().toString());
+    const QByteArray bytes = DataPipe::readFile(ExamineeRegister::photoPath(ui->txtId->text()));
+    showPhoto(bytes.isEmpty() ? QPixmap() : KitSet::deserializePixmap(bytes));
+}
+
+void TFmPerson::resetWidget()
+{
+    for (QLineEdit* field : {ui->txtId, ui->txtName, ui->txtGengder, ui->txtCardId, ui->txtBirthday, ui->txtAddress,
+                             ui->txtNotes})
+        field->clear();
+    showPhoto(QPixmap());
+}
+
+void TFmPerson::showPhoto(const QPixmap& photo)
+{
+    m_photo = photo;
+    if (photo.isNull())
+        ui->labPic->clear();
+    else
+        ui->labPic->setPixmap(photo);
+}
+
+void TFmPerson::on_rdbAddMode_clicked(bool checked)
+{
+    if (checked)
+        resetWidget();
+}
+
+void TFmPerson::on_rdbEditMode_clicked(bool checked)
+{
+    if (checked)
+        itemWidgetMap();
+}
+
+void TFmPerson::enableSaving()
+{
+    const bool complete = !ui->txtId->text().isEmpty() && !ui->txtName->text().isEmpty();
+    for (QWidget* widget : {static_cast<QWidget*>(ui->btnSave), static_cast<QWidget*>(ui->btnOpenImage),
+                            static_cast<QWidget*>(ui->btnDelImage)})
+        widget->setEnabled(complete);
+}
+
+void TFmPerson::on_txtId_textChanged(const QString&)
+{
+    enableSaving();
+}
+
+void TFmPerson::on_txtName_textChanged(const QString&)
+{
+    enableSaving();
+}
+
+void TFmPerson::on_btnSave_clicked()
+{
+    QList<QVariant> values;
+    QList<QStandardItem*> row;
+    for (const QLineEdit* field : formFields()) {
+        values << field->text();
+        row << new QStandardItem(field->text());
+    }
+    if (ui->rdbEditMode->isChecked()) {
+        if (ExamineeRegister::update(values) < 1) {
+            qDeleteAll(row);
+            Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("糟糕，人员信息修改失败了。"));
+            return;
+        }
+        ui->txtMsg->setText(QStringLiteral("人员信息修改成功。"));
+        const QModelIndex current = m_proxy->mapToSource(m_proxy->index(m_currentRow, 0));
+        for (int column = 0; column < row.size(); ++column) {
+            if (current.isValid())
+                m_model.setItem(current.row(), column, row[column]);
+            else
+                delete row[column];
+        }
+        return;
+    }
+    if (ExamineeRegister::insert(values) < 1) {
+        qDeleteAll(row);
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("糟糕，人员信息新增失败了。"));
+        return;
+    }
+    savePhoto();
+    ui->txtMsg->setText(QStringLiteral("人员新增成功。"));
+    m_model.appendRow(row);
+    resetWidget();
+}
+
+void TFmPerson::savePhoto()
+{
+    if (!m_photo.isNull())
+        DataPipe::writeFile(ExamineeRegister::photoPath(ui->txtId->text()), KitSet::serializePixmap(m_photo));
+}
+
+void TFmPerson::on_btnOpenImage_clicked()
+{
+    const QString fileName = Prompt::getOpenFileName(this, QStringLiteral("打开图片文件"), QString(),
+                                                     QStringLiteral("图片文件(*.jpg;*.png)"));
+    if (fileName.isEmpty())
+        return;
+    const QPixmap picture(fileName);
+    if (picture.isNull())
+        return;
+    ui->labPic->setScaledContents(true);
+    showPhoto(picture.scaled(ui->labPic->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    if (ui->rdbEditMode->isChecked() && !ui->txtId->text().isEmpty())
+        savePhoto();
+}
+
+void TFmPerson::on_btnDelImage_clicked()
+{
+    showPhoto(QPixmap());
+    if (ui->rdbEditMode->isChecked() && !ui->txtId->text().isEmpty())
+        DataPipe::deleteFile(ExamineeRegister::photoPath(ui->txtId->text()));
+}
+
+QStringList TFmPerson::selectedIds() const
+{
+    QStringList ids;
+    for (const QModelIndex& row : ui->tableView->selectionModel()->selectedRows(0))
+        ids << row.data().toString();
+    return ids;
+}
+
+void TFmPerson::on_actionDel_triggered()
+{
+    const QStringList ids = selectedIds();
+    if (ids.isEmpty()) {
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
+        return;
+    }
+    if (Prompt::question(this, QStringLiteral("提示"), QStringLiteral("确定要删除当前所选择的人员信息吗?")) == QMessageBox::No)
+        return;
+    ExamineeRegister::remove(ids);
+    loadData();
+}
+
+void TFmPerson::on_actAddDepart_triggered()
+{
+    const QModelIndex parent = ui->treeView->currentIndex();
+    if (!parent.isValid())
+        return;
+    const QString name = Prompt::getText(this, QStringLiteral("添加部门"),
+                                         QStringLiteral("上级部门:") + parent.data().toString());
+    if (name.isEmpty())
+        return;
+    ExamineeRegister::addGroup(name, parent.data(Qt::UserRole).toString());
+    iniTree();
+}
+
+void TFmPerson::on_actDelDepart_triggered()
+{
+    const QModelIndex group = ui->treeView->currentIndex();
+    if (!group.isValid())
+        return;
+    if (Prompt::question(this, QStringLiteral("提示"), QStringLiteral("确定要删除当前部门吗?")) != QMessageBox::No
+        && group.data(Qt::UserRole).toString() != QLatin1String("root"))
+        ExamineeRegister::deleteGroup(group.data(Qt::UserRole).toString());
+    iniTree();
+}
+
+void TFmPerson::on_actEditDepart_triggered()
+{
+    const QModelIndex group = ui->treeView->currentIndex();
+    if (!group.isValid())
+        return;
+    const QString oldName = group.data().toString();
+    const QString newName = Prompt::getText(this, QStringLiteral("修改部门"), QStringLiteral("请输入部门名称："), oldName);
+    if (newName.isEmpty())
+        return;
+    ExamineeRegister::renameGroup(group.data(Qt::UserRole).toString(), oldName, newName);
+    iniTree();
+    loadData();
+}
+
+void TFmPerson::on_actExtract_triggered()
+{
+    if (ExamineeRegister::extractGroups() > 0)
+        iniTree();
+}
+
+void TFmPerson::on_actionImport_triggered()
+{
+    TFmImport dialog(this);
+    dialog.setHeader(m_header);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QJsonArray rows = KitSet::byteArrayToJsonAraay(dialog.getByteData());
+    if (rows.isEmpty())
+        return;
+    const int inserted = DataPipe::execBatInsert(QStringLiteral("examnee_info"), rows);
+    if (inserted < 0) {
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("导入失败。"));
+        return;
+    }
+    if (inserted > 0)
+        loadData();
+    Prompt::information(this, QStringLiteral("提示"),
+                        QStringLiteral("共导入 %1 条人员信息，跳过 %2 条（考号已存在或无效）。")
+                            .arg(inserted)
+                            .arg(rows.size() - inserted));
+}
+
+void TFmPerson::on_actionBatEdit_triggered()
+{
+    const QStringList ids = selectedIds();
+    if (ids.isEmpty()) {
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
+        return;
+    }
+    TFmPersonBatEdit dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const int column = m_header.headerList().indexOf(dialog.itemColumn());
+    if (column < 0)
+        return;
+    ExamineeRegister::setColumn(m_header.field(column), dialog.itemValue(), ids);
+    loadData();
+}
+
+void TFmPerson::on_actionExport_triggered()
+{
+    const QString fileName = Prompt::getSaveFileName(this, QStringLiteral("导出人员名单"), QStringLiteral("./人员名单.xlsx"),
+                                                     QStringLiteral("Excel文档(*.xlsx)"));
+    if (fileName.isEmpty())
+        return;
+    if (KitSet::exportExcel(fileName, QStringLiteral("人员名单"), &m_model))
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("导出完成."));
+    else
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("导出失败，请检查文件是否被占用。"));
 }

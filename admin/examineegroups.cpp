@@ -1,0 +1,22 @@
+#include "examineegroups.h"
+
+#include "datapipe.h"
+#include "kitset.h"
+
+#include <QJsonDocument>
+#include <QStandardItemModel>
+
+QStandardItemModel* ExamineeGroups::buildModel(QObject* parent)
+{
+    const QJsonDocument groups = QJsonDocument::fromJson(DataPipe::execQuery(QStringLiteral("select * from examnee_group")));
+    if (!groups.isArray())
+        return nullptr;
+    auto* model = new QStandardItemModel(parent);
+    model->setHorizontalHeaderLabels({QStringLiteral("部门信息")});
+    auto* root = new QStandardItem(QStringLiteral("所有部门"));
+    root->setData(QStringLiteral("root"), Qt::UserRole);
+    root->setEditable(false);
+    model->appendRow(root);
+    KitSet::buildItemTreeMode(groups.array(), root, "parentId", "groupId", "groupName");
+    return model;
+}

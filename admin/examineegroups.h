@@ -1,0 +1,13 @@
+#pragma once
+
+class QObject;
+class QStandardItemModel;
+
+// The examinee groups as a tree model: header "部门信息", the root "所有部门" (id
+// "root") and the groups below it, each with its id in Qt::UserRole.
+class ExamineeGroups
+{
+public:
+    // A new model owned by parent; nullptr when the service gave no list of groups.
+    static QStandardItemModel* buildModel(QObject* parent);
+};

@@ -1,0 +1,89 @@
+#include "examineeregister.h"
+
+#include "datapipe.h"
+#include "kitset.h"
+
+#include <QDebug>
+
+TableHeader ExamineeRegister::columns()
+{
+    TableHeader header;
+    header.AddColumn(QStringLiteral("考号"), "examneeId", 1);
+    header.AddColumn(QStringLiteral("姓名"), "name", 1);
+    header.AddColumn(QStringLiteral("性别"), "gender");
+    header.AddColumn(QStringLiteral("身份证号"), "cardId");
+    header.AddColumn(QStringLiteral("部门"), "groupName");
+    header.AddColumn(QStringLiteral("岗位"), "post");
+    header.AddColumn(QStringLiteral("民族"), "nation");
+    header.AddColumn(QStringLiteral("出生日期"), "birthday");
+    header.AddColumn(QStringLiteral("住址"), "address");
+    header.AddColumn(QStringLiteral("密码"), "pwd");
+    header.AddColumn(QStringLiteral("备注"), "notes");
+    return header;
+}
+
+int ExamineeRegister::insert(const QList<QVariant>& values)
+{
+    return DataPipe::execCommand(QStringLiteral("insert into examnee_info(examneeId,name,gender,cardid,groupname,post,"
+                                                "nation,birthday,address,pwd,notes) values(?,?,?,?,?,?,?,?,?,?,?) "),
+                                 values);
+}
+
+int ExamineeRegister::update(const QList<QVariant>& values)
+{
+    return DataPipe::execCommand(QStringLiteral("update examnee_info set examneeId=?,name=?,gender=?,cardid=?,groupname=?,"
+                                                "post=?,nation=?,birthday=?,address=?,pwd=?,notes=? where examneeId=? "),
+                                 QList<QVariant>(values) << values.value(0));
+}
+
+int ExamineeRegister::remove(const QStringList& examineeIds)
+{
+    QStringList batch;
+    for (const QString& id : examineeIds)
+        batch << QStringLiteral("delete from examnee_info where examneeId='%1'").arg(KitSet::sqlText(id));
+    return DataPipe::execBatCommand(batch);
+}
+
+int ExamineeRegister::setColumn(const QString& field, const QString& value, const QStringList& examineeIds)
+{
+    QStringList batch;
+    for (const QString& id : examineeIds)
+        batch << QStringLiteral("update examnee_info set %1='%2' where examneeId='%3'")
+                     .arg(field, KitSet::sqlText(value), KitSet::sqlText(id));
+    qDebug() << batch;
+    return DataPipe::execBatCommand(batch);
+}
+
+QString ExamineeRegister::photoPath(const QString& examineeId)
+{
+    return QStringLiteral("./photo/%1.png").arg(examineeId);
+}
+
+int ExamineeRegister::addGroup(const QString& name, const QString& parentId)
+{
+    return DataPipe::execCommand(QStringLiteral("insert into examnee_group(groupid,groupname,parentid)"
+                                                " values(lower(hex(randomblob(6))),?,?)"),
+                                 {name, parentId});
+}
+
+int ExamineeRegister::deleteGroup(const QString& groupId)
+{
+    return DataPipe::execCommand(QStringLiteral("delete from examnee_group where groupid='%1'").arg(KitSet::sqlText(groupId)));
+}
+
+int ExamineeRegister::renameGroup(const QString& groupId, const QString& oldName, const QString& newName)
+{
+    return DataPipe::execBatCommand(QStringList{
+        QStringLiteral("update examnee_group set groupname='%1' where groupid='%2'")
+            .arg(KitSet::sqlText(newName), KitSet::sqlText(groupId)),
+        QStringLiteral("update examnee_info set groupname='%1' where groupname='%2'")
+            .arg(KitSet::sqlText(newName), KitSet::sqlText(oldName))});
+}
+
+int ExamineeRegister::extractGroups()
+{
+    return DataPipe::execCommand(QStringLiteral("insert into examnee_group(groupid,groupname,parentid) select"
+                                                " lower(hex(randomblob(6))),groupname,'root' from examnee_info where"
+                                                " groupname<>'' and groupname not in(select groupname from examnee_group)"
+                                                " group by groupname"));
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "tableheader.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// The register of examinees and their groups as the examinee page changes it.
+class ExamineeRegister
+{
+public:
+    // The eleven columns of a record, in table and form order.
+    static TableHeader columns();
+
+    // values: the eleven fields in column order. Rows affected, below 1 on failure.
+    static int insert(const QList<QVariant>& values);
+    // Finds the record by the id among values.
+    static int update(const QList<QVariant>& values);
+    static int remove(const QStringList& examineeIds);
+    // Sets one column of the records to value.
+    static int setColumn(const QString& field, const QString& value, const QStringList& examineeIds);
+
+    // "./photo/<examneeId>.png"
+    static QString photoPath(const QString& examineeId);
+
+    static int addGroup(const QString& name, const QString& parentId);
+    static int deleteGroup(const QString& groupId);
+    // Renames the group and moves its members, who belong to it by name.
+    static int renameGroup(const QString& groupId, const QString& oldName, const QString& newName);
+    // Makes a top-level group of every group name in the records that has none yet;
+    // returns how many were made.
+    static int extractGroups();
+};

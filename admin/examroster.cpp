@@ -1,0 +1,110 @@
+#include "examroster.h"
+
+#include "datapipe.h"
+#include "kitset.h"
+#include "paperengin.h"
+
+ExamRoster::ExamRoster(QString examId)
+    : m_examId(std::move(examId))
+{
+}
+
+QString ExamRoster::examineesQuery() const
+{
+    return QStringLiteral("select a.examneeId,b.name,a.retrytimes,a.loginTime,a.leaveTime,a.usedtime,"
+                          "c.name as onlineState,clientIp,roomName as paperStatus from exam_examnee a"
+                          " inner join examnee_info b on a.examneeId=b.examneeId"
+                          " inner join code_onlinestate c on a.onlinestate=c.code where a.examid='%1'")
+        .arg(KitSet::sqlText(m_examId));
+}
+
+int ExamRoster::enrolledCount() const
+{
+    return DataPipe::execScalar(QStringLiteral("select count(*) from exam_examnee where examId='%1'")
+                                    .arg(KitSet::sqlText(m_examId)))
+        .toInt();
+}
+
+QStringList ExamRoster::perExaminee(const QString& statement, const QStringList& examineeIds) const
+{
+    QStringList statements;
+    for (const QString& id : examineeIds)
+        statements << statement.arg(KitSet::sqlText(id), KitSet::sqlText(m_examId));
+    return statements;
+}
+
+QStringList ExamRoster::removeStatements(const QStringList& examineeIds) const
+{
+    return perExaminee(QStringLiteral("delete from exam_examnee where examneeId='%1' and examId='%2'"), examineeIds);
+}
+
+QStringList ExamRoster::retakeStatements(const QStringList& examineeIds) const
+{
+    return perExaminee(QStringLiteral("update exam_examnee set onlineState='0',retryTimes=retryTimes+1"
+                                      " where examneeId='%1' and examId='%2'"),
+                       examineeIds);
+}
+
+QStringList ExamRoster::attemptsStatements(const QStringList& examineeIds, int attempts) const
+{
+    QStringList statements;
+    for (const QString& id : examineeIds)
+        statements << QStringLiteral("update exam_examnee set retrytimes=%1 where examneeId='%2' and examId='%3'")
+                          .arg(QString::number(attempts), KitSet::sqlText(id), KitSet::sqlText(m_examId));
+    return statements;
+}
+
+QStringList ExamRoster::enrolStatements(const QStringList& examineeIds) const
+{
+    QStringList statements;
+    for (const QString& id : examineeIds)
+        statements << QStringLiteral("insert into exam_examnee(examneeId,examId,onlineState,retryTimes) select"
+                                     " a.examneeId,'%1',0,1 from examnee_info a left join exam_examnee b on"
+                                     " a.examneeId=b.examneeId and b.examid='%1'  where a.examneeId='%2' and"
+                                     " b.examid is null")
+                          .arg(KitSet::sqlText(m_examId), KitSet::sqlText(id));
+    return statements;
+}
+
+QStringList ExamRoster::enrolStatements(const QStringList& examineeIds, int attempts) const
+{
+    QStringList statements;
+    for (const QString& id : examineeIds)
+        statements << QStringLiteral("insert into exam_examnee(examneeId,examId,usedTime,retryTimes,onlineState)"
+                                     " values('%1','%2',0,%3,0)")
+                          .arg(KitSet::sqlText(id), KitSet::sqlText(m_examId), QString::number(attempts));
+    return statements;
+}
+
+QString ExamRoster::workingCopyPath(const QString& examineeId) const
+{
+    return QStringLiteral("./exampaper/%1/%2/paper_%2.ep").arg(m_examId, examineeId);
+}
+
+QString ExamRoster::handedInPath(const QString& examineeId, const QString& stamp) const
+{
+    return QStringLiteral("./exampaper/%1/%2/paper_%2(%3).ep")
+        .arg(m_examId, examineeId, QString(stamp).replace(':', '-'));
+}
+
+int ExamRoster::handInOnBehalf(const QStringList& examineeIds) const
+{
+    QStringList closing;
+    for (const QString& id : examineeIds) {
+        QDomDocument paper = DataPipe::cryptReadXml(workingCopyPath(id));
+        if (paper.isNull())
+            continue;
+        bool recorded = false;
+        PaperEngin::paperMarking(paper, &recorded);
+        const QString stamp = paper.documentElement().attribute(QStringLiteral("stamp"));
+        // The result list opens the handed-in copy, so an attempt is closed only when
+        // its result and its marked paper are both stored.
+        if (!recorded || stamp.isEmpty() || !DataPipe::cryptWriteXml(paper, handedInPath(id, stamp)))
+            continue;
+        closing << QStringLiteral("update exam_examnee set onlineState='9' where examneeId='%1' and examId='%2'")
+                       .arg(KitSet::sqlText(id), KitSet::sqlText(m_examId));
+    }
+    if (closing.isEmpty())
+        return 0;
+    return DataPipe::execBatCommand(closing);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The examinees enrolled in one exam and the changes the exam office makes to their
+// attempts: enrolment, removal, retakes, remaining attempts and hand-in on behalf.
+class ExamRoster
+{
+public:
+    explicit ExamRoster(QString examId);
+
+    // Columns examneeId, name, retrytimes, loginTime, leaveTime, usedtime,
+    // onlineState (the state's name), clientIp, paperStatus.
+    QString examineesQuery() const;
+
+    // Rows enrolled in the exam, -1 when the service did not answer.
+    int enrolledCount() const;
+
+    QStringList removeStatements(const QStringList& examineeIds) const;
+    // Back to "not started" with one more attempt.
+    QStringList retakeStatements(const QStringList& examineeIds) const;
+    QStringList attemptsStatements(const QStringList& examineeIds, int attempts) const;
+    // One attempt each, for registered examinees not yet enrolled.
+    QStringList enrolStatements(const QStringList& examineeIds) const;
+    QStringList enrolStatements(const QStringList& examineeIds, int attempts) const;
+
+    // "./exampaper/<examId>/<examneeId>/paper_<examneeId>.ep"
+    QString workingCopyPath(const QString& examineeId) const;
+    // "./exampaper/<examId>/<examneeId>/paper_<examneeId>(<stamp, ':' as '-'>).ep"
+    QString handedInPath(const QString& examineeId, const QString& stamp) const;
+
+    // Marks the saved working copy of each examinee (recording the result), stores the
+    // marked paper under its handed-in name and closes the attempt. Examinees without
+    // a saved paper, or whose result or paper could not be stored, are left as they
+    // are. Returns how many were handed in, -1 when closing the attempts failed.
+    int handInOnBehalf(const QStringList& examineeIds) const;
+
+private:
+    QStringList perExaminee(const QString& statement, const QStringList& examineeIds) const;
+
+    QString m_examId;
+};

@@ -1,0 +1,365 @@
+#include "../modaldriver.h"
+#include "examaddexamnee.h"
+#include "examarrange.h"
+#include "examroster.h"
+#include "examtestkit.h"
+#include "numberprompt.h"
+#include "paperengin.h"
+#include "scriptedprompt.h"
+#include "servicefixture.h"
+#include "tfmimport.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace ExamTestKit;
+
+// The exam arrangement desk and the enrolment dialog.
+class TestExamArrange : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void examsAreFiledByTheirEnd();
+    void selectingAnExamListsItsExamineesAndEnablesActions();
+    void retakeAttemptsAndRemoval();
+    void handInOnBehalfMarksStoresAndCloses();
+    void spreadsheetEnrolsOnlyRegisteredNewExaminees();
+    void searchFiltersAnyColumnAndRenumbersRows();
+    void deletingAnExamKeepsItsEnrolments();
+    void enrolmentDialogOffersTheNotEnrolled();
+    void enrolmentDialogFiltersByGroup();
+
+private:
+    ExamArrange* openDesk(const QString& examName);
+    QStringList shownIds(QTableView* view) const;
+    void selectRows(QTableView* view, const QStringList& ids);
+    QString state(const QString& examineeId, const QString& examId);
+
+    ServiceFixture m_service;
+    ScriptedPrompt* m_prompt = nullptr;
+    QTemporaryDir m_work;
+    QString m_previousDir;
+};
+
+void TestExamArrange::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_work.isValid());
+    // The import dialog keeps its last file in ./setting.ini.
+    m_previousDir = QDir::currentPath();
+    QDir::setCurrent(m_work.path());
+}
+
+void TestExamArrange::init()
+{
+    QVERIFY(m_service.start(true));
+    m_prompt = new ScriptedPrompt;
+    NumberPrompt::setHandler(m_prompt);
+}
+
+void TestExamArrange::cleanup()
+{
+    NumberPrompt::setHandler(nullptr);
+    delete m_prompt;
+    m_prompt = nullptr;
+    m_service.stop();
+}
+
+ExamArrange* TestExamArrange::openDesk(const QString& examName)
+{
+    auto* desk = new ExamArrange;
+    auto* tree = desk->findChild<QTreeWidget*>("treeWidget");
+    if (QTreeWidgetItem* exam = findItem(tree, examName))
+        tree->setCurrentItem(exam);
+    return desk;
+}
+
+QStringList TestExamArrange::shownIds(QTableView* view) const
+{
+    QStringList ids;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        ids << view->model()->index(row, 0).data().toString();
+    return ids;
+}
+
+void TestExamArrange::selectRows(QTableView* view, const QStringList& ids)
+{
+    view->clearSelection();
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        if (ids.contains(view->model()->index(row, 0).data().toString()))
+            view->selectionModel()->select(view->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+QString TestExamArrange::state(const QString& examineeId, const QString& examId)
+{
+    return scalar(QString("select onlineState||'/'||retryTimes from exam_examnee where examneeId='%1' and examId='%2'")
+                      .arg(examineeId, examId));
+}
+
+void TestExamArrange::examsAreFiledByTheirEnd()
+{
+    const QString yesterday = QDateTime::currentDateTime().addDays(-1).toString("yyyy-MM-dd HH:mm:ss");
+    const QString tomorrow = QDateTime::currentDateTime().addDays(1).toString("yyyy-MM-dd HH:mm:ss");
+    QCOMPARE(DataPipe::execBatCommand(QStringList{
+                 QString("insert into exam_list(examId,examName,endDate) values('e00000000001','上月考试','%1')").arg(yesterday),
+                 QString("insert into exam_list(examId,examName,endDate) values('e00000000002','明日考试','%1')").arg(tomorrow),
+                 "insert into exam_list(examId,examName,endDate) values('e00000000003','无期考试','不限')"}),
+             3);
+    ExamArrange desk;
+    auto* tree = desk.findChild<QTreeWidget*>("treeWidget");
+    QCOMPARE(tree->topLevelItemCount(), 2);
+    QTreeWidgetItem* current = tree->topLevelItem(0);
+    QTreeWidgetItem* past = tree->topLevelItem(1);
+    QCOMPARE(current->text(0), QString("本期考试"));
+    QCOMPARE(past->text(0), QString("往期考试"));
+    QVERIFY(current->isExpanded());
+    QVERIFY(!past->isExpanded());
+    QCOMPARE(findItem(tree, "上月考试")->parent(), past);
+    QCOMPARE(findItem(tree, "明日考试")->parent(), current);
+    QCOMPARE(findItem(tree, "无期考试")->parent(), current);
+    QCOMPARE(findItem(tree, "明日考试")->data(0, Qt::UserRole).toString(), QString("e00000000002"));
+    for (const char* name : {"actionEditExam", "actionDel", "actionAdd", "actionRemove", "actionCommit"})
+        QVERIFY(!desk.findChild<QAction*>(name)->isEnabled());
+}
+
+void TestExamArrange::selectingAnExamListsItsExamineesAndEnablesActions()
+{
+    QVERIFY(DataPipe::execCommand("update exam_examnee set loginTime='2026-06-24 09:00:00',clientIp='10.0.0.8',"
+                                  "roomName='09:10:00保存',onlineState='1' where examneeId='1002'")
+            > 0);
+    std::unique_ptr<ExamArrange> desk(openDesk("2026年度安全知识考试"));
+    auto* view = desk->findChild<QTableView*>("tableView");
+    QCOMPARE(shownIds(view), (QStringList{"1001", "1002", "1003", "1004"}));
+    QAbstractItemModel* rows = view->model();
+    QCOMPARE(rows->headerData(7, Qt::Horizontal).toString(), QString("试卷状态"));
+    QCOMPARE(rows->index(1, 1).data().toString(), QString("李四"));
+    QCOMPARE(rows->index(1, 2).data().toString(), QString("2"));
+    QCOMPARE(rows->index(1, 3).data().toString(), QString("考试中"));
+    QCOMPARE(rows->index(1, 4).data().toString(), QString("2026-06-24 09:00:00"));
+    QCOMPARE(rows->index(1, 6).data().toString(), QString("10.0.0.8"));
+    QCOMPARE(rows->index(1, 7).data().toString(), QString("09:10:00保存"));
+    QCOMPARE(rows->index(0, 3).data().toString(), QString("未考试"));
+    for (const char* name : {"actionEditExam", "actionDel", "actionAdd", "actionExcel", "actionScanCard",
+                             "actionRemove", "actionAgain", "actionCommit"})
+        QVERIFY2(desk->findChild<QAction*>(name)->isEnabled(), name);
+
+    // A row action without a selection asks for one and changes nothing.
+    desk->findChild<QAction*>("actionAgain")->trigger();
+    QCOMPARE(m_prompt->last().text, QString("当前未选择任何记录。"));
+    QCOMPARE(state("1001", demoExamId()), QString("0/2"));
+}
+
+void TestExamArrange::retakeAttemptsAndRemoval()
+{
+    const QString examId = demoExamId();
+    QVERIFY(DataPipe::execCommand("update exam_examnee set onlineState='9',retryTimes=0 where examneeId in ('1001','1002')") == 2);
+    std::unique_ptr<ExamArrange> desk(openDesk("2026年度安全知识考试"));
+    auto* view = desk->findChild<QTableView*>("tableView");
+
+    selectRows(view, {"1001", "1002", "1003"});
+    desk->findChild<QAction*>("actionAgain")->trigger();
+    QVERIFY(m_prompt->asked().isEmpty());
+    QCOMPARE(state("1001", examId), QString("0/1"));
+    QCOMPARE(state("1002", examId), QString("0/1"));
+    QCOMPARE(state("1003", examId), QString("0/3"));
+    QCOMPARE(state("1004", examId), QString("0/2"));
+    QCOMPARE(view->model()->index(0, 3).data().toString(), QString("未考试"));
+
+    selectRows(view, {"1003", "1004"});
+    m_prompt->push(QMessageBox::Ok, "0");
+    desk->findChild<QAction*>("actionEditRetryTimes")->trigger();
+    QCOMPARE(m_prompt->last().title, QString("修改考试机会"));
+    QCOMPARE(m_prompt->last().text, QString("修改选中人员的考试机会，请输入："));
+    QCOMPARE(state("1003", examId), QString("0/0"));
+    QCOMPARE(state("1004", examId), QString("0/0"));
+    QCOMPARE(state("1001", examId), QString("0/1"));
+
+    // Cancelled input and a "No" to the removal change nothing.
+    selectRows(view, {"1003"});
+    desk->findChild<QAction*>("actionEditRetryTimes")->trigger();
+    desk->findChild<QAction*>("actionRemove")->trigger();
+    QCOMPARE(m_prompt->last().text, QString("确认要将所选考生移出考试吗？"));
+    QCOMPARE(count(QString("select count(*) from exam_examnee where examId='%1'").arg(examId)), 4);
+
+    selectRows(view, {"1003", "1004"});
+    m_prompt->push(QMessageBox::Yes);
+    desk->findChild<QAction*>("actionRemove")->trigger();
+    QCOMPARE(count(QString("select count(*) from exam_examnee where examId='%1'").arg(examId)), 2);
+    QCOMPARE(shownIds(view), (QStringList{"1001", "1002"}));
+}
+
+void TestExamArrange::handInOnBehalfMarksStoresAndCloses()
+{
+    const QString examId = demoExamId();
+    const ExamRoster roster(examId);
+    // 1001 is in the exam with a saved paper, 1002 has handed in, 1003 is in the exam
+    // without a saved paper.
+    for (const char* id : {"1001", "1002"}) {
+        QVERIFY(!DataPipe::createPaper(demoTemplateId(), demoBankId(), examId, "2026年度安全知识考试", id, "考生", -1,
+                                       roster.workingCopyPath(id))
+                     .isNull());
+    }
+    QVERIFY(DataPipe::execBatCommand(QStringList{
+                "update exam_examnee set onlineState='1',retryTimes=1 where examneeId in ('1001','1003')",
+                "update exam_examnee set onlineState='9',retryTimes=1 where examneeId='1002'"})
+            == 2);
+    std::unique_ptr<ExamArrange> desk(openDesk("2026年度安全知识考试"));
+    auto* view = desk->findChild<QTableView*>("tableView");
+    selectRows(view, {"1001", "1002", "1003"});
+
+    desk->findChild<QAction*>("actionCommit")->trigger();
+    QVERIFY(m_prompt->last().text.startsWith("只有在考试中的考生才可以代交卷"));
+    QCOMPARE(state("1001", examId), QString("1/1"));
+
+    m_prompt->push(QMessageBox::Yes);
+    desk->findChild<QAction*>("actionCommit")->trigger();
+    QCOMPARE(m_prompt->last().text, QString("共完成 1 个考生代交卷。"));
+    QCOMPARE(state("1001", examId), QString("9/1"));
+    QCOMPARE(state("1002", examId), QString("9/1"));
+    QCOMPARE(state("1003", examId), QString("1/1"));
+    QCOMPARE(view->model()->index(0, 3).data().toString(), QString("已交卷"));
+    QCOMPARE(count(QString("select count(*) from mark_list where examId='%1'").arg(examId)), 1);
+
+    // The result row leads to the marked paper, as the result list opens it.
+    const QString stamp = scalar(QString("select timestamp from mark_list where examneeId='1001' and examId='%1'").arg(examId));
+    QVERIFY(stamp.contains(':'));
+    const QDomDocument handedIn = DataPipe::cryptReadXml(roster.handedInPath("1001", stamp));
+    QVERIFY(!handedIn.isNull());
+    QVERIFY(handedIn.documentElement().hasAttribute("mark"));
+    QVERIFY(QFile::exists(m_service.serviceDir() + "/exampaper/" + examId + "/1001/paper_1001(" +
+                          QString(stamp).replace(':', '-') + ").ep"));
+
+    // The terminal handing in the same attempt later keeps one result row.
+    QDomDocument working = DataPipe::cryptReadXml(roster.workingCopyPath("1001"));
+    PaperEngin::paperMarking(working);
+    QCOMPARE(count(QString("select count(*) from mark_list where examneeId='1001' and examId='%1'").arg(examId)), 1);
+}
+
+void TestExamArrange::spreadsheetEnrolsOnlyRegisteredNewExaminees()
+{
+    const QString examId = demoExamId();
+    QVERIFY(DataPipe::execCommand("insert into examnee_info(examneeId,name) values('1005','钱七')") == 1);
+    const QString sheet = writeSheet(m_work.filePath("enrol.xlsx"), {"姓名", "考号"},
+                                     {{"张三", "1001"}, {"无名", "9999"}, {"钱七", "1005"}});
+    QVERIFY(!sheet.isEmpty());
+    std::unique_ptr<ExamArrange> desk(openDesk("2026年度安全知识考试"));
+
+    m_prompt->push(QMessageBox::Ok, sheet);
+    ModalAnswer<TFmImport> import([](TFmImport* dialog) {
+        dialog->findChild<QPushButton*>("btnOpenFile")->click();
+        dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+    });
+    desk->findChild<QAction*>("actionExcel")->trigger();
+    QVERIFY(import.given());
+
+    QCOMPARE(state("1005", examId), QString("0/1"));
+    QCOMPARE(count("select count(*) from exam_examnee where examneeId='9999'"), 0);
+    QCOMPARE(state("1001", examId), QString("0/2"));
+    QCOMPARE(count(QString("select count(*) from exam_examnee where examId='%1'").arg(examId)), 5);
+    QCOMPARE(m_prompt->last().text, QString("共选入 1 名考生，跳过 2 行（未登记、已在本考试中或无考号）。"));
+    QVERIFY(shownIds(desk->findChild<QTableView*>("tableView")).contains("1005"));
+}
+
+void TestExamArrange::searchFiltersAnyColumnAndRenumbersRows()
+{
+    QVERIFY(DataPipe::execCommand("update exam_examnee set clientIp='ZHANG-PC' where examneeId='1003'") == 1);
+    std::unique_ptr<ExamArrange> desk(openDesk("2026年度安全知识考试"));
+    auto* view = desk->findChild<QTableView*>("tableView");
+    auto* search = desk->findChild<QLineEdit*>("txtSearch");
+    QVERIFY(search);
+    search->setText("zhang");
+    QCOMPARE(shownIds(view), QStringList{"1003"});
+    QCOMPARE(view->model()->headerData(0, Qt::Vertical).toString(), QString("1"));
+    search->setText("李");
+    QCOMPARE(shownIds(view), QStringList{"1002"});
+    search->clear();
+    QCOMPARE(view->model()->rowCount(), 4);
+
+    // Header clicks alternate the order, whatever the column.
+    view->horizontalHeader()->sectionClicked(0);
+    QCOMPARE(view->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    view->horizontalHeader()->sectionClicked(1);
+    QCOMPARE(view->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(view->horizontalHeader()->sortIndicatorSection(), 1);
+}
+
+void TestExamArrange::deletingAnExamKeepsItsEnrolments()
+{
+    const QString examId = demoExamId();
+    std::unique_ptr<ExamArrange> desk(openDesk("2026年度安全知识考试"));
+    auto* tree = desk->findChild<QTreeWidget*>("treeWidget");
+    desk->findChild<QAction*>("actionDel")->trigger();
+    QCOMPARE(m_prompt->last().text, QString("确认要删除当前考试吗？"));
+    QVERIFY(findItem(tree, "2026年度安全知识考试"));
+
+    m_prompt->push(QMessageBox::Yes);
+    desk->findChild<QAction*>("actionDel")->trigger();
+    QVERIFY(!findItem(tree, "2026年度安全知识考试"));
+    QCOMPARE(count(QString("select count(*) from exam_list where examId='%1'").arg(examId)), 0);
+    QCOMPARE(count(QString("select count(*) from exam_examnee where examId='%1'").arg(examId)), 4);
+}
+
+void TestExamArrange::enrolmentDialogOffersTheNotEnrolled()
+{
+    const QString examId = "e00000000009";
+    QVERIFY(DataPipe::execCommand("insert into exam_examnee(examneeId,examId,retryTimes,onlineState) values('1004','e00000000009',1,'0')") == 1);
+    ExamAddExamnee dialog(examId);
+    auto* view = dialog.findChild<QTableView*>("tableView");
+    QCOMPARE(shownIds(view), (QStringList{"1001", "1002", "1003"}));
+
+    dialog.findChild<QPushButton*>("btnAdd")->click();
+    QCOMPARE(m_prompt->last().text, QString("当前未选择任何记录。"));
+    QCOMPARE(count("select count(*) from exam_examnee where examId='e00000000009'"), 1);
+
+    selectRows(view, {"1001", "1003"});
+    dialog.findChild<QSpinBox*>("spinBox")->setValue(2);
+    dialog.findChild<QPushButton*>("btnAdd")->click();
+    QCOMPARE(shownIds(view), QStringList{"1002"});
+    QCOMPARE(scalar("select group_concat(examneeId||':'||usedTime||'/'||retryTimes||'/'||onlineState) from "
+                    "(select * from exam_examnee where examId='e00000000009' and examneeId<>'1004' order by examneeId)"),
+             QString("1001:0/2/0,1003:0/2/0"));
+}
+
+void TestExamArrange::enrolmentDialogFiltersByGroup()
+{
+    ExamAddExamnee dialog("e00000000009");
+    auto* tree = dialog.findChild<QTreeView*>("treeView");
+    QAbstractItemModel* groups = tree->model();
+    QVERIFY(groups);
+    const QModelIndex root = groups->index(0, 0);
+    QCOMPARE(root.data().toString(), QString("所有部门"));
+    QCOMPARE(groups->headerData(0, Qt::Horizontal).toString(), QString("部门信息"));
+    QCOMPARE(groups->rowCount(root), 2);
+    QModelIndex safety;
+    for (int row = 0; row < groups->rowCount(root); ++row) {
+        if (groups->index(row, 0, root).data().toString() == "安全部")
+            safety = groups->index(row, 0, root);
+    }
+    QVERIFY(safety.isValid());
+    QCOMPARE(safety.data(Qt::UserRole).toString().size(), 12);
+
+    auto* view = dialog.findChild<QTableView*>("tableView");
+    emit tree->clicked(safety);
+    QCOMPARE(shownIds(view), (QStringList{"1001", "1002"}));
+    emit tree->clicked(root);
+    QCOMPARE(view->model()->rowCount(), 4);
+    dialog.findChild<QLineEdit*>("lineEdit")->setText("王");
+    QCOMPARE(shownIds(view), QStringList{"1003"});
+}
+
+QTEST_MAIN(TestExamArrange)
+#include "tst_examarrange.moc"

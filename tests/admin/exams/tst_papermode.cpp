@@ -1,0 +1,439 @@
+#include "../modaldriver.h"
+#include "examissue.h"
+#include "examtestkit.h"
+#include "modeselectdlg.h"
+#include "numberprompt.h"
+#include "papermode.h"
+#include "paperview.h"
+#include "scriptedprompt.h"
+#include "servicefixture.h"
+
+#include <QAction>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace ExamTestKit;
+
+// The paper template page with the template chooser and the paper viewer.
+class TestPaperMode : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void newTemplateIsNamedAfterItsBankWithOneRowPerType();
+    void amountIsLimitedWhenTheCellIsLeftButSavedAsTyped();
+    void saveStoresAmountScoreAndSum();
+    void defaultTemplateShowsTheBankAndCannotBeDeleted();
+    void deletingATemplateRemovesItAndItsParameters();
+    void mixedTemplateAddsMembersAndTotals();
+    void fixedPapersAreStoredListedViewedAndDeleted();
+    void previewAndPublishUseTheSelectedTemplate();
+    void chooserForAnExamTakesOneTemplate();
+    void chooserSearchHidesButKeepsTickedTemplates();
+    void viewerExportsTheShownPaperAsHtml();
+
+private:
+    // A bank with two single-choice questions (2 and 4 points) and one true/false
+    // question (1 point), with its default template.
+    QString createBank(const QString& name);
+    void select(PaperMode& page, const QString& text);
+    QStandardItemModel* table(PaperMode& page);
+
+    ServiceFixture m_service;
+    ScriptedPrompt* m_prompt = nullptr;
+    QTemporaryDir m_files;
+};
+
+void TestPaperMode::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_files.isValid());
+}
+
+void TestPaperMode::init()
+{
+    QVERIFY(m_service.start(true));
+    m_prompt = new ScriptedPrompt;
+    NumberPrompt::setHandler(m_prompt);
+}
+
+void TestPaperMode::cleanup()
+{
+    NumberPrompt::setHandler(nullptr);
+    delete m_prompt;
+    m_prompt = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<PaperView*>(widget))
+            delete widget;
+    }
+    m_service.stop();
+}
+
+QString TestPaperMode::createBank(const QString& name)
+{
+    const QString id = "b0a1b2c3d4e5";
+    const QStringList batch{
+        QString("insert into store_list(storeId,storeName,parentId,type,flag,pwd) values('%1','%2','root',0,0,'')").arg(id, name),
+        QString("create table store_%1(quesId INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT,descript varchar(2000),"
+                "content varChar(4000),option1 varchar(200),option2 varchar(200),option3 varchar(200),option4 varchar(200),"
+                "option5 varchar(200),option6 varchar(200),quesType varchar(1),categoryId varchar(10),`categoryName` varchar(200),"
+                "easyLevel varchar(2),filePath varchar(200),quesKey varchar(200),analytic varchar(500),`score` decimal,"
+                "`repeatFlag` varchar(20),`storeId` varchar(36))").arg(id),
+        QString("insert into store_%1(descript,option1,option2,quesType,quesKey,score,storeId) values"
+                "('一加一','1','2','1','B',2,'%1'),('二加二','3','4','1','B',4,'%1'),('天是蓝的','','','3','对',1,'%1')").arg(id),
+        QString("insert into mode_list(modeId,modeName,storeId,totalScore) values('%1','%2','%1',7)").arg(id, name)};
+    return DataPipe::execBatCommand(batch) == batch.size() ? id : QString();
+}
+
+void TestPaperMode::select(PaperMode& page, const QString& text)
+{
+    auto* tree = page.findChild<QTreeWidget*>("treeWidget");
+    QTreeWidgetItem* item = findItem(tree, text);
+    QVERIFY2(item, qPrintable(text));
+    tree->setCurrentItem(item);
+}
+
+QStandardItemModel* TestPaperMode::table(PaperMode& page)
+{
+    return qobject_cast<QStandardItemModel*>(page.findChild<QTableView*>("tableView")->model());
+}
+
+void TestPaperMode::newTemplateIsNamedAfterItsBankWithOneRowPerType()
+{
+    const QString bank = createBank("语文");
+    QVERIFY(!bank.isEmpty());
+    PaperMode page;
+    select(page, "语文");
+    QVERIFY(page.findChild<QAction*>("actionAdd")->isEnabled());
+    QVERIFY(!page.findChild<QAction*>("actionGend")->isEnabled());
+
+    page.findChild<QAction*>("actionAdd")->trigger();
+
+    auto* tree = page.findChild<QTreeWidget*>("treeWidget");
+    QCOMPARE(tree->currentItem()->text(0), QString("语文试卷(2)"));
+    QCOMPARE(tree->currentItem()->parent()->text(0), QString("语文"));
+    QCOMPARE(page.findChild<QLineEdit*>("txtModeName")->text(), QString("语文试卷(2)"));
+    const QString modeId = tree->currentItem()->data(0, Qt::UserRole).toString();
+    QCOMPARE(modeId.size(), 12);
+    QCOMPARE(scalar(QString("select storeId from mode_list where modeId='%1'").arg(modeId)), bank);
+
+    QStandardItemModel* params = table(page);
+    QCOMPARE(params->rowCount(), 2);
+    QCOMPARE(params->index(0, 0).data().toString(), QString("1"));
+    QCOMPARE(params->index(0, 1).data().toString(), QString("单选题"));
+    QCOMPARE(params->index(0, 2).data().toString(), QString("2"));
+    QCOMPARE(params->index(0, 3).data().toString(), QString("2"));
+    QCOMPARE(params->index(0, 4).data().toDouble(), 3.0);
+    QCOMPARE(params->index(1, 0).data().toString(), QString("3"));
+    QCOMPARE(params->index(1, 3).data().toString(), QString("1"));
+    QCOMPARE(page.findChild<QLineEdit*>("txtTotalScore")->text(), QString("7"));
+    QVERIFY(page.findChild<QPushButton*>("btnSave")->isEnabled());
+    QVERIFY(page.findChild<QPushButton*>("btnExtract")->isEnabled());
+    QVERIFY(page.findChild<QAction*>("actionGend")->isEnabled());
+}
+
+void TestPaperMode::amountIsLimitedWhenTheCellIsLeftButSavedAsTyped()
+{
+    createBank("语文");
+    PaperMode page;
+    select(page, "语文");
+    page.findChild<QAction*>("actionAdd")->trigger();
+    const QString modeId = page.findChild<QTreeWidget*>("treeWidget")->currentItem()->data(0, Qt::UserRole).toString();
+    auto* view = page.findChild<QTableView*>("tableView");
+    QStandardItemModel* params = table(page);
+
+    // Typed and the cell left: limited to the two questions available.
+    view->setCurrentIndex(params->index(0, 3));
+    params->setData(params->index(0, 3), "50");
+    view->setCurrentIndex(params->index(0, 4));
+    QCOMPARE(params->index(0, 3).data().toString(), QString("2"));
+    QCOMPARE(params->index(0, 5).data().toString(), QString("6"));
+    QCOMPARE(page.findChild<QLineEdit*>("txtTotalScore")->text(), QString("7"));
+
+    // Typed and saved at once: stored as typed.
+    view->setCurrentIndex(params->index(1, 3));
+    params->setData(params->index(1, 3), "50");
+    page.findChild<QPushButton*>("btnSave")->click();
+    QCOMPARE(m_prompt->last().text, QString("保存成功"));
+    QCOMPARE(count(QString("select amount from mode_param where modeId='%1' and quesType='3'").arg(modeId)), 50);
+    QCOMPARE(count(QString("select sumscore from mode_param where modeId='%1' and quesType='3'").arg(modeId)), 50);
+    QCOMPARE(count(QString("select amount from mode_param where modeId='%1' and quesType='1'").arg(modeId)), 2);
+}
+
+void TestPaperMode::saveStoresAmountScoreAndSum()
+{
+    createBank("语文");
+    PaperMode page;
+    select(page, "语文");
+    page.findChild<QAction*>("actionAdd")->trigger();
+    auto* tree = page.findChild<QTreeWidget*>("treeWidget");
+    const QString modeId = tree->currentItem()->data(0, Qt::UserRole).toString();
+    QStandardItemModel* params = table(page);
+    params->setData(params->index(0, 3), "2");
+    params->setData(params->index(0, 4), "2.50");
+    params->setData(params->index(1, 3), "0");
+    page.findChild<QLineEdit*>("txtModeName")->setText("期中'试卷");
+    page.findChild<QTableView*>("tableView")->setCurrentIndex(params->index(0, 4));
+    page.findChild<QTableView*>("tableView")->setCurrentIndex(params->index(0, 1));
+    QCOMPARE(page.findChild<QLineEdit*>("txtTotalScore")->text(), QString("5"));
+
+    params->setData(params->index(0, 3), "4");
+    page.findChild<QPushButton*>("btnSave")->click();
+
+    QCOMPARE(params->index(0, 5).data().toString(), QString("10"));
+    QCOMPARE(scalar(QString("select amount||'/'||score||'/'||sumscore from mode_param where modeId='%1' and quesType='1'").arg(modeId)),
+             QString("4/2.5/10"));
+    QCOMPARE(scalar(QString("select modeName from mode_list where modeId='%1'").arg(modeId)), QString("期中'试卷"));
+    QCOMPARE(scalar(QString("select totalScore from mode_list where modeId='%1'").arg(modeId)).toDouble(), 5.0);
+    QCOMPARE(tree->currentItem()->text(0), QString("期中'试卷"));
+}
+
+void TestPaperMode::defaultTemplateShowsTheBankAndCannotBeDeleted()
+{
+    const QString bank = createBank("语文");
+    PaperMode page;
+    auto* tree = page.findChild<QTreeWidget*>("treeWidget");
+    tree->setCurrentItem(findItem(tree, "语文")->child(0));
+
+    QStandardItemModel* params = table(page);
+    QCOMPARE(params->rowCount(), 2);
+    QCOMPARE(params->index(0, 2).data().toString(), QString("2"));
+    QCOMPARE(params->index(0, 4).data().toString(), QString("0"));
+    QCOMPARE(params->index(0, 5).data().toDouble(), 6.0);
+    QCOMPARE(page.findChild<QLineEdit*>("txtTotalScore")->text(), QString("7"));
+    QVERIFY(page.findChild<QPushButton*>("btnSave")->isEnabled());
+    QVERIFY(!page.findChild<QAction*>("actionDel")->isEnabled());
+    QVERIFY(page.findChild<QGroupBox*>("grpPaper")->isHidden());
+    QVERIFY(page.findChild<QLabel*>("labnotice")->text().startsWith("默认试卷："));
+    QCOMPARE(page.findChild<QTableView*>("tableView")->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    QMetaObject::invokeMethod(&page, "on_actionDel_triggered");
+    QCOMPARE(m_prompt->last().text, QString("默认试卷不能删除。"));
+    QCOMPARE(count(QString("select count(*) from mode_list where modeId='%1'").arg(bank)), 1);
+}
+
+void TestPaperMode::deletingATemplateRemovesItAndItsParameters()
+{
+    const QString modeId = demoTemplateId();
+    PaperMode page;
+    select(page, "安全知识测验卷");
+
+    page.findChild<QAction*>("actionDel")->trigger();
+    QCOMPARE(m_prompt->last().text, QString("确定要删除当前所选择的题目吗?"));
+    QCOMPARE(count(QString("select count(*) from mode_list where modeId='%1'").arg(modeId)), 1);
+
+    m_prompt->push(QMessageBox::Yes);
+    page.findChild<QAction*>("actionDel")->trigger();
+    QCOMPARE(count(QString("select count(*) from mode_list where modeId='%1'").arg(modeId)), 0);
+    QCOMPARE(count(QString("select count(*) from mode_param where modeId='%1'").arg(modeId)), 0);
+    QVERIFY(!findItem(page.findChild<QTreeWidget*>("treeWidget"), "安全知识测验卷"));
+}
+
+void TestPaperMode::mixedTemplateAddsMembersAndTotals()
+{
+    const QString bank = demoBankId();
+    QCOMPARE(DataPipe::execBatCommand(QStringList{
+                 QString("insert into mode_list(modeId,modeName,storeId,totalScore) values('aaaa00000040','四十分卷','%1',40)").arg(bank),
+                 QString("insert into mode_list(modeId,modeName,storeId,totalScore) values('aaaa00000060','六十分卷','%1',60)").arg(bank),
+                 "insert into mode_list(modeId,modeName,storeId,totalScore) values('ffff00000000','旧组合卷','_mixmode_',10)"}),
+             3);
+    PaperMode page;
+    auto* tree = page.findChild<QTreeWidget*>("treeWidget");
+    QTreeWidgetItem* root = findItem(tree, "组合试卷");
+    QCOMPARE(root->type(), int(PaperMode::MixedRootItem));
+    QCOMPARE(root->childCount(), 1);
+    tree->setCurrentItem(root);
+    QVERIFY(page.findChild<QGroupBox*>("grpPaper")->isHidden());
+
+    page.findChild<QAction*>("actionAdd")->trigger();
+    QCOMPARE(tree->currentItem()->text(0), QString("新组合试卷(2)"));
+    const QString mixId = tree->currentItem()->data(0, Qt::UserRole).toString();
+    QCOMPARE(scalar(QString("select storeId from mode_list where modeId='%1'").arg(mixId)), QString("_mixmode_"));
+    QVERIFY(!page.findChild<QPushButton*>("btnAddPaper")->isHidden());
+    QVERIFY(page.findChild<QPushButton*>("btnExtract")->isHidden());
+
+    QStringList offered;
+    {
+        ModalAnswer<ModeSelectDlg> tick([&offered](ModeSelectDlg* dialog) {
+            auto* list = dialog->findChild<QListWidget*>("listWidget");
+            for (int i = 0; i < list->count(); ++i) {
+                offered << list->item(i)->text();
+                if (list->item(i)->text().endsWith("十分卷"))
+                    list->item(i)->setCheckState(Qt::Checked);
+            }
+            dialog->findChild<QPushButton*>("btnOK")->click();
+        });
+        page.findChild<QPushButton*>("btnAddPaper")->click();
+        QVERIFY(tick.given());
+    }
+    QVERIFY(offered.contains("四十分卷"));
+    QVERIFY(offered.contains("安全生产知识"));
+    QVERIFY(!offered.contains("旧组合卷"));
+    QVERIFY(!offered.contains("新组合试卷(2)"));
+    QCOMPARE(table(page)->rowCount(), 2);
+    QCOMPARE(page.findChild<QLineEdit*>("txtTotalScore")->text(), QString("100"));
+
+    // Members are offered once only.
+    ModeSelectDlg again(mixId);
+    auto* list = again.findChild<QListWidget*>("listWidget");
+    for (int i = 0; i < list->count(); ++i)
+        QVERIFY(!list->item(i)->text().endsWith("十分卷"));
+
+    page.findChild<QPushButton*>("btnSave")->click();
+    QCOMPARE(scalar(QString("select totalScore from mode_list where modeId='%1'").arg(mixId)).toDouble(), 100.0);
+
+    // Removing one member.
+    auto* view = page.findChild<QTableView*>("tableView");
+    view->selectRow(0);
+    m_prompt->push(QMessageBox::Yes);
+    page.findChild<QPushButton*>("btnRemovePaper")->click();
+    QCOMPARE(count(QString("select count(*) from mode_part where modeid='%1'").arg(mixId)), 1);
+    QCOMPARE(table(page)->rowCount(), 1);
+}
+
+void TestPaperMode::fixedPapersAreStoredListedViewedAndDeleted()
+{
+    const QString modeId = demoTemplateId();
+    PaperMode page;
+    select(page, "安全知识测验卷");
+    QStandardItemModel* params = table(page);
+    // A total with a fraction: 2 single choices of 2.25 points each, 16 others.
+    params->setData(params->index(0, 4), "2.25");
+    page.findChild<QTableView*>("tableView")->setCurrentIndex(params->index(0, 4));
+    page.findChild<QTableView*>("tableView")->setCurrentIndex(params->index(0, 0));
+    QCOMPARE(page.findChild<QLineEdit*>("txtTotalScore")->text(), QString("20.5"));
+
+    m_prompt->push(QMessageBox::Ok, "3");
+    page.findChild<QAction*>("actionGend")->trigger();
+
+    QCOMPARE(m_prompt->asked().first().title, QString("固化试卷"));
+    QCOMPARE(count(QString("select count(*) from mode_paper where modeId='%1'").arg(modeId)), 3);
+    QCOMPARE(count(QString("select count(*) from mode_paper where modeId='%1' and score=20.5").arg(modeId)), 3);
+    const QDir dir(m_service.serviceDir() + "/exampaper/" + modeId);
+    QCOMPARE(dir.entryList({"*.ep"}, QDir::Files).size(), 3);
+    auto* list = page.findChild<QListWidget*>("listPaper");
+    QCOMPARE(list->count(), 3);
+    QVERIFY(!page.findChild<QGroupBox*>("grpPaper")->isHidden());
+    QVERIFY(list->item(0)->text().isEmpty());
+    QVERIFY(!list->item(0)->icon().isNull());
+
+    list->setCurrentRow(0);
+    page.findChild<QToolButton*>("btnViewPaper")->click();
+    PaperView* view = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<PaperView*>(widget))
+            view = found;
+    }
+    QVERIFY(view);
+    QVERIFY(view->isVisible());
+    QVERIFY(view->findChild<QTextBrowser*>("textBrowser")->toPlainText().contains("安全知识测验卷"));
+
+    const QString paperId = list->item(0)->data(Qt::UserRole).toString();
+    m_prompt->push(QMessageBox::Yes);
+    page.findChild<QToolButton*>("btnDelPaper")->click();
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(count(QString("select count(*) from mode_paper where paperId='%1'").arg(paperId)), 0);
+    QVERIFY(!QFile::exists(dir.filePath(paperId + ".ep")));
+    QCOMPARE(dir.entryList({"*.ep"}, QDir::Files).size(), 2);
+}
+
+void TestPaperMode::previewAndPublishUseTheSelectedTemplate()
+{
+    PaperMode page;
+    select(page, "安全知识测验卷");
+    page.findChild<QAction*>("actionPreview")->trigger();
+    PaperView* view = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<PaperView*>(widget))
+            view = found;
+    }
+    QVERIFY(view);
+    QVERIFY(view->findChild<QTextBrowser*>("textBrowser")->toPlainText().contains("安全知识测验卷"));
+    QCOMPARE(count(QString("select count(*) from mode_paper")), 0);
+
+    QString proposed;
+    QString templateName;
+    ModalAnswer<ExamIssue> publish([&](ExamIssue* dialog) {
+        proposed = dialog->findChild<QLineEdit*>("txtExamName")->text();
+        templateName = dialog->findChild<QLineEdit*>("txtModeName")->text();
+        dialog->reject();
+    });
+    page.findChild<QAction*>("actionPublish")->trigger();
+    QVERIFY(publish.given());
+    QCOMPARE(templateName, QString("安全知识测验卷"));
+    QCOMPARE(proposed, QString("安全知识测验卷"));
+}
+
+void TestPaperMode::chooserForAnExamTakesOneTemplate()
+{
+    ModeSelectDlg dialog{QString()};
+    auto* list = dialog.findChild<QListWidget*>("listWidget");
+    QCOMPARE(list->count(), 2);
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setCheckState(Qt::Checked);
+    dialog.findChild<QPushButton*>("btnOK")->click();
+    QCOMPARE(m_prompt->last().title, QString("注意"));
+    QCOMPARE(m_prompt->last().text, QString("只能选择一个试卷."));
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+
+    QListWidgetItem* kept = list->findItems("安全知识测验卷", Qt::MatchExactly).first();
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i) != kept)
+            list->item(i)->setCheckState(Qt::Unchecked);
+    }
+    dialog.findChild<QPushButton*>("btnOK")->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.selectedItems(),
+             QList<QString>{QString("%1|安全知识测验卷|%2|20").arg(demoTemplateId(), demoBankId())});
+}
+
+void TestPaperMode::chooserSearchHidesButKeepsTickedTemplates()
+{
+    QVERIFY(DataPipe::execCommand(QString("insert into mode_list(modeId,modeName,storeId) values('aaaa00000000','空白卷','%1')")
+                                      .arg(demoBankId()))
+            > 0);
+    ModeSelectDlg dialog("ffff00000000");
+    auto* list = dialog.findChild<QListWidget*>("listWidget");
+    QListWidgetItem* blank = list->findItems("空白卷", Qt::MatchExactly).first();
+    blank->setCheckState(Qt::Checked);
+    dialog.findChild<QLineEdit*>("lineEdit")->setText("测验");
+    QVERIFY(blank->isHidden());
+    QVERIFY(!list->findItems("安全知识测验卷", Qt::MatchExactly).first()->isHidden());
+
+    dialog.findChild<QPushButton*>("btnOK")->click();
+    QCOMPARE(dialog.selectedItems(), QList<QString>{QString("aaaa00000000|空白卷|%1|0").arg(demoBankId())});
+}
+
+void TestPaperMode::viewerExportsTheShownPaperAsHtml()
+{
+    PaperView view{QDomDocument()};
+    QCOMPARE(view.windowTitle(), QString("试卷查看器"));
+    view.setHtml("<h1>期中试卷</h1><p>第一题</p>");
+    const QString fileName = m_files.filePath("期中.docx");
+    m_prompt->push(QMessageBox::Ok, fileName);
+    view.findChild<QAction*>("action_word")->trigger();
+
+    QCOMPARE(m_prompt->asked().first().title, QString("导出到word"));
+    QVERIFY(m_prompt->asked().first().value.endsWith("/试卷.docx"));
+    QCOMPARE(m_prompt->last().text, QString("保存成功！"));
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY(text.contains("<html"));
+    QVERIFY(text.contains("期中试卷"));
+}
+
+QTEST_MAIN(TestPaperMode)
+#include "tst_papermode.moc"
