@@ -136,7 +136,7 @@ QStringList Schema::demoStatements()
     s << QString("insert into mode_list(modeId,modeName,storeId,totalScore) select '%1','安全生产知识',"
                  "'%1',sum(score) from store_%1").arg(bank)
       << QString("insert into mode_param(modeId,quesType,acount,amount,score,sumscore) select '%1',questype,"
-                 "count(*) as acount,count(*) as amount,sum(score)/count(*) as score,sum(score) from store_%1 group by questype").arg(bank)
+                 "count(*) as acount,count(*) as amount,sum(score)*1.0/count(*) as score,sum(score) from store_%1 group by questype").arg(bank)
       << QString("insert into mode_list(modeId,modeName,storeId,totalScore) values('%1','安全知识测验卷','%2',20)").arg(mode, bank)
       << QString("insert into mode_param(modeId,quesType,acount,amount,score,sumscore) values"
                  "('%1','1',3,2,2,4),('%1','2',2,1,4,4),('%1','3',2,2,2,4),('%1','4',2,1,4,4),('%1','6',1,1,4,4)").arg(mode)
