@@ -1,12 +1,19 @@
 #pragma once
 
+#include "tableheader.h"
+
 #include <QMainWindow>
+#include <QStandardItemModel>
 
 namespace Ui {
 class PractiseManage;
 }
 
-// The question banks open for practice and who practises.
+class CustomSortFilterProxy;
+class QTreeWidgetItem;
+
+// Opens question banks for practice, to everybody or to chosen examinees, and shows
+// how often and how well the chosen examinees practised.
 class PractiseManage : public QMainWindow
 {
     Q_OBJECT
@@ -14,6 +21,28 @@ public:
     explicit PractiseManage(QWidget* parent = nullptr);
     ~PractiseManage() override;
 
+    void iniTree();
+    void bindStoreItem(QTreeWidgetItem* item);
+    void loadData();
+
+private slots:
+    void on_treeWidget_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    void on_treeWidget_itemPressed(QTreeWidgetItem* item, int column);
+    void on_tableView_pressed(const QModelIndex& index);
+    void on_actionOpenShare_triggered();
+    void on_actionClose_triggered();
+    void on_actionAddIn_triggered();
+    void on_actionRemove_triggered();
+    void on_actionExport_triggered();
+
 private:
+    QTreeWidgetItem* newStoreItem(int row) const;
+    QTreeWidgetItem* currentBank() const;
+
     Ui::PractiseManage* ui;
+    QStandardItemModel m_stores;
+    QStandardItemModel* m_model;
+    CustomSortFilterProxy* m_proxy;
+    TableHeader m_header;
+    QString m_storeId;
 };

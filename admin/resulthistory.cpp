@@ -1,14 +1,118 @@
 #include "resulthistory.h"
 #include "ui_resulthistory.h"
 
+#include "archivecarry.h"
+#include "carryrangedlg.h"
+#include "customsortfilterproxy.h"
+#include "datapipe.h"
+#include "kitset.h"
+#include "listtable.h"
+#include "prompt.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+
+namespace {
+const int kFolderItem = 1001;
+const int kExamItem = 1002;
+const int kScoreColumn = 4;
+}
+
 ResultHistory::ResultHistory(QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::ResultHistory)
+    , m_model(new QStandardItemModel(this))
+    , m_proxy(new CustomSortFilterProxy(this))
 {
     ui->setupUi(this);
+    ui->splitter->setStretchFactor(0, 0);
+    ui->splitter->setStretchFactor(1, 1);
+    ui->toolBar->addWidget(new QLabel(QStringLiteral("快速检索："), ui->toolBar));
+    auto* search = new QLineEdit(ui->toolBar);
+    search->setObjectName(QStringLiteral("lineEdit"));
+    search->setMaximumWidth(200);
+    ui->toolBar->addWidget(search);
+    connect(search, &QLineEdit::textChanged, this, [this](const QString& text) { ListTable::filter(m_proxy, text); });
+
+    m_header.AddColumn(QStringLiteral("考号"), QStringLiteral("examneeId"));
+    m_header.AddColumn(QStringLiteral("姓名"), QStringLiteral("name"));
+    m_header.AddColumn(QStringLiteral("考试名称"), QStringLiteral("examName"), 200);
+    m_header.AddColumn(QStringLiteral("时间戳"), QStringLiteral("timestamp"), 190);
+    m_header.AddColumn(QStringLiteral("考试总分"), QStringLiteral("totalScore"));
+    m_header.AddColumn(QStringLiteral("试卷"), QStringLiteral("paperFile"));
+    m_proxy->setSourceModel(m_model);
+    ListTable::setUp(ui->tableView, m_proxy);
+
+    iniTree();
 }
 
 ResultHistory::~ResultHistory()
 {
     delete ui;
+}
+
+void ResultHistory::iniTree()
+{
+    ui->treeWidget->clear();
+    QStandardItemModel exams;
+    DataPipe::execQuery(QStringLiteral("select examId,examName,startDate,endDate from exam_history"),
+                        {QStringLiteral("examId"), QStringLiteral("examName"), QStringLiteral("startDate"),
+                         QStringLiteral("endDate")},
+                        &exams);
+    auto* all = new QTreeWidgetItem(ui->treeWidget, QStringList(QStringLiteral("所有考试")), kFolderItem);
+    all->setIcon(0, QIcon(QStringLiteral(":/res/folder16.png")));
+    const QIcon calendar(QStringLiteral(":/res/calenda.png"));
+    for (int row = 0; row < exams.rowCount(); ++row) {
+        auto* exam = new QTreeWidgetItem(all, QStringList(exams.item(row, 1)->text()), kExamItem);
+        exam->setIcon(0, calendar);
+        exam->setData(0, Qt::UserRole, exams.item(row, 0)->text());
+    }
+    all->setExpanded(true);
+}
+
+void ResultHistory::loadData()
+{
+    DataPipe::execQuery(QStringLiteral("select examneeId,name,examName,timestamp,totalScore,'查看试卷' as paperFile "
+                                       "from mark_history where examid='%1'")
+                            .arg(KitSet::sqlText(m_examId)),
+                        m_header.headerList(), m_header.fieldList(), m_model);
+    ListTable::sortAsNumbers(m_model, {kScoreColumn});
+    ListTable::applyWidths(ui->tableView, m_header);
+}
+
+void ResultHistory::on_treeWidget_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem*)
+{
+    if (!current || current->type() != kExamItem)
+        return;
+    m_examId = current->data(0, Qt::UserRole).toString();
+    m_examName = current->text(0);
+    loadData();
+}
+
+void ResultHistory::on_actionCarry_triggered()
+{
+    CarryRangeDlg dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString border = ArchiveCarry::border(dialog.range(), QDateTime::currentDateTime());
+    if (DataPipe::execBatCommand(ArchiveCarry::statements(border)) < 0) {
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("结转失败，数据未作改动。"));
+        return;
+    }
+    Prompt::information(this, QStringLiteral("提示"), QStringLiteral("结转完成。"));
+    iniTree();
+}
+
+void ResultHistory::on_actionExport_triggered()
+{
+    const QString file = Prompt::getSaveFileName(this, QStringLiteral("导出成绩"),
+                                                 QStringLiteral("./") + m_examName + QStringLiteral("成绩清单.xlsx"),
+                                                 QStringLiteral("Excel文档(*.xlsx)"));
+    if (file.isEmpty())
+        return;
+    if (KitSet::exportExcel(file, m_examName + QStringLiteral("成绩清单"), m_model))
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("导出完成."));
+    else
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("导出失败."));
 }

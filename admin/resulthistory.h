@@ -1,12 +1,19 @@
 #pragma once
 
+#include "tableheader.h"
+
 #include <QMainWindow>
 
 namespace Ui {
 class ResultHistory;
 }
 
-// The archived exams and their results.
+class CustomSortFilterProxy;
+class QStandardItemModel;
+class QTreeWidgetItem;
+
+// Carries finished exams and results into the archive tables and lists archived
+// results by exam.
 class ResultHistory : public QMainWindow
 {
     Q_OBJECT
@@ -14,6 +21,19 @@ public:
     explicit ResultHistory(QWidget* parent = nullptr);
     ~ResultHistory() override;
 
+    void iniTree();
+    void loadData();
+
+private slots:
+    void on_treeWidget_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    void on_actionCarry_triggered();
+    void on_actionExport_triggered();
+
 private:
     Ui::ResultHistory* ui;
+    QStandardItemModel* m_model;
+    CustomSortFilterProxy* m_proxy;
+    TableHeader m_header;
+    QString m_examId;
+    QString m_examName;
 };

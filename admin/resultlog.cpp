@@ -1,14 +1,184 @@
 #include "resultlog.h"
 #include "ui_resultlog.h"
 
+#include "answeredpaper.h"
+#include "datapipe.h"
+#include "kitset.h"
+#include "paperengin.h"
+#include "prompt.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidgetItem>
+
+namespace {
+const int kGroupItem = 1001;
+const int kPersonItem = 1002;
+const int kGroupIdColumn = 0;
+const int kGroupNameColumn = 1;
+const int kParentColumn = 2;
+const int kPersonGroupColumn = 2;
+}
+
 ResultLog::ResultLog(QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::ResultLog)
 {
     ui->setupUi(this);
+    ui->splitter->setStretchFactor(0, 0);
+    ui->splitter->setStretchFactor(1, 1);
+    ui->toolBar->addWidget(new QLabel(QStringLiteral("考号快速检索："), ui->toolBar));
+    m_search = new QLineEdit(ui->toolBar);
+    m_search->setObjectName(QStringLiteral("lineEdit"));
+    m_search->setMaximumWidth(200);
+    ui->toolBar->addWidget(m_search);
+    connect(m_search, &QLineEdit::textChanged, this, &ResultLog::on_lineEdit_TextChanged);
+
+    buildTreeHeader();
+    iniTree();
 }
 
 ResultLog::~ResultLog()
 {
     delete ui;
+}
+
+void ResultLog::buildTreeHeader()
+{
+    ui->treeWidget->setColumnCount(3);
+    ui->treeWidget->setHeaderLabels({QStringLiteral("考号"), QStringLiteral("姓名"), QStringLiteral("岗位")});
+    ui->treeWidget->setColumnWidth(0, 160);
+}
+
+void ResultLog::iniTree()
+{
+    ui->treeWidget->clear();
+    DataPipe::execQuery(QStringLiteral("select * from examnee_group"),
+                        {QStringLiteral("groupId"), QStringLiteral("groupName"), QStringLiteral("parentId")}, &m_groups);
+    DataPipe::execQuery(QStringLiteral("select examneeId,name,groupname,post,gender,cardid,birthday,nation,address,role "
+                                       "from examnee_info"),
+                        {QStringLiteral("examneeId"), QStringLiteral("name"), QStringLiteral("groupName"),
+                         QStringLiteral("post"), QStringLiteral("gender"), QStringLiteral("cardId"),
+                         QStringLiteral("birthday"), QStringLiteral("nation"), QStringLiteral("address"),
+                         QStringLiteral("role")},
+                        &m_persons);
+    const QIcon depart(QStringLiteral(":/res/depart.png"));
+    for (int row = 0; row < m_groups.rowCount(); ++row) {
+        if (m_groups.item(row, kParentColumn)->text() != QLatin1String("root"))
+            continue;
+        auto* group = new QTreeWidgetItem(ui->treeWidget, QStringList(m_groups.item(row, kGroupNameColumn)->text()),
+                                          kGroupItem);
+        group->setIcon(0, depart);
+        group->setData(0, Qt::UserRole, m_groups.item(row, kGroupIdColumn)->text());
+        bindGroupItem(group);
+    }
+    bindPersonItem();
+    ui->treeWidget->expandAll();
+}
+
+void ResultLog::bindGroupItem(QTreeWidgetItem* item)
+{
+    const QString groupId = item->data(0, Qt::UserRole).toString();
+    const QIcon depart(QStringLiteral(":/res/depart.png"));
+    for (int row = 0; row < m_groups.rowCount(); ++row) {
+        // A group listed as its own parent would recurse without end.
+        if (m_groups.item(row, kParentColumn)->text() != groupId
+            || m_groups.item(row, kGroupIdColumn)->text() == groupId)
+            continue;
+        auto* child = new QTreeWidgetItem(item, QStringList(m_groups.item(row, kGroupNameColumn)->text()), kGroupItem);
+        child->setIcon(0, depart);
+        child->setData(0, Qt::UserRole, m_groups.item(row, kGroupIdColumn)->text());
+        bindGroupItem(child);
+    }
+    bindPersonItem(item);
+}
+
+QTreeWidgetItem* ResultLog::newPersonItem(int row) const
+{
+    auto* person = new QTreeWidgetItem(QStringList{m_persons.item(row, 0)->text(), m_persons.item(row, 1)->text(),
+                                                   m_persons.item(row, 3)->text()},
+                                       kPersonItem);
+    person->setIcon(0, QIcon(QStringLiteral(":/res/person.png")));
+    return person;
+}
+
+void ResultLog::bindPersonItem(QTreeWidgetItem* item)
+{
+    for (int row = 0; row < m_persons.rowCount(); ++row) {
+        if (m_persons.item(row, kPersonGroupColumn)->text() == item->text(0))
+            item->addChild(newPersonItem(row));
+    }
+}
+
+void ResultLog::bindPersonItem()
+{
+    for (int row = 0; row < m_persons.rowCount(); ++row) {
+        if (m_persons.item(row, kPersonGroupColumn)->text().isEmpty())
+            ui->treeWidget->addTopLevelItem(newPersonItem(row));
+    }
+}
+
+void ResultLog::on_treeWidget_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem*)
+{
+    if (!current || current->type() != kPersonItem)
+        return;
+    const QString examneeId = current->text(0);
+    QStringList fields;
+    for (int row = 0; row < m_persons.rowCount(); ++row) {
+        if (m_persons.item(row, 0)->text() != examneeId)
+            continue;
+        for (int column = 0; column < m_persons.columnCount(); ++column)
+            fields << m_persons.item(row, column)->text();
+        break;
+    }
+    QStandardItemModel results;
+    DataPipe::execQuery(QStringLiteral("select examname,timestamp,totalscore from mark_list where examneeId='%1'")
+                            .arg(KitSet::sqlText(examneeId)),
+                        {QStringLiteral("examName"), QStringLiteral("timestamp"), QStringLiteral("totalScore")},
+                        &results);
+    m_report = PaperEngin::ResultLogRender(fields, &results);
+    ui->textEdit->setHtml(m_report);
+}
+
+void ResultLog::on_action_word_triggered()
+{
+    QTreeWidgetItem* current = ui->treeWidget->currentItem();
+    if (!current || current->type() != kPersonItem)
+        return;
+    const QString file = Prompt::getSaveFileName(this, QStringLiteral("导出到word"),
+                                                 QStringLiteral("./") + current->text(1)
+                                                     + QStringLiteral("的成绩档案.docx"),
+                                                 QStringLiteral("word文档(*.docx)"));
+    if (file.isEmpty())
+        return;
+    if (AnsweredPaper::writeHtml(m_report, file))
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("保存成功！"));
+    else
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("保存失败！"));
+}
+
+void ResultLog::on_lineEdit_TextChanged(QString text)
+{
+    for (int i = 0; i < ui->treeWidget->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = ui->treeWidget->topLevelItem(i);
+        if (SearchChild(item, text))
+            item->setHidden(false);
+        else
+            item->setHidden(!item->text(0).contains(text, Qt::CaseInsensitive));
+    }
+}
+
+bool ResultLog::SearchChild(QTreeWidgetItem* item, QString& text)
+{
+    bool matched = false;
+    for (int i = 0; i < item->childCount(); ++i) {
+        QTreeWidgetItem* child = item->child(i);
+        if (SearchChild(child, text) || child->text(0).contains(text, Qt::CaseInsensitive)) {
+            child->setHidden(false);
+            matched = true;
+        } else {
+            child->setHidden(true);
+        }
+    }
+    return matched;
 }

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStandardItemModel>
 
 namespace Ui {
 class ResultLog;
 }
 
-// One examinee's result record.
+class QLineEdit;
+class QTreeWidgetItem;
+
+// One examinee's result record: examinees in the tree of their groups, and for the
+// chosen one the personal data and every stored result as a report that can be saved.
 class ResultLog : public QMainWindow
 {
     Q_OBJECT
@@ -14,6 +19,25 @@ public:
     explicit ResultLog(QWidget* parent = nullptr);
     ~ResultLog() override;
 
+    void buildTreeHeader();
+    void iniTree();
+    void bindGroupItem(QTreeWidgetItem* item);
+    void bindPersonItem(QTreeWidgetItem* item);
+    void bindPersonItem();
+    bool SearchChild(QTreeWidgetItem* item, QString& text);
+
+private slots:
+    void on_treeWidget_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    void on_action_word_triggered();
+
 private:
+    // The search line's text changes; connected by hand, as the line edit lives in the toolbar.
+    void on_lineEdit_TextChanged(QString text);
+    QTreeWidgetItem* newPersonItem(int row) const;
+
     Ui::ResultLog* ui;
+    QLineEdit* m_search;
+    QStandardItemModel m_groups;
+    QStandardItemModel m_persons;
+    QString m_report;
 };

@@ -1,14 +1,247 @@
 #include "resultmanage.h"
 #include "ui_resultmanage.h"
 
+#include "answeredpaper.h"
+#include "customsortfilterproxy.h"
+#include "datapipe.h"
+#include "kitset.h"
+#include "listtable.h"
+#include "paperengin.h"
+#include "papermarkingview.h"
+#include "paperview.h"
+#include "prompt.h"
+#include "resultsql.h"
+
+#include <QCheckBox>
+#include <QCursor>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStandardItemModel>
+
+namespace {
+const int kFolderItem = 1001;
+const int kExamItem = 1002;
+const int kTimestampColumn = 3;
+const int kScoreColumn = 4;
+const int kPaperColumn = 5;
+const QString kPaperLink = QStringLiteral("查看试卷");
+}
+
 ResultManage::ResultManage(QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::ResultManage)
+    , m_model(new QStandardItemModel(this))
+    , m_proxy(new CustomSortFilterProxy(this))
 {
     ui->setupUi(this);
+    ui->splitter->setStretchFactor(0, 0);
+    ui->splitter->setStretchFactor(1, 1);
+
+    m_rawData = new QCheckBox(QStringLiteral("查看原始数据"), ui->toolBar);
+    m_rawData->setObjectName(QStringLiteral("chkRawData"));
+    auto* searchLabel = new QLabel(QStringLiteral("快速检索："), ui->toolBar);
+    m_search = new QLineEdit(ui->toolBar);
+    m_search->setObjectName(QStringLiteral("lineEdit"));
+    m_search->setMaximumWidth(200);
+    ui->toolBar->addWidget(m_rawData);
+    ui->toolBar->addWidget(searchLabel);
+    ui->toolBar->addWidget(m_search);
+    connect(m_rawData, &QCheckBox::stateChanged, this, [this](int state) {
+        m_rawState = static_cast<Qt::CheckState>(state);
+        loadData();
+    });
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { ListTable::filter(m_proxy, text); });
+
+    m_header.AddColumn(QStringLiteral("考号"), QStringLiteral("examneeId"));
+    m_header.AddColumn(QStringLiteral("姓名"), QStringLiteral("name"));
+    m_header.AddColumn(QStringLiteral("单位"), QStringLiteral("groupName"));
+    m_header.AddColumn(QStringLiteral("时间戳"), QStringLiteral("timestamp"), 190);
+    m_header.AddColumn(QStringLiteral("考试总分"), QStringLiteral("totalScore"));
+    m_header.AddColumn(QStringLiteral("试卷"), QStringLiteral("paperFile"));
+    m_proxy->setSourceModel(m_model);
+    ListTable::setUp(ui->tableView, m_proxy);
+
+    iniTree();
 }
 
 ResultManage::~ResultManage()
 {
     delete ui;
+}
+
+void ResultManage::iniTree()
+{
+    ui->treeWidget->clear();
+    QStandardItemModel exams;
+    DataPipe::execQuery(QStringLiteral("select examId,examName,startDate,endDate from exam_list"),
+                        {QStringLiteral("examId"), QStringLiteral("examName"), QStringLiteral("startDate"),
+                         QStringLiteral("endDate")},
+                        &exams);
+    const QIcon folder(QStringLiteral(":/res/folder16.png"));
+    const QIcon calendar(QStringLiteral(":/res/calenda.png"));
+    auto* current = new QTreeWidgetItem(QStringList(QStringLiteral("本期考试")), kFolderItem);
+    auto* past = new QTreeWidgetItem(QStringList(QStringLiteral("往期考试")), kFolderItem);
+    current->setIcon(0, folder);
+    past->setIcon(0, folder);
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int row = 0; row < exams.rowCount(); ++row) {
+        auto* exam = new QTreeWidgetItem(QStringList(exams.item(row, 1)->text()), kExamItem);
+        exam->setIcon(0, calendar);
+        exam->setData(0, Qt::UserRole, exams.item(row, 0)->text());
+        const QDateTime end = QDateTime::fromString(exams.item(row, 3)->text(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        (end.isValid() && end < now ? past : current)->addChild(exam);
+    }
+    ui->treeWidget->addTopLevelItem(current);
+    ui->treeWidget->addTopLevelItem(past);
+    current->setExpanded(true);
+    past->setExpanded(true);
+}
+
+void ResultManage::loadData()
+{
+    if (m_examId.isEmpty())
+        return;
+    const QString sql = m_rawState == Qt::Checked ? ResultSql::allResults(m_examId) : ResultSql::bestResults(m_examId);
+    DataPipe::execQuery(sql, m_header.headerList(), m_header.fieldList(), m_model);
+    ListTable::sortAsNumbers(m_model, {kScoreColumn});
+    ListTable::applyWidths(ui->tableView, m_header);
+}
+
+void ResultManage::on_treeWidget_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem*)
+{
+    if (!current || current->type() != kExamItem)
+        return;
+    m_examId = current->data(0, Qt::UserRole).toString();
+    m_examName = current->text(0);
+    loadData();
+}
+
+void ResultManage::on_actionRefresh_triggered()
+{
+    loadData();
+}
+
+QModelIndexList ResultManage::selectedRows() const
+{
+    return ui->tableView->selectionModel()->selectedRows();
+}
+
+void ResultManage::on_actionDel_triggered()
+{
+    const QModelIndexList rows = selectedRows();
+    if (rows.isEmpty()) {
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
+        return;
+    }
+    if (Prompt::question(this, QStringLiteral("询问"), QStringLiteral("确认要删除所选成绩记录吗？"))
+        != QMessageBox::Yes)
+        return;
+    QStringList statements;
+    for (const QModelIndex& row : rows) {
+        statements << ResultSql::deleteResult(m_examId, m_proxy->index(row.row(), 0).data().toString(),
+                                              m_proxy->index(row.row(), kTimestampColumn).data().toString());
+    }
+    DataPipe::execBatCommand(statements);
+    loadData();
+}
+
+void ResultManage::on_actionMarking_triggered()
+{
+    const QModelIndex index = ui->tableView->currentIndex();
+    if (!index.isValid())
+        return;
+    auto* view = new PaperMarkingView(this);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->setModle(m_proxy, index, m_examId);
+    view->setWindowState(Qt::WindowMaximized);
+    view->exec();
+    loadData();
+}
+
+void ResultManage::on_actionExport_triggered()
+{
+    const QString file = Prompt::getSaveFileName(this, QStringLiteral("导出成绩"),
+                                                 QStringLiteral("./") + m_examName + QStringLiteral("成绩清单.xlsx"),
+                                                 QStringLiteral("Excel文档(*.xlsx)"));
+    if (file.isEmpty())
+        return;
+    if (KitSet::exportExcel(file, m_examName + QStringLiteral("成绩清单"), m_model))
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("导出完成."));
+    else
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("导出失败."));
+}
+
+void ResultManage::on_actionExportWord_triggered()
+{
+    const QModelIndexList rows = selectedRows();
+    if (rows.isEmpty()) {
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
+        return;
+    }
+    const QString directory = Prompt::getExistingDirectory(this, QStringLiteral("导出试卷"), QString());
+    if (directory.isEmpty())
+        return;
+    const QString folder = directory + QLatin1Char('/') + m_examName;
+    if (!QDir().mkpath(folder)) {
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("文件夹创建失败。"));
+        return;
+    }
+    QStringList failed;
+    for (const QModelIndex& row : rows) {
+        const QString examneeId = m_proxy->index(row.row(), 0).data().toString();
+        const QString name = m_proxy->index(row.row(), 1).data().toString();
+        const QDomDocument paper = DataPipe::cryptReadXml(
+            AnsweredPaper::path(m_examId, examneeId, m_proxy->index(row.row(), kTimestampColumn).data().toString()));
+        const QString file = QStringLiteral("%1/%2-%3.docx").arg(folder, examneeId, name);
+        if (!AnsweredPaper::writeHtml(PaperEngin::htmlViewRender(paper), file))
+            failed << examneeId;
+    }
+    if (failed.isEmpty())
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("导出完成。"));
+    else
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("以下考生的试卷导出失败：") + failed.join(QStringLiteral("，")));
+}
+
+void ResultManage::on_actionBestOnly_triggered()
+{
+    if (Prompt::question(this, QStringLiteral("询问"),
+                         QStringLiteral("确认执行数据清理操作吗？有关数据将被清理并不可恢复，请慎重!!"))
+        != QMessageBox::Yes)
+        return;
+    DataPipe::execCommand(ResultSql::keepBestOnly(m_examId));
+    loadData();
+}
+
+void ResultManage::on_tableView_clicked(const QModelIndex& index)
+{
+    if (index.column() != kPaperColumn || index.data().toString() != kPaperLink)
+        return;
+    const QString path = AnsweredPaper::path(m_examId, m_proxy->index(index.row(), 0).data().toString(),
+                                             m_proxy->index(index.row(), kTimestampColumn).data().toString());
+    qDebug() << "filePath" << path;
+    const QDomDocument paper = DataPipe::cryptReadXml(path);
+    auto* view = new PaperView(paper);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->setHtml(PaperEngin::htmlViewRender(paper));
+    view->showMaximized();
+}
+
+void ResultManage::on_tableView_pressed(const QModelIndex& index)
+{
+    if (!index.isValid() || QGuiApplication::mouseButtons() != Qt::RightButton || m_rawState != Qt::Checked)
+        return;
+    if (!m_menu) {
+        m_menu = new QMenu(this);
+        m_menu->setObjectName(QStringLiteral("resultMenu"));
+        m_menu->setStyleSheet(QStringLiteral("background-color: rgb(218, 218, 218);"));
+        m_menu->addAction(ui->actionDel);
+        m_menu->addSeparator();
+        m_menu->addAction(ui->actionBestOnly);
+    }
+    m_menu->exec(QCursor::pos());
 }

@@ -1,12 +1,23 @@
 #pragma once
 
+#include "tableheader.h"
+
 #include <QMainWindow>
+#include <QModelIndexList>
 
 namespace Ui {
 class ResultManage;
 }
 
-// The results of one exam.
+class CustomSortFilterProxy;
+class QCheckBox;
+class QLineEdit;
+class QMenu;
+class QStandardItemModel;
+class QTreeWidgetItem;
+
+// The results of one exam: the best result of every enrolled examinee or every stored
+// row, answered papers, manual marking, deletion and exports.
 class ResultManage : public QMainWindow
 {
     Q_OBJECT
@@ -14,6 +25,31 @@ public:
     explicit ResultManage(QWidget* parent = nullptr);
     ~ResultManage() override;
 
+    void iniTree();
+    void loadData();
+
+private slots:
+    void on_treeWidget_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    void on_actionRefresh_triggered();
+    void on_actionDel_triggered();
+    void on_actionMarking_triggered();
+    void on_actionExport_triggered();
+    void on_actionExportWord_triggered();
+    void on_actionBestOnly_triggered();
+    void on_tableView_clicked(const QModelIndex& index);
+    void on_tableView_pressed(const QModelIndex& index);
+
 private:
+    QModelIndexList selectedRows() const;
+
     Ui::ResultManage* ui;
+    QStandardItemModel* m_model;
+    CustomSortFilterProxy* m_proxy;
+    TableHeader m_header;
+    QCheckBox* m_rawData;
+    QLineEdit* m_search;
+    QMenu* m_menu = nullptr;
+    Qt::CheckState m_rawState = Qt::Unchecked;
+    QString m_examId;
+    QString m_examName;
 };

@@ -5,4 +5,17 @@ list(APPEND ADMIN_WINDOWS
     resultlog
     resulttotal
     resulthistory
+    resultsum
+    papermarkingview
+    questionpanel
+    carryrangedlg
 )
+list(APPEND ADMIN_CLASSES
+    marktally
+    answeredpaper
+    resultsql
+    listtable
+    archivecarry
+    practicesql
+)
+list(APPEND ADMIN_QRC ${PROJECT_SOURCE_DIR}/resources/admin-results.qrc)

@@ -1,14 +1,69 @@
 #include "resulttotal.h"
 #include "ui_resulttotal.h"
 
+#include "customsortfilterproxy.h"
+#include "datapipe.h"
+#include "kitset.h"
+#include "listtable.h"
+#include "prompt.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+
 ResultTotal::ResultTotal(QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::ResultTotal)
+    , m_model(new QStandardItemModel(this))
+    , m_proxy(new CustomSortFilterProxy(this))
 {
     ui->setupUi(this);
+    ui->toolBar->addWidget(new QLabel(QStringLiteral("快速检索："), ui->toolBar));
+    auto* search = new QLineEdit(ui->toolBar);
+    search->setObjectName(QStringLiteral("lineEdit"));
+    search->setMaximumWidth(200);
+    ui->toolBar->addWidget(search);
+    connect(search, &QLineEdit::textChanged, this, [this](const QString& text) { ListTable::filter(m_proxy, text); });
+
+    m_header.AddColumn(QStringLiteral("考试名称"), QStringLiteral("examname"), 300);
+    m_header.AddColumn(QStringLiteral("考试日期"), QStringLiteral("endDate"), 200);
+    m_header.AddColumn(QStringLiteral("参考人次"), QStringLiteral("acount"));
+    m_header.AddColumn(QStringLiteral("合格人次"), QStringLiteral("passcount"));
+    m_header.AddColumn(QStringLiteral("合格率(%)"), QStringLiteral("passrate"));
+    m_header.AddColumn(QStringLiteral("平均分数"), QStringLiteral("avgscore"));
+    m_header.AddColumn(QStringLiteral("最高分数"), QStringLiteral("maxscore"));
+    m_header.AddColumn(QStringLiteral("最低分数"), QStringLiteral("minscore"));
+    m_proxy->setSourceModel(m_model);
+    ListTable::setUp(ui->tableView, m_proxy);
+
+    loadData();
 }
 
 ResultTotal::~ResultTotal()
 {
     delete ui;
+}
+
+void ResultTotal::loadData()
+{
+    DataPipe::execQuery(
+        QStringLiteral("select a.enddate,t.*,round(t.passcount/t.acount*100,2) as passrate from exam_list a inner join "
+                       "(select examid,examname, count(*) as acount,round(avg(totalscore),2) avgscore,max(totalscore) "
+                       "maxscore,min(totalscore) minscore,sum(case when totalscore>=60 then 1.0 else 0 end) passcount "
+                       "from mark_list  group by examid,examname) t  on a.examid=t.examid where a.trainmode='0'"),
+        m_header.headerList(), m_header.fieldList(), m_model);
+    ListTable::sortAsNumbers(m_model, {2, 3, 4, 5, 6, 7});
+    ListTable::applyWidths(ui->tableView, m_header);
+}
+
+void ResultTotal::on_actionExport_triggered()
+{
+    const QString file = Prompt::getSaveFileName(this, QStringLiteral("导出成绩"), QStringLiteral("./成绩统计表.xlsx"),
+                                                 QStringLiteral("Excel文档(*.xlsx)"));
+    if (file.isEmpty())
+        return;
+    if (KitSet::exportExcel(file, QStringLiteral("成绩统计表"), m_model))
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("导出完成."));
+    else
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("导出失败."));
 }

@@ -1,12 +1,18 @@
 #pragma once
 
+#include "tableheader.h"
+
 #include <QMainWindow>
 
 namespace Ui {
 class ResultTotal;
 }
 
-// One statistics row per exam.
+class CustomSortFilterProxy;
+class QStandardItemModel;
+
+// One statistics row per exam with results: attempts, passes, pass rate, average,
+// best and worst score. Practice runs are left out.
 class ResultTotal : public QMainWindow
 {
     Q_OBJECT
@@ -14,6 +20,14 @@ public:
     explicit ResultTotal(QWidget* parent = nullptr);
     ~ResultTotal() override;
 
+    void loadData();
+
+private slots:
+    void on_actionExport_triggered();
+
 private:
     Ui::ResultTotal* ui;
+    QStandardItemModel* m_model;
+    CustomSortFilterProxy* m_proxy;
+    TableHeader m_header;
 };

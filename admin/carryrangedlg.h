@@ -1,0 +1,23 @@
+#pragma once
+
+#include "archivecarry.h"
+
+#include <QDialog>
+
+namespace Ui {
+class CarryRangeDlg;
+}
+
+// Asks how old the data must be to be carried into the archive tables.
+class CarryRangeDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit CarryRangeDlg(QWidget* parent = nullptr);
+    ~CarryRangeDlg() override;
+
+    ArchiveCarry::Range range() const;
+
+private:
+    Ui::CarryRangeDlg* ui;
+};

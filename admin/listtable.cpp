@@ -1,0 +1,52 @@
+#include "listtable.h"
+
+#include "tableheader.h"
+
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include <memory>
+
+void ListTable::setUp(QTableView* view, QSortFilterProxyModel* proxy)
+{
+    view->setModel(proxy);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section {background-color: #fcfcfc;}"));
+    view->horizontalHeader()->setSectionsClickable(true);
+    proxy->setFilterKeyColumn(-1);
+    proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    // One order flag for the whole table, as the header's own indicator would keep one per column.
+    auto ascending = std::make_shared<bool>(false);
+    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionClicked, view, [proxy, ascending](int column) {
+        *ascending = !*ascending;
+        proxy->sort(column, *ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    });
+}
+
+void ListTable::filter(QSortFilterProxyModel* proxy, const QString& text)
+{
+    proxy->setFilterRegularExpression(QRegularExpression(text, QRegularExpression::CaseInsensitiveOption));
+}
+
+void ListTable::sortAsNumbers(QStandardItemModel* model, const QList<int>& columns)
+{
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column : columns) {
+            if (QStandardItem* item = model->item(row, column))
+                item->setData(item->text(), Qt::UserRole);
+        }
+    }
+}
+
+void ListTable::applyWidths(QTableView* view, const TableHeader& header)
+{
+    for (int i = 0; i < header.length(); ++i) {
+        if (header.width(i) > 0)
+            view->setColumnWidth(i, header.width(i));
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+
+class QSortFilterProxyModel;
+class QStandardItemModel;
+class QTableView;
+class TableHeader;
+
+// The look and behaviour the console's result lists share.
+class ListTable
+{
+public:
+    // Whole rows, extended selection, no editing, the console's header style; a click
+    // on a column header sorts by it, the order flipping with every click. The proxy
+    // filters over all columns without letter case.
+    static void setUp(QTableView* view, QSortFilterProxyModel* proxy);
+    // The search text as the proxy's filter expression.
+    static void filter(QSortFilterProxyModel* proxy, const QString& text);
+    // Copies the cells' text into Qt::UserRole, which makes the proxy sort them as numbers.
+    static void sortAsNumbers(QStandardItemModel* model, const QList<int>& columns);
+    static void applyWidths(QTableView* view, const TableHeader& header);
+};

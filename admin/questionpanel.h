@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDomElement>
+#include <QWidget>
+
+namespace Ui {
+class QuestionPanel;
+}
+
+// One question of an answered paper, read-only, with its key, the examinee's answer
+// and, for fill-in and open questions, the points to give by hand.
+class QuestionPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit QuestionPanel(QWidget* parent = nullptr);
+    ~QuestionPanel() override;
+
+    void bindSubject(QDomElement q, int number);
+
+signals:
+    void markChanged();
+
+private slots:
+    void on_doubleSpinBox_valueChanged(double value);
+    void on_btnOk_clicked();
+
+private:
+    Ui::QuestionPanel* ui;
+    QDomElement m_question;
+    QString m_type;
+    double m_score = 0;
+    double m_mark = 0;
+};

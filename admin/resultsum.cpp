@@ -1,0 +1,14 @@
+#include "resultsum.h"
+#include "ui_resultsum.h"
+
+ResultSum::ResultSum(QWidget* parent)
+    : QMainWindow(parent)
+    , ui(new Ui::ResultSum)
+{
+    ui->setupUi(this);
+}
+
+ResultSum::~ResultSum()
+{
+    delete ui;
+}

@@ -1,0 +1,336 @@
+#include "../modaldriver.h"
+#include "datapipe.h"
+#include "papermarkingview.h"
+#include "paperview.h"
+#include "questionpanel.h"
+#include "resultmanage.h"
+#include "resultseed.h"
+#include "scriptedprompt.h"
+#include "servicefixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <QtTest>
+
+// The results of one exam: best results, raw rows, clean-up, papers and exports.
+class TestResultManage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void examsAreFiledByTheirEnd();
+    void bestResultsListTiesAndMissingPapers();
+    void rawDataListsEveryRow();
+    void keepingOnlyTheBestKeepsTies();
+    void deletingAsksAndRemovesTheSelectedRows();
+    void contextMenuOnlyWithRawData();
+    void paperLinkOpensTheAnsweredPaper();
+    void markingReloadsTheList();
+    void exportsWriteTheirFiles();
+
+private:
+    void selectExam(ResultManage& page, const QString& examId) const;
+    // "examneeId|timestamp|score|paper" per listed row, sorted.
+    QStringList rows(ResultManage& page) const;
+    int storedRows() const;
+    void selectRow(ResultManage& page, const QString& examneeId) const;
+
+    ServiceFixture m_service;
+    QString m_examId;
+};
+
+const QString kStampA = QStringLiteral("2026-06-24 08:00:00");
+const QString kStampB = QStringLiteral("2026-06-24 09:00:00");
+const QString kStampC = QStringLiteral("2026-06-24 10:00:00");
+const QStringList kTenPoints = {"B", "A", "AB", "对", "助燃物|错", ""};
+const QStringList kFourteenPoints = {"B", "C", "AB", "对", "助燃物|着火源", ""};
+
+void TestResultManage::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestResultManage::init()
+{
+    QVERIFY(m_service.start(true));
+    m_examId = ResultSeed::demoExamId();
+    // 1001 ties at 10 with two papers and has a weaker row; 1002 has 14; 1003 and 1004 nothing.
+    QVERIFY(ResultSeed::addResult(m_examId, "1001", kStampA, 5));
+    QVERIFY(ResultSeed::handIn(ResultSeed::paper(m_examId, "1001", "张三", kStampB, kTenPoints)));
+    QVERIFY(ResultSeed::handIn(ResultSeed::paper(m_examId, "1001", "张三", kStampC, kTenPoints)));
+    QVERIFY(ResultSeed::handIn(ResultSeed::paper(m_examId, "1002", "李四", kStampB, kFourteenPoints)));
+}
+
+void TestResultManage::cleanup()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<PaperView*>(widget))
+            delete widget;
+    }
+    m_service.stop();
+}
+
+void TestResultManage::selectExam(ResultManage& page, const QString& examId) const
+{
+    auto* tree = page.findChild<QTreeWidget*>("treeWidget");
+    QTreeWidgetItemIterator it(tree);
+    for (; *it; ++it) {
+        if ((*it)->data(0, Qt::UserRole).toString() == examId) {
+            tree->setCurrentItem(*it);
+            return;
+        }
+    }
+    QFAIL(qPrintable("no exam " + examId));
+}
+
+QStringList TestResultManage::rows(ResultManage& page) const
+{
+    QAbstractItemModel* model = page.findChild<QTableView*>("tableView")->model();
+    QStringList list;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column : {0, 3, 4, 5})
+            cells << model->index(row, column).data().toString();
+        list << cells.join('|');
+    }
+    list.sort();
+    return list;
+}
+
+int TestResultManage::storedRows() const
+{
+    return DataPipe::execScalar(QString("select count(*) from mark_list where examId='%1'").arg(m_examId)).toInt();
+}
+
+void TestResultManage::selectRow(ResultManage& page, const QString& examneeId) const
+{
+    auto* view = page.findChild<QTableView*>("tableView");
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        if (view->model()->index(row, 0).data().toString() == examneeId) {
+            view->selectRow(row);
+            return;
+        }
+    }
+    QFAIL(qPrintable("no row " + examneeId));
+}
+
+void TestResultManage::examsAreFiledByTheirEnd()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString format = "yyyy-MM-dd HH:mm:ss";
+    DataPipe::execCommand("insert into exam_list(examId,examName,endDate,trainMode) values('past','昨天结束',?,'0'),"
+                          "('next','明天结束',?,'0')",
+                          {now.addDays(-1).toString(format), now.addDays(1).toString(format)});
+    ResultManage page;
+    auto* tree = page.findChild<QTreeWidget*>("treeWidget");
+    QCOMPARE(tree->headerItem()->text(0), QString("考试列表"));
+    QCOMPARE(tree->topLevelItemCount(), 2);
+    QTreeWidgetItem* current = tree->topLevelItem(0);
+    QTreeWidgetItem* past = tree->topLevelItem(1);
+    QCOMPARE(current->text(0), QString("本期考试"));
+    QCOMPARE(past->text(0), QString("往期考试"));
+    QCOMPARE(past->childCount(), 1);
+    QCOMPARE(past->child(0)->text(0), QString("昨天结束"));
+    QCOMPARE(past->child(0)->type(), 1002);
+    QCOMPARE(current->childCount(), 2);
+    QVERIFY(current->isExpanded() && past->isExpanded());
+}
+
+void TestResultManage::bestResultsListTiesAndMissingPapers()
+{
+    ResultManage page;
+    selectExam(page, m_examId);
+    QCOMPARE(rows(page), (QStringList{"1001|" + kStampB + "|10|查看试卷", "1001|" + kStampC + "|10|查看试卷",
+                                      "1002|" + kStampB + "|14|查看试卷", "1003|(缺交)||", "1004|(缺交)||"}));
+    QAbstractItemModel* model = page.findChild<QTableView*>("tableView")->model();
+    const QStringList titles = {"考号", "姓名", "单位", "时间戳", "考试总分", "试卷"};
+    for (int i = 0; i < titles.size(); ++i)
+        QCOMPARE(model->headerData(i, Qt::Horizontal).toString(), titles.at(i));
+
+    // The search filters over all columns.
+    page.findChild<QLineEdit*>("lineEdit")->setText("缺交");
+    QCOMPARE(rows(page), (QStringList{"1003|(缺交)||", "1004|(缺交)||"}));
+}
+
+void TestResultManage::rawDataListsEveryRow()
+{
+    ResultManage page;
+    selectExam(page, m_examId);
+    page.findChild<QCheckBox*>("chkRawData")->setChecked(true);
+    QCOMPARE(rows(page), (QStringList{"1001|" + kStampA + "|5|查看试卷", "1001|" + kStampB + "|10|查看试卷",
+                                      "1001|" + kStampC + "|10|查看试卷", "1002|" + kStampB + "|14|查看试卷"}));
+}
+
+void TestResultManage::keepingOnlyTheBestKeepsTies()
+{
+    ScriptedPrompt prompt;
+    ResultManage page;
+    selectExam(page, m_examId);
+    auto* bestOnly = page.findChild<QAction*>("actionBestOnly");
+    bestOnly->trigger();
+    QCOMPARE(prompt.last().title, QString("询问"));
+    QCOMPARE(prompt.last().text, QString("确认执行数据清理操作吗？有关数据将被清理并不可恢复，请慎重!!"));
+    QCOMPARE(storedRows(), 4);
+
+    prompt.push(QMessageBox::Yes);
+    bestOnly->trigger();
+    QCOMPARE(storedRows(), 3);
+    QCOMPARE(DataPipe::execScalar("select count(*) from mark_list where examneeId='1001' and totalScore=10").toInt(), 2);
+}
+
+void TestResultManage::deletingAsksAndRemovesTheSelectedRows()
+{
+    ScriptedPrompt prompt;
+    ResultManage page;
+    selectExam(page, m_examId);
+    auto* remove = page.findChild<QAction*>("actionDel");
+    remove->trigger();
+    QCOMPARE(prompt.last().text, QString("当前未选择任何记录。"));
+
+    selectRow(page, "1002");
+    remove->trigger();
+    QCOMPARE(prompt.last().text, QString("确认要删除所选成绩记录吗？"));
+    QCOMPARE(storedRows(), 4);
+
+    prompt.push(QMessageBox::Yes);
+    remove->trigger();
+    QCOMPARE(storedRows(), 3);
+    QVERIFY(rows(page).contains("1002|(缺交)||"));
+}
+
+void TestResultManage::contextMenuOnlyWithRawData()
+{
+    ResultManage page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    selectExam(page, m_examId);
+    auto* view = page.findChild<QTableView*>("tableView");
+    const QPoint cell = view->visualRect(view->model()->index(0, 1)).center();
+
+    QStringList offered;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&offered] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                offered << (action->isSeparator() ? QString("-") : action->text());
+            offered << menu->styleSheet();
+            menu->close();
+        }
+    });
+    closer.start(10);
+
+    QTest::mousePress(view->viewport(), Qt::RightButton, {}, cell);
+    QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, cell);
+    // The menu runs its own loop inside the press, so had it opened it would be recorded by now.
+    QVERIFY2(offered.isEmpty(), qPrintable(offered.join(',')));
+
+    page.findChild<QCheckBox*>("chkRawData")->setChecked(true);
+    QTest::mousePress(view->viewport(), Qt::RightButton, {}, cell);
+    QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, cell);
+    QTRY_COMPARE(offered, (QStringList{"删除成绩", "-", "只保留最好成绩", "background-color: rgb(218, 218, 218);"}));
+}
+
+void TestResultManage::paperLinkOpensTheAnsweredPaper()
+{
+    ResultManage page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    selectExam(page, m_examId);
+    auto* view = page.findChild<QTableView*>("tableView");
+    auto paperViews = [] {
+        QList<PaperView*> list;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* paper = qobject_cast<PaperView*>(widget))
+                list << paper;
+        }
+        return list;
+    };
+    auto clickPaperOf = [view](const QString& examneeId) {
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            if (view->model()->index(row, 0).data().toString() == examneeId) {
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                                  view->visualRect(view->model()->index(row, 5)).center());
+                return;
+            }
+        }
+    };
+
+    clickPaperOf("1003");
+    QVERIFY(paperViews().isEmpty());
+
+    clickPaperOf("1002");
+    QCOMPARE(paperViews().size(), 1);
+    const QString shown = paperViews().first()->findChild<QTextBrowser*>("textBrowser")->toPlainText();
+    QVERIFY2(shown.contains("燃烧三要素"), qPrintable(shown));
+}
+
+void TestResultManage::markingReloadsTheList()
+{
+    ResultManage page;
+    selectExam(page, m_examId);
+    selectRow(page, "1002");
+    page.findChild<QTableView*>("tableView")->setCurrentIndex(
+        page.findChild<QTableView*>("tableView")->selectionModel()->selectedRows().first());
+    ModalAnswer<PaperMarkingView> mark([](PaperMarkingView* dialog) {
+        for (auto* panel : dialog->findChildren<QuestionPanel*>()) {
+            auto* spin = panel->findChild<QDoubleSpinBox*>("doubleSpinBox");
+            if (spin->maximum() == 10)
+                spin->setValue(6);
+        }
+        QTest::mouseClick(dialog->findChild<QPushButton*>("btnSave"), Qt::LeftButton);
+        dialog->close();
+    });
+    page.findChild<QAction*>("actionMarking")->trigger();
+    QVERIFY(mark.given());
+    QVERIFY(rows(page).contains("1002|" + kStampB + "|20|查看试卷"));
+}
+
+void TestResultManage::exportsWriteTheirFiles()
+{
+    QTemporaryDir target;
+    ScriptedPrompt prompt;
+    ResultManage page;
+    selectExam(page, m_examId);
+
+    const QString sheet = target.filePath("results.xlsx");
+    prompt.push(QMessageBox::Ok, sheet);
+    page.findChild<QAction*>("actionExport")->trigger();
+    QCOMPARE(prompt.asked().first().title, QString("导出成绩"));
+    QCOMPARE(prompt.asked().first().value, QString("./2026年度安全知识考试成绩清单.xlsx"));
+    QCOMPARE(prompt.last().text, QString("导出完成."));
+    QVERIFY(QFileInfo(sheet).size() > 0);
+
+    prompt.clear();
+    prompt.push(QMessageBox::Ok, target.filePath("missing/dir/results.xlsx"));
+    page.findChild<QAction*>("actionExport")->trigger();
+    QCOMPARE(prompt.last().text, QString("导出失败."));
+
+    prompt.clear();
+    selectRow(page, "1002");
+    prompt.push(QMessageBox::Ok, target.path());
+    page.findChild<QAction*>("actionExportWord")->trigger();
+    QCOMPARE(prompt.last().text, QString("导出完成。"));
+    QFile paper(target.path() + "/2026年度安全知识考试/1002-李四.docx");
+    QVERIFY(paper.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(paper.readAll());
+    QVERIFY(html.contains("<html", Qt::CaseInsensitive));
+    QVERIFY(html.contains("燃烧三要素"));
+}
+
+QTEST_MAIN(TestResultManage)
+#include "tst_resultmanage.moc"
