@@ -1,0 +1,52 @@
+#pragma once
+
+#include "tableheader.h"
+
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class QStandardItemModel;
+
+// The banks and folders of store_list and what belongs to a bank: its question table
+// and its default paper template (same id as the bank). Every statement goes through
+// DataPipe; names and passwords are quoted, so any text the operator types works.
+class BankCatalog
+{
+public:
+    static const QString rootId;
+
+    // storeId, storeName, type, parentId, pwd of the entries of one folder.
+    static TableHeader columns();
+    static int loadFolder(const QString& folderId, QStandardItemModel* model);
+
+    static QString createTableStatement(const QString& storeId);
+    // The store_list row, the default template "[name]默认试卷" and the question table.
+    static QStringList newBankStatements(const QString& storeId, const QString& name, const QString& folderId,
+                                         const QString& templateName);
+    static bool createBank(const QString& storeId, const QString& name, const QString& folderId);
+    static bool createFolder(const QString& storeId, const QString& name, const QString& folderId);
+    // Renames the entry and the default template of a bank with it.
+    static bool rename(const QString& storeId, const QString& name);
+    static bool move(const QString& storeId, const QString& targetFolderId);
+    static bool setPassword(const QString& storeId, const QString& password);
+    static int childrenCount(const QString& storeId);
+    static bool deleteFolder(const QString& storeId);
+    // The row, the templates with their fixed papers and part links, and the table.
+    static bool deleteBank(const QString& storeId);
+
+    // (id, name) of the folders an entry may move into: never the entry itself, the
+    // folder it is in, or a folder below it (it would drop out of the tree).
+    static QList<QPair<QString, QString>> moveTargets(const QString& storeId, const QString& currentFolderId);
+
+    // "totalcount", "totalscore" and per type code, the values as the service returns them.
+    static QMap<QString, QString> details(const QString& storeId);
+
+    // (id, name) of every bank, in store_list order.
+    static QList<QPair<QString, QString>> banks();
+
+    // Copies every question of sourceId into targetId with new ids.
+    static QString copyBankStatement(const QString& targetId, const QString& sourceId);
+};

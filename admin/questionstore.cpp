@@ -1,0 +1,102 @@
+#include "questionstore.h"
+
+#include "datapipe.h"
+#include "kitset.h"
+
+#include <QStandardItemModel>
+
+namespace {
+const QString kSelectWithTypeName = QStringLiteral(
+    "select quesid,descript,option1,option2,option3,option4,option5,option6,quesKey,score,filePath,analytic,"
+    "c.name as quesType from store_%1 a inner join code_questiontype as c on a.questype=c.code");
+
+int fill(const QString& sql, const TableHeader& header, QStandardItemModel* model)
+{
+    model->clear();
+    const int rows = KitSet::deserializeItemModel(DataPipe::execQuery(sql), model, header.headerList(),
+                                                  header.fieldList());
+    // The header titles stay even when nothing came back, so an empty page still shows its columns.
+    if (model->columnCount() == 0)
+        model->setHorizontalHeaderLabels(header.headerList());
+    return rows;
+}
+} // namespace
+
+TableHeader QuestionStore::listColumns()
+{
+    TableHeader header;
+    header.AddColumn(QStringLiteral("题号"), QStringLiteral("quesId"), 50);
+    header.AddColumn(QStringLiteral("题型"), QStringLiteral("quesType"), 60);
+    header.AddColumn(QStringLiteral("题干"), QStringLiteral("descript"), 400);
+    const QString letters = QStringLiteral("ABCDEF");
+    for (int i = 0; i < 6; ++i)
+        header.AddColumn(QStringLiteral("选项") + letters.at(i), QStringLiteral("option%1").arg(i + 1));
+    header.AddColumn(QStringLiteral("答案"), QStringLiteral("quesKey"));
+    header.AddColumn(QStringLiteral("分数"), QStringLiteral("score"));
+    header.AddColumn(QStringLiteral("附件"), QStringLiteral("filePath"));
+    header.AddColumn(QStringLiteral("题目解析"), QStringLiteral("analytic"));
+    return header;
+}
+
+TableHeader QuestionStore::sheetColumns()
+{
+    const TableHeader list = listColumns();
+    TableHeader header;
+    for (int i = 1; i < list.length(); ++i)
+        header.AddColumn(list.title(i), list.field(i));
+    return header;
+}
+
+int QuestionStore::count(const QString& storeId)
+{
+    return DataPipe::execScalar(QStringLiteral("select count(*) from store_%1").arg(storeId)).toInt();
+}
+
+int QuestionStore::loadPage(const QString& storeId, int pageSize, int page, QStandardItemModel* model)
+{
+    const QString sql = (kSelectWithTypeName + QStringLiteral(" limit %2 offset %3"))
+                            .arg(storeId)
+                            .arg(pageSize)
+                            .arg((page - 1) * pageSize);
+    return fill(sql, listColumns(), model);
+}
+
+int QuestionStore::loadForExport(const QString& storeId, QStandardItemModel* model)
+{
+    return fill(kSelectWithTypeName.arg(storeId), sheetColumns(), model);
+}
+
+QString QuestionStore::deleteStatement(const QString& storeId, int quesId)
+{
+    return QStringLiteral("delete from store_%1 where quesId=%2").arg(storeId).arg(quesId);
+}
+
+QString QuestionStore::copyQuestionStatement(const QString& targetId, const QString& sourceId, int quesId)
+{
+    return QStringLiteral("insert into store_%1(questype,descript,content,option1,option2,option3,option4,option5,"
+                          "option6,queskey,score,filepath,analytic,repeatFlag) select questype,descript,content,"
+                          "option1,option2,option3,option4,option5,option6,queskey,score,filepath,analytic,"
+                          "repeatFlag from store_%2 where quesid=%3")
+        .arg(targetId, sourceId)
+        .arg(quesId);
+}
+
+int QuestionStore::insertQuestion(const QString& storeId, QList<QVariant> values, const QString& typeCode)
+{
+    values.append(typeCode);
+    return DataPipe::execCommand(QStringLiteral("insert into store_%1(descript,option1,Option2,Option3,Option4,"
+                                                "Option5,Option6,quesKey,score,filepath,analytic,questype) "
+                                                "values(?,?,?,?,?,?,?,?,?,?,?,?)")
+                                     .arg(storeId),
+                                 values);
+}
+
+int QuestionStore::updateQuestion(const QString& storeId, const QString& quesId, QList<QVariant> values)
+{
+    values.append(quesId);
+    return DataPipe::execCommand(QStringLiteral("update store_%1 set descript=?,option1=?,Option2=?,Option3=?,"
+                                                "Option4=?,Option5=?,Option6=?,quesKey=?,score=?,filepath=?,"
+                                                "analytic=? where quesId=?")
+                                     .arg(storeId),
+                                 values);
+}

@@ -1,0 +1,142 @@
+#include "subjectattach.h"
+#include "ui_subjectattach.h"
+
+#include "datapipe.h"
+#include "fileprompt.h"
+#include "kitset.h"
+#include "prompt.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTreeWidgetItem>
+
+const QString SubjectAttach::attachDir = QStringLiteral("./attach");
+
+namespace {
+const int kPendingFileType = 1002;
+}
+
+SubjectAttach::SubjectAttach(QWidget* parent)
+    : QDialog(parent)
+    , ui(new Ui::SubjectAttach)
+{
+    ui->setupUi(this);
+    ui->tableView->setModel(&m_model);
+    ui->tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui->tableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ui->tableView->setAlternatingRowColors(true);
+    ui->tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->tableView->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section {background-color: #fcfcfc;}"));
+    ui->progressBar->setValue(0);
+    buildTreeHeader();
+    loadFileList();
+}
+
+SubjectAttach::~SubjectAttach()
+{
+    delete ui;
+}
+
+void SubjectAttach::setSelectButtonVisible(bool visible)
+{
+    ui->btnSelect->setVisible(visible);
+}
+
+QString SubjectAttach::getSelectedFile() const
+{
+    return m_selectedFile;
+}
+
+void SubjectAttach::buildTreeHeader()
+{
+    ui->treeWidget->setColumnCount(3);
+    ui->treeWidget->setHeaderLabels({QStringLiteral("文件名称"), QStringLiteral("文件路径"), QStringLiteral("大小")});
+    ui->treeWidget->setColumnWidth(0, 300);
+}
+
+void SubjectAttach::loadFileList()
+{
+    m_model.clear();
+    KitSet::deserializeItemModel(DataPipe::getFileList(attachDir), &m_model,
+                                 {QStringLiteral("fileName"), QStringLiteral("size")});
+    m_model.setHorizontalHeaderLabels({QStringLiteral("文件名"), QStringLiteral("大小")});
+    ui->tableView->setColumnWidth(0, 400);
+}
+
+void SubjectAttach::addFileItem(const QString& path)
+{
+    const QFileInfo info(path);
+    auto* item = new QTreeWidgetItem(ui->treeWidget, kPendingFileType);
+    item->setText(0, info.fileName());
+    item->setText(1, info.absoluteFilePath());
+    item->setText(2, QString::number(info.size()));
+    item->setData(0, Qt::UserRole, info.absoluteFilePath());
+}
+
+void SubjectAttach::updateProgress(const int& done)
+{
+    ui->progressBar->setValue(m_uploadTotal > 0 ? done * 100 / m_uploadTotal : 0);
+}
+
+void SubjectAttach::on_btnBroswer_clicked()
+{
+    const QStringList files = FilePrompt::getOpenFileNames(this, QStringLiteral("选择文件"), QString(),
+                                                           QStringLiteral("所有类型(*.*)"));
+    for (const QString& file : files)
+        addFileItem(file);
+}
+
+void SubjectAttach::on_btnRemove_clicked()
+{
+    delete ui->treeWidget->currentItem();
+}
+
+void SubjectAttach::on_btnUpload_clicked()
+{
+    m_uploadTotal = ui->treeWidget->topLevelItemCount();
+    if (m_uploadTotal == 0) {
+        Prompt::warning(this, tr("注意"), tr("请先加入文件。"));
+        return;
+    }
+    int done = 0;
+    while (QTreeWidgetItem* item = ui->treeWidget->topLevelItem(0)) {
+        QFile file(item->data(0, Qt::UserRole).toString());
+        if (file.open(QIODevice::ReadOnly)) {
+            DataPipe::writeFile(attachDir + QLatin1Char('/') + item->text(0), file.readAll());
+            updateProgress(++done);
+        }
+        delete item;
+    }
+}
+
+void SubjectAttach::on_btnDelete_clicked()
+{
+    const QModelIndexList rows = ui->tableView->selectionModel()->selectedRows();
+    if (rows.isEmpty()) {
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
+        return;
+    }
+    if (Prompt::question(this, QStringLiteral("提示"), QStringLiteral("确定要删除当前所选择的附件吗?"))
+        != QMessageBox::Yes)
+        return;
+    for (const QModelIndex& row : rows)
+        DataPipe::deleteFile(attachDir + QLatin1Char('/') + m_model.index(row.row(), 0).data().toString());
+    loadFileList();
+}
+
+void SubjectAttach::on_btnSelect_clicked()
+{
+    const QModelIndex current = ui->tableView->currentIndex();
+    if (!current.isValid()) {
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("请先选择附件。"));
+        return;
+    }
+    m_selectedFile = m_model.index(current.row(), 0).data().toString();
+    accept();
+}
+
+void SubjectAttach::on_tabWidget_currentChanged(int index)
+{
+    if (index == 1)
+        loadFileList();
+}

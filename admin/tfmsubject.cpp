@@ -1,0 +1,253 @@
+#include "tfmsubject.h"
+#include "ui_tfmsubject.h"
+
+#include "common.h"
+#include "datapipe.h"
+#include "kitset.h"
+#include "prompt.h"
+#include "questionimport.h"
+#include "questionstore.h"
+#include "subjectcopydlg.h"
+#include "subjecteditor.h"
+#include "tfmimport.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidgetItem>
+#include <QTreeWidgetItem>
+#include <QtMath>
+
+namespace {
+const int kIdColumn = 0;
+const int kScoreColumn = 10;
+}
+
+TFmSubject::TFmSubject(const QString& storeId, QWidget* parent)
+    : QMainWindow(parent)
+    , ui(new Ui::TFmSubject)
+    , m_storeId(storeId)
+{
+    ui->setupUi(this);
+
+    auto* spacer = new QWidget(ui->toolBar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    ui->toolBar->addWidget(spacer);
+    ui->toolBar->addWidget(new QLabel(QStringLiteral("快速检索："), ui->toolBar));
+    m_search = new QLineEdit(ui->toolBar);
+    m_search->setObjectName(QStringLiteral("txtSearch"));
+    m_search->setFixedWidth(200);
+    ui->toolBar->addWidget(m_search);
+
+    m_model.setColumnCount(QuestionStore::listColumns().length());
+    m_proxy.setSourceModel(&m_model);
+    m_proxy.setFilterKeyColumn(-1);
+    m_proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+    ui->tableView->setModel(&m_proxy);
+    ui->tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui->tableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ui->tableView->setAlternatingRowColors(true);
+    ui->tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->tableView->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section {background-color: #fcfcfc;}"));
+    ui->tableView->setSortingEnabled(true);
+    ui->tableView->sortByColumn(0, Qt::AscendingOrder);
+    connect(ui->tableView->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFmSubject::sortBy);
+    connect(m_search, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_proxy.setFilterRegularExpression(text); });
+
+    IniPager();
+    Common::bindQuestypeTree(ui->treeWidget);
+    loadData();
+}
+
+TFmSubject::~TFmSubject()
+{
+    delete ui;
+}
+
+void TFmSubject::IniPager()
+{
+    const int count = QuestionStore::count(m_storeId);
+    const int pages = count > 0 ? qCeil(double(count) / pageSize) : 0;
+    ui->listPagerWidget->clear();
+    for (int page = 1; page <= pages; ++page)
+        ui->listPagerWidget->addItem(QString::number(page));
+}
+
+void TFmSubject::loadData()
+{
+    QuestionStore::loadPage(m_storeId, pageSize, m_page, &m_model);
+    // Numbers in the user role make 题号 and 分数 sort as numbers (9 before 10).
+    for (int row = 0; row < m_model.rowCount(); ++row) {
+        for (int column : {kIdColumn, kScoreColumn}) {
+            if (QStandardItem* item = m_model.item(row, column))
+                item->setData(item->text().toDouble(), Qt::UserRole);
+        }
+    }
+    const TableHeader columns = QuestionStore::listColumns();
+    for (int column = 0; column < columns.length(); ++column) {
+        if (columns.width(column) > 0)
+            ui->tableView->setColumnWidth(column, columns.width(column));
+    }
+}
+
+void TFmSubject::sortBy(int column)
+{
+    ui->tableView->horizontalHeader()->setSortIndicator(column, Qt::SortOrder(m_sortToggle ^ 1));
+    m_sortToggle ^= 1;
+}
+
+void TFmSubject::on_listPagerWidget_itemClicked(QListWidgetItem* item)
+{
+    m_page = item->text().toInt();
+    loadData();
+}
+
+void TFmSubject::on_treeWidget_itemClicked(QTreeWidgetItem* item, int)
+{
+    if (item->type() == 1)
+        m_proxy.setFilterRegularExpression(item->text(0));
+    else
+        m_proxy.setFilterRegularExpression(QString());
+}
+
+void TFmSubject::on_actionAdd_triggered()
+{
+    SubjectEditor editor(m_storeId, this);
+    editor.exec();
+    if (editor.isDone())
+        loadData();
+}
+
+void TFmSubject::on_actionEdit_triggered()
+{
+    editRow(ui->tableView->currentIndex());
+}
+
+void TFmSubject::on_tableView_doubleClicked(const QModelIndex& index)
+{
+    editRow(index);
+}
+
+void TFmSubject::editRow(const QModelIndex& proxyIndex)
+{
+    if (!proxyIndex.isValid())
+        return;
+    const int row = m_proxy.mapToSource(proxyIndex).row();
+    QList<QStandardItem*> items;
+    for (int column = 0; column < m_model.columnCount(); ++column) {
+        // Empty cells have no item; the editor writes its values back into these.
+        if (!m_model.item(row, column))
+            m_model.setItem(row, column, new QStandardItem);
+        items << m_model.item(row, column);
+    }
+    SubjectEditor editor(m_storeId, this);
+    editor.bindSubject(items);
+    editor.exec();
+}
+
+QList<int> TFmSubject::selectedQuestionIds() const
+{
+    QList<int> ids;
+    const QModelIndexList rows = ui->tableView->selectionModel()->selectedRows();
+    for (const QModelIndex& index : rows)
+        ids << m_model.index(m_proxy.mapToSource(index).row(), kIdColumn).data().toInt();
+    return ids;
+}
+
+void TFmSubject::on_actionDel_triggered()
+{
+    const QList<int> ids = selectedQuestionIds();
+    if (ids.isEmpty()) {
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
+        return;
+    }
+    if (Prompt::question(this, QStringLiteral("提示"), QStringLiteral("确定要删除当前所选择的题目吗?"))
+        != QMessageBox::Yes)
+        return;
+    QStringList statements;
+    for (int id : ids)
+        statements << QuestionStore::deleteStatement(m_storeId, id);
+    DataPipe::execBatCommand(statements);
+    loadData();
+}
+
+void TFmSubject::on_actionCopy_triggered()
+{
+    const QList<int> ids = selectedQuestionIds();
+    if (ids.isEmpty()) {
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
+        return;
+    }
+    subjectCopyDlg dialog(m_storeId, this);
+    dialog.setOneDirectionOnly();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QStringList statements;
+    for (const QString& target : dialog.getSelectedItems()) {
+        for (int id : ids)
+            statements << QuestionStore::copyQuestionStatement(target, m_storeId, id);
+    }
+    if (statements.isEmpty())
+        return;
+    if (DataPipe::execBatCommand(statements) > 0)
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("题目批量复制完成。"));
+    else
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("题目复制失败，没有复制任何题目。"));
+}
+
+void TFmSubject::on_actionImport_triggered()
+{
+    TFmImport dialog(this);
+    dialog.setHeader(QuestionStore::listColumns());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    setEnabled(false);
+    ui->statusbar->showMessage(tr("正在导入数据..."), 9000);
+    QuestionImport questions(dialog.getFieldModelData());
+    const bool stored = questions.insertInto(m_storeId);
+    loadData();
+    ui->statusbar->showMessage(tr("数据导入完成。"), 3000);
+    setEnabled(true);
+    if (stored)
+        Prompt::information(this, QStringLiteral("提示"), questions.report());
+    else
+        Prompt::warning(this, QStringLiteral("提示"), questions.report());
+}
+
+void TFmSubject::on_actionExport_triggered()
+{
+    const QString file = Prompt::getSaveFileName(this, QStringLiteral("题目导出"),
+                                                 QStringLiteral("./") + windowTitle() + QStringLiteral("题目.xlsx"),
+                                                 QStringLiteral("Excel文档(*.xlsx)"));
+    if (file.isEmpty())
+        return;
+    if (KitSet::exportExcel(file, windowTitle() + QStringLiteral("题目"), &m_model))
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("导出完成。"));
+    else
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("导出失败，文件未能写入。"));
+}
+
+void TFmSubject::on_actionRuleCheck_triggered()
+{
+    const auto text = [this](int row, int column) { return m_model.index(row, column).data().toString(); };
+    QString report;
+    for (int row = 0; row < m_model.rowCount(); ++row) {
+        QString message;
+        const QString type = text(row, 1);
+        if (type.isEmpty())
+            message += QStringLiteral(" 题型缺失。");
+        if (text(row, 2).isEmpty())
+            message += QStringLiteral("题干缺失。");
+        if (text(row, 9).isEmpty())
+            message += QStringLiteral("答案缺失。");
+        if ((type == QStringLiteral("单选题") || type == QStringLiteral("多选题")) && text(row, 3).isEmpty())
+            message += QStringLiteral("选项缺失。");
+        if (!message.isEmpty())
+            report += QStringLiteral("第%1题，%2\n\r").arg(text(row, kIdColumn), message);
+    }
+    if (report.isEmpty())
+        Prompt::information(this, QStringLiteral("检查通过"), QStringLiteral("本页没有不合规、不完整的题目。"));
+    else
+        Prompt::warning(this, QStringLiteral("检查未通过"), report);
+}

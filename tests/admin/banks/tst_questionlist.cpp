@@ -1,0 +1,294 @@
+#include "bankfixture.h"
+#include "globaldata.h"
+#include "servicefixture.h"
+#include "subjectcopydlg.h"
+#include "tfmsubject.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+// The question list of one bank: pages, filters, sorting, the completeness check, and
+// deleting, copying and importing questions.
+class TestQuestionList : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void pagesOf200_data();
+    void pagesOf200();
+    void questionsOfUnknownTypeAreNotListed();
+    void quickSearchAndTypeTreeFilterThePage();
+    void headerClicksAlternateTheOrder();
+    void completenessReport();
+    void completeBankPasses();
+    void deletesTheSelectedRowsInOneBatch();
+    void copiesSelectedQuestionsToEveryChosenBank();
+    void rowActionsNeedASelection_data();
+    void rowActionsNeedASelection();
+    void importAddsNewQuestionsAndSaysWhatItSkipped();
+
+private:
+    QStringList column(TFmSubject& page, int column) const;
+    void selectRows(TFmSubject& page, const QList<int>& rows) const;
+
+    ServiceFixture m_service;
+    QTemporaryDir m_workDir;
+    QString m_bank;
+};
+
+void TestQuestionList::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_workDir.isValid());
+    QDir::setCurrent(m_workDir.path());
+}
+
+void TestQuestionList::init()
+{
+    QVERIFY(m_service.start());
+    m_bank = bank::create(QStringLiteral("列表"));
+    QVERIFY(!m_bank.isEmpty());
+}
+
+void TestQuestionList::cleanup()
+{
+    m_service.stop();
+}
+
+QStringList TestQuestionList::column(TFmSubject& page, int column) const
+{
+    auto* view = page.findChild<QTableView*>("tableView");
+    QStringList texts;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        texts << view->model()->index(row, column).data().toString();
+    return texts;
+}
+
+void TestQuestionList::selectRows(TFmSubject& page, const QList<int>& rows) const
+{
+    auto* view = page.findChild<QTableView*>("tableView");
+    for (int row : rows)
+        view->selectionModel()->select(view->model()->index(row, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void TestQuestionList::pagesOf200_data()
+{
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QStringList>("pages");
+    QTest::newRow("none") << 0 << QStringList();
+    QTest::newRow("exactly one page") << 200 << QStringList{"1"};
+    QTest::newRow("401") << 401 << QStringList{"1", "2", "3"};
+}
+
+void TestQuestionList::pagesOf200()
+{
+    QFETCH(int, questions);
+    QFETCH(QStringList, pages);
+    QStringList inserts;
+    for (int i = 1; i <= questions; ++i)
+        inserts << QString("insert into store_%1(questype,descript,queskey,score) values('1','题%2','A',1)").arg(m_bank).arg(i);
+    if (!inserts.isEmpty())
+        QVERIFY(DataPipe::execBatCommand(inserts) > 0);
+
+    TFmSubject page(m_bank);
+    auto* pager = page.findChild<QListWidget*>("listPagerWidget");
+    QStringList shown;
+    for (int i = 0; i < pager->count(); ++i)
+        shown << pager->item(i)->text();
+    QCOMPARE(shown, pages);
+    QCOMPARE(page.findChild<QTableView*>("tableView")->model()->rowCount(), qMin(questions, 200));
+    if (pages.size() < 3)
+        return;
+
+    emit pager->itemClicked(pager->item(1));
+    QCOMPARE(column(page, 0).first(), QStringLiteral("201"));
+    emit pager->itemClicked(pager->item(2));
+    QCOMPARE(column(page, 0), QStringList{"401"});
+    emit pager->itemClicked(pager->item(0));
+    QCOMPARE(column(page, 0).first(), QStringLiteral("1"));
+    QCOMPARE(column(page, 0).size(), 200);
+}
+
+void TestQuestionList::questionsOfUnknownTypeAreNotListed()
+{
+    bank::addQuestion(m_bank, "1", "单选", "A");
+    bank::addQuestion(m_bank, "7", "无名题型", "A");
+    TFmSubject page(m_bank);
+    QCOMPARE(column(page, 2), QStringList{"单选"});
+    QCOMPARE(column(page, 1), QStringList{"单选题"});
+}
+
+void TestQuestionList::quickSearchAndTypeTreeFilterThePage()
+{
+    bank::addQuestion(m_bank, "1", "安全帽", "A", {"戴", "不戴"});
+    bank::addQuestion(m_bank, "3", "高空作业要系安全带", "对");
+    bank::addQuestion(m_bank, "3", "可以酒后驾驶", "错");
+    TFmSubject page(m_bank);
+    auto* search = page.findChild<QLineEdit*>("txtSearch");
+    search->setText(QStringLiteral("安全"));
+    QCOMPARE(column(page, 2), (QStringList{"安全帽", "高空作业要系安全带"}));
+    search->setText(QStringLiteral("DAI|酒"));   // a regular expression, any letter case
+    QCOMPARE(column(page, 2), QStringList{"可以酒后驾驶"});
+    search->clear();
+    QCOMPARE(column(page, 2).size(), 3);
+
+    auto* tree = page.findChild<QTreeWidget*>("treeWidget");
+    QCOMPARE(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* top = tree->topLevelItem(0);
+    QCOMPARE(top->text(0), QStringLiteral("题型"));
+    QTreeWidgetItem* judge = nullptr;
+    for (int i = 0; i < top->childCount(); ++i)
+        if (top->child(i)->text(0) == QStringLiteral("判断题"))
+            judge = top->child(i);
+    QVERIFY(judge);
+    emit tree->itemClicked(judge, 0);
+    QCOMPARE(column(page, 2), (QStringList{"高空作业要系安全带", "可以酒后驾驶"}));
+    emit tree->itemClicked(top, 0);
+    QCOMPARE(column(page, 2).size(), 3);
+}
+
+void TestQuestionList::headerClicksAlternateTheOrder()
+{
+    for (double score : {9.0, 10.0, 2.5})
+        bank::addQuestion(m_bank, "1", "题", "A", {}, score);
+    TFmSubject page(m_bank);
+    QHeaderView* header = page.findChild<QTableView*>("tableView")->horizontalHeader();
+    const auto click = [header](int section) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
+    };
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    click(10);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(column(page, 10), (QStringList{"2.5", "9", "10"}));
+    click(10);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(column(page, 10), (QStringList{"10", "9", "2.5"}));
+    click(0);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(column(page, 0), (QStringList{"1", "2", "3"}));
+}
+
+void TestQuestionList::completenessReport()
+{
+    bank::addQuestion(m_bank, "1", "选项和答案都缺", "");
+    bank::addQuestion(m_bank, "2", "完整", "AB", {"x", "y"});
+    bank::addQuestion(m_bank, "3", "", "对");
+    TFmSubject page(m_bank);
+    ScriptedPrompt prompt;
+    page.findChild<QAction*>("actionRuleCheck")->trigger();
+    QCOMPARE(prompt.last().kind, PromptRequest::Kind::Warning);
+    QCOMPARE(prompt.last().title, QStringLiteral("检查未通过"));
+    QCOMPARE(prompt.last().text, QStringLiteral("第1题，答案缺失。选项缺失。\n\r第3题，题干缺失。\n\r"));
+}
+
+void TestQuestionList::completeBankPasses()
+{
+    bank::addQuestion(m_bank, "1", "完整", "A", {"x", "y"});
+    TFmSubject page(m_bank);
+    ScriptedPrompt prompt;
+    page.findChild<QAction*>("actionRuleCheck")->trigger();
+    QCOMPARE(prompt.last().title, QStringLiteral("检查通过"));
+    QCOMPARE(prompt.last().text, QStringLiteral("本页没有不合规、不完整的题目。"));
+}
+
+void TestQuestionList::deletesTheSelectedRowsInOneBatch()
+{
+    for (const char* text : {"一", "二", "三", "四"})
+        bank::addQuestion(m_bank, "1", text, "A");
+    TFmSubject page(m_bank);
+    selectRows(page, {0, 2, 3});
+    ScriptedPrompt prompt;
+    prompt.push(QMessageBox::No);
+    page.findChild<QAction*>("actionDel")->trigger();
+    QCOMPARE(prompt.last().text, QStringLiteral("确定要删除当前所选择的题目吗?"));
+    QCOMPARE(bank::count(QString("select count(*) from store_%1").arg(m_bank)), 4);
+
+    selectRows(page, {0, 2, 3});
+    prompt.push(QMessageBox::Yes);
+    page.findChild<QAction*>("actionDel")->trigger();
+    QCOMPARE(column(page, 2), QStringList{"二"});
+    QCOMPARE(bank::count(QString("select count(*) from store_%1").arg(m_bank)), 1);
+}
+
+void TestQuestionList::copiesSelectedQuestionsToEveryChosenBank()
+{
+    const QString first = bank::create(QStringLiteral("甲库"));
+    const QString second = bank::create(QStringLiteral("乙库"));
+    bank::addQuestion(m_bank, "1", "一", "A", {"x"});
+    bank::addQuestion(m_bank, "2", "二", "AB", {"x", "y"});
+    bank::addQuestion(m_bank, "3", "三", "对");
+    TFmSubject page(m_bank);
+    selectRows(page, {0, 2});
+    ScriptedPrompt prompt;
+    ModalAnswer<subjectCopyDlg> answer([](subjectCopyDlg* dialog) {
+        QVERIFY(!dialog->findChild<QRadioButton*>("rdbMoretoOne")->isVisible());
+        auto* others = dialog->findChild<QListWidget*>("listWidget2");
+        for (int i = 0; i < others->count(); ++i)
+            others->item(i)->setCheckState(Qt::Checked);
+        dialog->findChild<QPushButton*>("btnExec")->click();
+    });
+    page.findChild<QAction*>("actionCopy")->trigger();
+    QVERIFY(answer.given());
+    QCOMPARE(prompt.last().text, QStringLiteral("题目批量复制完成。"));
+    for (const QString& target : {first, second}) {
+        const QList<QStringList> copied = bank::questions(target);
+        QCOMPARE(copied.size(), 2);
+        QCOMPARE(copied.at(0), bank::questions(m_bank).at(0));
+        QCOMPARE(copied.at(1), bank::questions(m_bank).at(2));
+    }
+}
+
+void TestQuestionList::rowActionsNeedASelection_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("delete") << "actionDel";
+    QTest::newRow("copy") << "actionCopy";
+}
+
+void TestQuestionList::rowActionsNeedASelection()
+{
+    QFETCH(QString, action);
+    bank::addQuestion(m_bank, "1", "一", "A");
+    TFmSubject page(m_bank);
+    ScriptedPrompt prompt;
+    page.findChild<QAction*>(action)->trigger();
+    QCOMPARE(prompt.asked().size(), 1);
+    QCOMPARE(prompt.last().text, QStringLiteral("当前未选择任何记录。"));
+    QCOMPARE(bank::count(QString("select count(*) from store_%1").arg(m_bank)), 1);
+}
+
+void TestQuestionList::importAddsNewQuestionsAndSaysWhatItSkipped()
+{
+    bank::addQuestion(m_bank, "1", "已有", "A");
+    bank::addQuestion(m_bank, "1", "已有二", "B");
+    TFmSubject page(m_bank);
+    ScriptedPrompt prompt;
+    {
+        auto answer = bank::answerImport(prompt, bank::fixture(QStringLiteral("混合.xlsx")));
+        page.findChild<QAction*>("actionImport")->trigger();
+        QVERIFY(answer->given());
+    }
+    QVERIFY(page.isEnabled());
+    QCOMPARE(page.statusBar()->currentMessage(), QStringLiteral("数据导入完成。"));
+    QCOMPARE(prompt.last().text, QStringLiteral("数据导入完成：导入2题，跳过2行（题型名称无法识别1行，题干为空1行）。"));
+    // The sheet's 题号 1 and 5 would collide; the bank gives 3 and 4.
+    QCOMPARE(column(page, 0), (QStringList{"1", "2", "3", "4"}));
+    QCOMPARE(column(page, 2), (QStringList{"已有", "已有二", "保留一", "保留二"}));
+}
+
+QTEST_MAIN(TestQuestionList)
+#include "tst_questionlist.moc"
