@@ -7,7 +7,6 @@
 #include "examissue.h"
 #include "examroster.h"
 #include "kitset.h"
-#include "numberprompt.h"
 #include "prompt.h"
 #include "scancarddlg.h"
 #include "searchbar.h"
@@ -199,7 +198,7 @@ void ExamArrange::on_actionEditRetryTimes_triggered()
     if (!confirmSelection())
         return;
     bool ok = false;
-    const int attempts = NumberPrompt::getInt(this, QStringLiteral("修改考试机会"),
+    const int attempts = Prompt::getInt(this, QStringLiteral("修改考试机会"),
                                               QStringLiteral("修改选中人员的考试机会，请输入："), 1, 0, 100, 1, &ok);
     if (!ok)
         return;

@@ -6,10 +6,9 @@
 #include "kitset.h"
 #include "examissue.h"
 #include "modeselectdlg.h"
-#include "numberprompt.h"
+#include "prompt.h"
 #include "paperengin.h"
 #include "paperview.h"
-#include "prompt.h"
 #include "tcolumnfloatspindelegate.h"
 #include "tcolumnreadonlyidelegate.h"
 #include "tcolumnspindelegate.h"
@@ -371,7 +370,7 @@ void PaperMode::on_btnRemovePaper_clicked()
 void PaperMode::on_actionGend_triggered()
 {
     bool ok = false;
-    const int copies = NumberPrompt::getInt(this, QStringLiteral("固化试卷"), QStringLiteral("请输入固化份数："), 1, 1, 99, 1, &ok);
+    const int copies = Prompt::getInt(this, QStringLiteral("固化试卷"), QStringLiteral("请输入固化份数："), 1, 1, 99, 1, &ok);
     if (!ok)
         return;
     const double total = ui->txtTotalScore->text().toDouble();

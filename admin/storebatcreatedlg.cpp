@@ -4,9 +4,8 @@
 #include "bankcatalog.h"
 #include "common.h"
 #include "datapipe.h"
-#include "fileprompt.h"
-#include "kitset.h"
 #include "prompt.h"
+#include "kitset.h"
 #include "questionimport.h"
 #include "questionstore.h"
 
@@ -33,7 +32,7 @@ StoreBatCreateDlg::~StoreBatCreateDlg()
 void StoreBatCreateDlg::on_actionAddFile_triggered()
 {
     ui->listWidget->clear();
-    const QStringList files = FilePrompt::getOpenFileNames(this, QStringLiteral("选择Excel文件"), QString(),
+    const QStringList files = Prompt::getOpenFileNames(this, QStringLiteral("选择Excel文件"), QString(),
                                                            QStringLiteral("Excel文档(*.xlsx)"));
     for (const QString& file : files)
         new QListWidgetItem(QIcon(QStringLiteral(":/res/excel.png")), file, ui->listWidget);

@@ -2,9 +2,8 @@
 #include "ui_subjectattach.h"
 
 #include "datapipe.h"
-#include "fileprompt.h"
-#include "kitset.h"
 #include "prompt.h"
+#include "kitset.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -80,7 +79,7 @@ void SubjectAttach::updateProgress(const int& done)
 
 void SubjectAttach::on_btnBroswer_clicked()
 {
-    const QStringList files = FilePrompt::getOpenFileNames(this, QStringLiteral("选择文件"), QString(),
+    const QStringList files = Prompt::getOpenFileNames(this, QStringLiteral("选择文件"), QString(),
                                                            QStringLiteral("所有类型(*.*)"));
     for (const QString& file : files)
         addFileItem(file);

@@ -23,7 +23,9 @@ public:
         if (!hasScreen()) {
             std::fprintf(stderr, "%s: %s\n", r.title.toLocal8Bit().constData(), r.text.toLocal8Bit().constData());
             std::fflush(stderr);
-            reply.button = r.kind == PromptRequest::Kind::Question ? QMessageBox::No : QMessageBox::Ok;
+            reply.button = r.kind == PromptRequest::Kind::Question ? QMessageBox::No
+                           : r.kind >= PromptRequest::Kind::Text    ? QMessageBox::Cancel
+                                                                    : QMessageBox::Ok;
             return reply;
         }
         using Kind = PromptRequest::Kind;
@@ -58,6 +60,17 @@ public:
         case Kind::Directory:
             reply.value = QFileDialog::getExistingDirectory(r.parent, r.title, r.value);
             break;
+        case Kind::OpenFiles:
+            reply.value = QFileDialog::getOpenFileNames(r.parent, r.title, r.value, r.filter).join(QLatin1Char('\n'));
+            break;
+        case Kind::Number: {
+            bool ok = false;
+            const int number = QInputDialog::getInt(r.parent, r.title, r.text, r.value.toInt(), r.minimum,
+                                                    r.maximum, r.step, &ok);
+            reply.button = ok ? QMessageBox::Ok : QMessageBox::Cancel;
+            reply.value = ok ? QString::number(number) : QString();
+            return reply;
+        }
         }
         if (r.kind >= Kind::OpenFile)
             reply.button = reply.value.isEmpty() ? QMessageBox::Cancel : QMessageBox::Ok;
@@ -143,3 +156,29 @@ QString Prompt::getExistingDirectory(QWidget* parent, const QString& title, cons
 void Prompt::setHandler(PromptHandler* handler) { g_handler = handler; }
 
 PromptHandler* Prompt::handler() { return g_handler ? g_handler : &g_dialogs; }
+
+QStringList Prompt::getOpenFileNames(QWidget* parent, const QString& title, const QString& start,
+                                     const QString& filter)
+{
+    return input(PromptRequest::Kind::OpenFiles, parent, title, QString(), start, filter)
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+int Prompt::getInt(QWidget* parent, const QString& title, const QString& label, int value, int min, int max,
+                   int step, bool* ok)
+{
+    PromptRequest r;
+    r.kind = PromptRequest::Kind::Number;
+    r.parent = parent;
+    r.title = title;
+    r.text = label;
+    r.value = QString::number(value);
+    r.minimum = min;
+    r.maximum = max;
+    r.step = step;
+    const PromptReply reply = handler()->ask(r);
+    bool number = false;
+    const int chosen = reply.value.toInt(&number);
+    *ok = reply.button != QMessageBox::Cancel && number;
+    return *ok ? qBound(min, chosen, max) : value;
+}

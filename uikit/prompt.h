@@ -4,19 +4,24 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
 // What a prompt asks; handlers see every prompt in this form.
 struct UIKIT_EXPORT PromptRequest
 {
-    enum class Kind { Information, Warning, Critical, Question, Text, OpenFile, SaveFile, Directory };
+    // Kinds from Text on ask for input.
+    enum class Kind { Information, Warning, Critical, Question, Text, OpenFile, SaveFile, Directory, OpenFiles, Number };
     Kind kind = Kind::Information;
     QWidget* parent = nullptr;
     QString title;
     QString text;        // message, or the label of an input
     QString value;       // preset text, or start directory / file of a file dialog
     QString filter;      // file dialogs
+    int minimum = 0;     // number input
+    int maximum = 0;
+    int step = 1;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
@@ -24,7 +29,7 @@ struct UIKIT_EXPORT PromptRequest
 struct UIKIT_EXPORT PromptReply
 {
     QMessageBox::StandardButton button = QMessageBox::Ok;
-    QString value;       // text typed or path chosen; empty when cancelled
+    QString value;       // text typed, number, or path(s) chosen one per line; empty when cancelled
 };
 
 // Answers prompts. The default one shows real dialogs, or, on a platform without a
@@ -53,6 +58,13 @@ public:
     static QString getOpenFileName(QWidget* parent, const QString& title, const QString& start, const QString& filter);
     static QString getSaveFileName(QWidget* parent, const QString& title, const QString& start, const QString& filter);
     static QString getExistingDirectory(QWidget* parent, const QString& title, const QString& start);
+    // Several files at once; empty when cancelled.
+    static QStringList getOpenFileNames(QWidget* parent, const QString& title, const QString& start,
+                                        const QString& filter);
+    // A whole number kept within min..max; ok tells whether the user confirmed (value is
+    // returned unchanged otherwise).
+    static int getInt(QWidget* parent, const QString& title, const QString& label, int value, int min, int max,
+                      int step, bool* ok);
 
     // Replaces the handler (not owned); nullptr restores the default one.
     static void setHandler(PromptHandler* handler);

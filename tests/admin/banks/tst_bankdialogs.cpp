@@ -1,5 +1,4 @@
 #include "bankfixture.h"
-#include "fileprompt.h"
 #include "globaldata.h"
 #include "servicefixture.h"
 #include "storebatcreatedlg.h"
@@ -58,7 +57,6 @@ void TestBankDialogs::init()
 
 void TestBankDialogs::cleanup()
 {
-    FilePrompt::setHandler(nullptr);
     m_service.stop();
 }
 
@@ -121,7 +119,6 @@ void TestBankDialogs::uploadSkipsAnUnreadableFile()
     }
     SubjectAttach dialog;
     ScriptedPrompt prompt;
-    FilePrompt::setHandler(&prompt);
     prompt.push(QMessageBox::Ok, paths.join('\n'));
     dialog.findChild<QPushButton*>("btnBroswer")->click();
     auto* pending = dialog.findChild<QTreeWidget*>("treeWidget");
@@ -153,7 +150,6 @@ void TestBankDialogs::uploadReplacesAFileOfTheSameName()
     file.close();
     SubjectAttach dialog;
     ScriptedPrompt prompt;
-    FilePrompt::setHandler(&prompt);
     prompt.push(QMessageBox::Ok, file.fileName());
     dialog.findChild<QPushButton*>("btnBroswer")->click();
     dialog.findChild<QPushButton*>("btnUpload")->click();
@@ -199,7 +195,6 @@ void TestBankDialogs::batchCreatesOneBankPerWorkbook()
     const QString folder = bank::folder("F");
     StoreBatCreateDlg dialog(folder);
     ScriptedPrompt prompt;
-    FilePrompt::setHandler(&prompt);
     prompt.push(QMessageBox::Ok, bank::fixture("数学.xlsx") + '\n' + bank::fixture("语文.xlsx"));
     dialog.findChild<QAction*>("actionAddFile")->trigger();
     QCOMPARE(prompt.last().title, QStringLiteral("选择Excel文件"));
@@ -229,7 +224,6 @@ void TestBankDialogs::batchNamesTheBankBeforeTheFirstDot()
 {
     StoreBatCreateDlg dialog(BankCatalog::rootId);
     ScriptedPrompt prompt;
-    FilePrompt::setHandler(&prompt);
     prompt.push(QMessageBox::Ok, bank::fixture("a.b.xlsx"));
     dialog.findChild<QAction*>("actionAddFile")->trigger();
     dialog.findChild<QAction*>("actionExec")->trigger();
@@ -251,7 +245,6 @@ void TestBankDialogs::choosingFilesAgainReplacesTheList()
 {
     StoreBatCreateDlg dialog(BankCatalog::rootId);
     ScriptedPrompt prompt;
-    FilePrompt::setHandler(&prompt);
     prompt.push(QMessageBox::Ok, bank::fixture("数学.xlsx") + '\n' + bank::fixture("语文.xlsx"));
     dialog.findChild<QAction*>("actionAddFile")->trigger();
     prompt.push(QMessageBox::Ok, bank::fixture("a.b.xlsx"));
@@ -268,7 +261,6 @@ void TestBankDialogs::treeReloadsAfterBatchCreation()
 {
     TFmStore page;
     ScriptedPrompt prompt;
-    FilePrompt::setHandler(&prompt);
     ModalAnswer<StoreBatCreateDlg> answer([&prompt](StoreBatCreateDlg* dialog) {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("批量建库"));
         prompt.push(QMessageBox::Ok, bank::fixture("数学.xlsx"));

@@ -1,5 +1,4 @@
 #include "bankfixture.h"
-#include "fileprompt.h"
 #include "globaldata.h"
 #include "servicefixture.h"
 #include "subjectcopydlg.h"

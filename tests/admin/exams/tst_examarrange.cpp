@@ -3,7 +3,6 @@
 #include "examarrange.h"
 #include "examroster.h"
 #include "examtestkit.h"
-#include "numberprompt.h"
 #include "paperengin.h"
 #include "scriptedprompt.h"
 #include "servicefixture.h"
@@ -66,12 +65,10 @@ void TestExamArrange::init()
 {
     QVERIFY(m_service.start(true));
     m_prompt = new ScriptedPrompt;
-    NumberPrompt::setHandler(m_prompt);
 }
 
 void TestExamArrange::cleanup()
 {
-    NumberPrompt::setHandler(nullptr);
     delete m_prompt;
     m_prompt = nullptr;
     m_service.stop();

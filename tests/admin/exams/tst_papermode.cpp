@@ -2,7 +2,6 @@
 #include "examissue.h"
 #include "examtestkit.h"
 #include "modeselectdlg.h"
-#include "numberprompt.h"
 #include "papermode.h"
 #include "paperview.h"
 #include "scriptedprompt.h"
@@ -66,12 +65,10 @@ void TestPaperMode::init()
 {
     QVERIFY(m_service.start(true));
     m_prompt = new ScriptedPrompt;
-    NumberPrompt::setHandler(m_prompt);
 }
 
 void TestPaperMode::cleanup()
 {
-    NumberPrompt::setHandler(nullptr);
     delete m_prompt;
     m_prompt = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
