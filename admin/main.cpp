@@ -1,7 +1,8 @@
 #include "consolestartup.h"
 #include "globaldata.h"
 #include "mainwindow.h"
-#include "serveraddress.h"
+#include "kitset.h"
+#include "serveraddressfile.h"
 
 #include <QApplication>
 
@@ -9,7 +10,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     ConsoleStartup::prepareApplication(app);
-    GlobalData::g_serverip = ServerAddress::load();
+    GlobalData::g_serverip = ServerAddressFile::read(KitSet::getLocalIp());
     if (!ConsoleStartup::reachService() || !ConsoleStartup::logIn())
         return 0;
     MainWindow window;

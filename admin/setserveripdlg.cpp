@@ -3,7 +3,7 @@
 
 #include "globaldata.h"
 #include "prompt.h"
-#include "serveraddress.h"
+#include "serveraddressfile.h"
 #include "tcpclient.h"
 
 SetServerIpDlg::SetServerIpDlg(QWidget* parent)
@@ -25,7 +25,7 @@ void SetServerIpDlg::on_btnOK_clicked()
     if (address.isEmpty())
         return;
     // Stored before it is tried, so the next start offers what was typed last.
-    ServerAddress::store(address);
+    ServerAddressFile::write(address);
     TcpClient probe;
     if (probe.connectServer(address)) {
         GlobalData::g_serverip = address;

@@ -6,7 +6,7 @@
 #include "mainwindow.h"
 #include "modaldriver.h"
 #include "scriptedprompt.h"
-#include "serveraddress.h"
+#include "serveraddressfile.h"
 #include "servicefixture.h"
 #include "setserveripdlg.h"
 
@@ -93,13 +93,13 @@ void TestConsoleStartup::serverAddressComesFromIpIni()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
-    QCOMPARE(ServerAddress::load(), expected);
+    QCOMPARE(ServerAddressFile::read(KitSet::getLocalIp()), expected);
 }
 
 void TestConsoleStartup::storedAddressHasNoLineEnd()
 {
-    ServerAddress::store("10.1.1.1");
-    ServerAddress::store("考试服务器");
+    ServerAddressFile::write("10.1.1.1");
+    ServerAddressFile::write("考试服务器");
     QFile file("./ip.ini");
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QString("考试服务器").toUtf8());
@@ -143,14 +143,14 @@ void TestConsoleStartup::addressDialogStoresEveryTriedAddress()
     QCOMPARE(prompt.last().title, QString("连接失败"));
     QCOMPARE(prompt.last().text, QString("无法连接指定的IP或域名，请确认考试服务是否正常运行。"));
     QCOMPARE(accepted.count(), 0);
-    QCOMPARE(ServerAddress::load(), QString("127.0.0.2"));
+    QCOMPARE(ServerAddressFile::read(KitSet::getLocalIp()), QString("127.0.0.2"));
 
     edit->setText("127.0.0.1");
     ok->click();
     QCOMPARE(accepted.count(), 1);
     QCOMPARE(prompt.asked().size(), 1);
     QCOMPARE(GlobalData::g_serverip, QString("127.0.0.1"));
-    QCOMPARE(ServerAddress::load(), QString("127.0.0.1"));
+    QCOMPARE(ServerAddressFile::read(KitSet::getLocalIp()), QString("127.0.0.1"));
 }
 
 void TestConsoleStartup::addressDialogIgnoresAnEmptyAddress()

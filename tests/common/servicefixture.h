@@ -38,19 +38,8 @@ public:
         if (!Schema::createDatabase(serviceDir() + "/data/zevanoexam.db", demo))
             return false;
         DataPump::setServiceDir(serviceDir());
-        m_thread = new QThread;
-        m_context = new QObject;
-        m_context->moveToThread(m_thread);
-        m_thread->start();
-        bool ok = false;
-        QMetaObject::invokeMethod(m_context, [this, &ok] {
-            if (!DataPump::createSqliteConnection())
-                return;
-            m_server = new RequestServer;
-            ok = m_server->listen(QHostAddress::LocalHost, 0);
-            m_port = m_server->serverPort();
-        }, Qt::BlockingQueuedConnection);
-        if (!ok)
+        m_port = 0;
+        if (!serve())
             return false;
         GlobalData::g_serverip = QStringLiteral("127.0.0.1");
         TcpClient::setServicePort(m_port);
@@ -58,22 +47,17 @@ public:
         return true;
     }
 
+    // Stops serving but keeps the database, the files and the port; the client's open
+    // connection is left as it is, so the client finds out by itself that the service
+    // went away (a service restarted in the middle of an exam).
+    void pause() { stopServing(); }
+    // Serves again on the port it had.
+    bool resume() { return serve(); }
+
     void stop()
     {
-        if (!m_thread)
-            return;
         DataPipe::resetConnection();
-        QMetaObject::invokeMethod(m_context, [this] {
-            delete m_server;
-            m_server = nullptr;
-            DataPump::closeConnection();
-        }, Qt::BlockingQueuedConnection);
-        m_thread->quit();
-        m_thread->wait();
-        delete m_context;
-        delete m_thread;
-        m_context = nullptr;
-        m_thread = nullptr;
+        stopServing();
         m_dir.reset();
         m_given.clear();
     }
@@ -89,6 +73,40 @@ public:
     quint16 port() const { return m_port; }
 
 private:
+    bool serve()
+    {
+        m_thread = new QThread;
+        m_context = new QObject;
+        m_context->moveToThread(m_thread);
+        m_thread->start();
+        bool ok = false;
+        QMetaObject::invokeMethod(m_context, [this, &ok] {
+            if (!DataPump::createSqliteConnection())
+                return;
+            m_server = new RequestServer;
+            ok = m_server->listen(QHostAddress::LocalHost, m_port);
+            m_port = m_server->serverPort();
+        }, Qt::BlockingQueuedConnection);
+        return ok;
+    }
+
+    void stopServing()
+    {
+        if (!m_thread)
+            return;
+        QMetaObject::invokeMethod(m_context, [this] {
+            delete m_server;
+            m_server = nullptr;
+            DataPump::closeConnection();
+        }, Qt::BlockingQueuedConnection);
+        m_thread->quit();
+        m_thread->wait();
+        delete m_context;
+        delete m_thread;
+        m_context = nullptr;
+        m_thread = nullptr;
+    }
+
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_given;
     QThread* m_thread = nullptr;

@@ -10,7 +10,6 @@
 #include "messagetips.h"
 #include "paperviewfrm.h"
 #include "questionpanel.h"
-#include "restartableservice.h"
 #include "scriptedprompt.h"
 #include "servicefixture.h"
 #include "zevanotimer.h"
@@ -632,16 +631,14 @@ void TestExamPaperForm::unrecordedResultIsNoHandIn()
 
 void TestExamPaperForm::serviceRestartedInTheMiddleOfTheExam()
 {
-    m_service.stop();
-    RestartableService service;
-    QVERIFY(service.create());
+    QVERIFY(m_service.start(true));
     const QString examId = scalar("select examId from exam_list");
     QPointer<ExamPaperForm> form = start(listedExam("1002"));
     QVERIFY(form);
     form->findChild<AutosaveSchedule*>()->setDelays(50, 2000, 200);
     const QString path = workingCopyPath(examId, "1002");
 
-    service.stop();
+    m_service.pause();
     optionOf(panels(form).first(), "A")->click();
     QTRY_VERIFY(labMsg(form).contains(QString::fromUtf8("未能保存")));
 
@@ -655,7 +652,7 @@ void TestExamPaperForm::serviceRestartedInTheMiddleOfTheExam()
     QVERIFY(form->findChild<QPushButton*>("btnCommit")->isEnabled());
     QVERIFY(form->findChild<ZevanoTimer*>("timer")->isRunning());
 
-    QVERIFY(service.start());
+    QVERIFY(m_service.resume());
     QTRY_VERIFY(labMsg(form).contains(QString::fromUtf8("已保存")));
     QCOMPARE(items(DataPipe::cryptReadXml(path)).first().attribute("answer"), QString("A"));
     QCOMPARE(enrolment("1002")["onlineState"].toString(), QString("1"));
@@ -668,7 +665,7 @@ void TestExamPaperForm::serviceRestartedInTheMiddleOfTheExam()
     QCOMPARE(enrolment("1002")["onlineState"].toString(), QString("9"));
     QCOMPARE(scalar("select count(*) from mark_list where examneeId='1002'"), QString("1"));
     closeWindows();
-    service.stop();
+    m_service.pause();
 }
 
 QTEST_MAIN(TestExamPaperForm)

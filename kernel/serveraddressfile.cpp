@@ -1,5 +1,6 @@
 #include "serveraddressfile.h"
 
+#include <QDebug>
 #include <QFile>
 
 QString ServerAddressFile::fileName()
@@ -18,7 +19,7 @@ QString ServerAddressFile::read(const QString& fallback)
 void ServerAddressFile::write(const QString& address)
 {
     QFile file(fileName());
-    if (file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
-        file.write(address.toUtf8());
+    const QByteArray bytes = address.toUtf8();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qWarning().noquote() << "cannot store the service address in" << fileName() << file.errorString();
 }
-
