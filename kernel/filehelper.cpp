@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
+#include <QUuid>
 #include <QXmlStreamReader>
 
 #include <sodium.h>
@@ -44,9 +46,12 @@ bool createKeyFile(const QString& path)
     return linked || QFileInfo::exists(path);
 }
 
-// The paper key of the current service directory, loaded once per directory.
+// The paper key of the current service directory, loaded once per directory. The
+// service enciphers on several threads at once.
 QByteArray paperKey()
 {
+    static QMutex mutex;
+    const QMutexLocker lock(&mutex);
     static QString loadedFrom;
     static QByteArray key;
     const QString path = keyPath();
@@ -174,8 +179,8 @@ QByteArray FileHelper::copyFile(const QString& src, const QString& dst)
     if (QDir::cleanPath(src) == QDir::cleanPath(dst))
         return QByteArrayLiteral("1");
     QDir().mkpath(QFileInfo(dst).absolutePath());
-    const QString temp = dst + QStringLiteral(".part");
-    QFile::remove(temp);
+    // Unique, because copies onto the same file may run at the same time.
+    const QString temp = dst + QStringLiteral(".part-") + QUuid::createUuid().toString(QUuid::Id128);
     if (!QFile::copy(src, temp))
         return QByteArrayLiteral("0");
     if (!replaceFile(temp, dst)) {

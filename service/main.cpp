@@ -3,6 +3,7 @@
 #include "prompt.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QSharedMemory>
 
 #include <sys/resource.h>
@@ -27,6 +28,19 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("exam-service"));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Installed under /usr the program's own directory is no place for data: a server
+    // names its state directory here. Without the option the service directory stays the
+    // program's own, as for a copy unpacked into one folder.
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption serviceDir(QStringLiteral("service-dir"),
+                                        QStringLiteral("Directory holding data/zevanoexam.db and the file store."),
+                                        QStringLiteral("DIR"));
+    parser.addOption(serviceDir);
+    parser.process(app);
+    if (parser.isSet(serviceDir))
+        DataPump::setServiceDir(parser.value(serviceDir));
+
     // One service per machine. A segment left behind by a killed service has no process
     // attached: attaching and detaching it removes it, so the restart is not refused.
     QSharedMemory instance(QApplication::applicationName());
@@ -37,10 +51,13 @@ int main(int argc, char* argv[])
         return 0;
     }
 
+    // Checked here so that no window appears over a missing or damaged database; the
+    // request server opens its own connection on its database thread.
     if (!DataPump::createSqliteConnection()) {
         Prompt::warning(nullptr, QStringLiteral("提示"), QStringLiteral("数据库连接失败！"));
         return 0;
     }
+    DataPump::closeConnection();
 
     MainWindow window;
     return app.exec();

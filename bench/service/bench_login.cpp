@@ -96,29 +96,30 @@ int main(int argc, char* argv[])
     double inProcessUs = 0;
     int replySize = 0;
     QMetaObject::invokeMethod(&context, [&] {
-        DataPump::createSqliteConnection();
-        QSqlDatabase base = DataPump::database();
-        base.transaction();
-        QSqlQuery insert(base);
-        insert.prepare("insert into examnee_info(examneeId,name,pwd) values(?,?,?)");
-        for (int i = 0; i < kExaminees; ++i) {
-            insert.addBindValue(QString::number(100000 + i));
-            insert.addBindValue(QString("考生%1").arg(i));
-            insert.addBindValue(QString("pw%1").arg(i));
-            insert.exec();
-        }
-        base.commit();
-
-        QElapsedTimer t;
-        t.start();
-        for (qint64 n = 0; n < perRun; ++n)
-            replySize = int(DataPump::execScalar(loginSql(n)).size());
-        const double s = t.nsecsElapsed() / 1e9;
-        inProcessRate = perRun / s;
-        inProcessUs = s * 1e6 / perRun;
-
         server = new RequestServer;
         server->listen(QHostAddress::LocalHost, 0);
+        // Filled and timed in-process on the thread where the service's connection lives.
+        server->runOnDatabaseThread([&] {
+            QSqlDatabase base = DataPump::database();
+            base.transaction();
+            QSqlQuery insert(base);
+            insert.prepare("insert into examnee_info(examneeId,name,pwd) values(?,?,?)");
+            for (int i = 0; i < kExaminees; ++i) {
+                insert.addBindValue(QString::number(100000 + i));
+                insert.addBindValue(QString("考生%1").arg(i));
+                insert.addBindValue(QString("pw%1").arg(i));
+                insert.exec();
+            }
+            base.commit();
+
+            QElapsedTimer t;
+            t.start();
+            for (qint64 n = 0; n < perRun; ++n)
+                replySize = int(DataPump::execScalar(loginSql(n)).size());
+            const double s = t.nsecsElapsed() / 1e9;
+            inProcessRate = perRun / s;
+            inProcessUs = s * 1e6 / perRun;
+        });
         echo = new EchoServer(replySize);
         echo->listen(QHostAddress::LocalHost, 0);
     }, Qt::BlockingQueuedConnection);
@@ -140,7 +141,6 @@ int main(int argc, char* argv[])
     QMetaObject::invokeMethod(&context, [&] {
         delete server;
         delete echo;
-        DataPump::closeConnection();
     }, Qt::BlockingQueuedConnection);
     serverThread.quit();
     serverThread.wait();

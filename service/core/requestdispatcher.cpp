@@ -58,6 +58,21 @@ QByteArray RequestDispatcher::dispatch(const RequestMsg& msg)
     return QByteArray();
 }
 
+bool RequestDispatcher::isFileStoreCommand(const RequestMsg& msg)
+{
+    const QString& op = msg.operate;
+    if (op == QLatin1String("CopyFile")) {
+        // Backup and restore of the live database go through its connection.
+        if (msg.params.size() != 2)
+            return false;
+        const QString database = DataPump::databasePath();
+        return mapped(msg.params.at(0).toString()) != database && mapped(msg.params.at(1).toString()) != database;
+    }
+    return op == QLatin1String("WriteFile") || op == QLatin1String("ReadFile") || op == QLatin1String("DeleteFile")
+           || op == QLatin1String("GetFileInfoList") || op == QLatin1String("ReadCryptFile")
+           || op == QLatin1String("WriteCryptFile");
+}
+
 QByteArray RequestDispatcher::fileCommand(const RequestMsg& msg)
 {
     const QString& op = msg.operate;

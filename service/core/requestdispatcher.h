@@ -13,6 +13,11 @@ class RequestDispatcher
 public:
     static QByteArray dispatch(const RequestMsg& msg);
 
+    // True for the commands that touch only the file store, never the database: they
+    // may run on any thread while the service's loop goes on serving others. A save
+    // spends most of its time waiting for the disk to confirm the write.
+    static bool isFileStoreCommand(const RequestMsg& msg);
+
 private:
     static QByteArray fileCommand(const RequestMsg& msg);
     static QByteArray copyFile(const QList<QVariant>& params);

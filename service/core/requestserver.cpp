@@ -1,6 +1,5 @@
 #include "requestserver.h"
 
-#include "requestdispatcher.h"
 
 #include <QDebug>
 #include <QMetaEnum>
@@ -12,9 +11,10 @@ namespace {
 qint64 g_bufferedTotal = 0;
 }
 
-ClientConnection::ClientConnection(QTcpSocket* socket, QObject* parent)
+ClientConnection::ClientConnection(QTcpSocket* socket, RequestExecutor* executor, QObject* parent)
     : QObject(parent)
     , m_socket(socket)
+    , m_executor(executor)
 {
     m_socket->setParent(this);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -54,12 +54,17 @@ bool ClientConnection::isPaused() const
 
 void ClientConnection::serveFrames()
 {
-    while (!m_closing && m_reader.hasFrame() && !isPaused()) {
+    while (!m_closing && !m_awaitingReply && m_reader.hasFrame() && !isPaused()) {
         const QByteArray payload = m_reader.takeFrame();
         RequestMsg msg;
         const bool wellFormed = RequestMsg::deserialize(payload, &msg);
         qDebug().noquote() << "[request]:oprate,cmd,size:" << msg.operate << msg.cmd << payload.size();
-        sendData(wellFormed ? RequestDispatcher::dispatch(msg) : QByteArray());
+        if (!wellFormed) {
+            sendData(QByteArray());
+            continue;
+        }
+        m_awaitingReply = true;
+        m_executor->execute(msg, this, [this](const QByteArray& reply) { finishRequest(reply); });
     }
     if (m_closing)
         return;
@@ -69,6 +74,15 @@ void ClientConnection::serveFrames()
         m_stallTimer.start();
     else
         m_stallTimer.stop();
+}
+
+void ClientConnection::finishRequest(const QByteArray& reply)
+{
+    m_awaitingReply = false;
+    if (m_closing)
+        return;
+    sendData(reply);
+    serveFrames();
 }
 
 void ClientConnection::sendData(const QByteArray& payload)
@@ -156,7 +170,7 @@ void RequestServer::on_newConnection()
             socket->deleteLater();
             continue;
         }
-        auto* connection = new ClientConnection(socket, this);
+        auto* connection = new ClientConnection(socket, &m_executor, this);
         ++m_connections;
         connect(connection, &ClientConnection::closed, this, [this] { --m_connections; });
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "requestexecutor.h"
 #include "requestmsg.h"
 
 #include <QHostAddress>
@@ -12,6 +13,8 @@ class QTcpSocket;
 
 // One client connection: its own receive buffer and its own replies, in order.
 // Nothing here waits: bytes are taken as they arrive and complete frames are served.
+// Requests run on the executor, one at a time per connection: the connection's next
+// request waits for the reply before it, other connections do not.
 class ClientConnection : public QObject
 {
     Q_OBJECT
@@ -28,7 +31,7 @@ public:
     // exhaust memory).
     static constexpr qint64 MaxBufferedBytesTotal = 1024LL * 1024 * 1024;
 
-    explicit ClientConnection(QTcpSocket* socket, QObject* parent = nullptr);
+    ClientConnection(QTcpSocket* socket, RequestExecutor* executor, QObject* parent = nullptr);
 
 signals:
     void closed(ClientConnection* connection);
@@ -42,13 +45,16 @@ private slots:
 private:
     bool isPaused() const;
     void serveFrames();
+    void finishRequest(const QByteArray& reply);
     void sendData(const QByteArray& payload);
     void close();
 
     QTcpSocket* m_socket;
+    RequestExecutor* m_executor;
     Frame::Reader m_reader;
     QTimer m_stallTimer;
     bool m_closing = false;
+    bool m_awaitingReply = false;
     qint64 m_accounted = 0;  // this connection's share of the total of buffered bytes
 };
 
@@ -61,8 +67,13 @@ public:
     // Connections beyond this are closed at once, so a flood cannot exhaust descriptors.
     static constexpr int MaxConnections = 4000;
 
+    // Opens the service directory's database on the executor's database thread.
     explicit RequestServer(QObject* parent = nullptr);
     ~RequestServer() override;
+
+    bool isDatabaseOpen() const { return m_executor.isDatabaseOpen(); }
+    // Runs fn where the database connection lives and waits for it.
+    void runOnDatabaseThread(const std::function<void()>& fn) { m_executor.runOnDatabaseThread(fn); }
 
     bool listen(const QHostAddress& address = QHostAddress::Any, quint16 port = DefaultPort);
     quint16 serverPort() const;
@@ -74,5 +85,8 @@ private slots:
 
 private:
     QTcpServer* m_server;
+    // A member, so it is destroyed before the connections (children): its destructor
+    // waits for running requests first.
+    RequestExecutor m_executor;
     int m_connections = 0;
 };

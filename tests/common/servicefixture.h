@@ -62,11 +62,11 @@ public:
         m_given.clear();
     }
 
-    // Runs fn on the server's thread, where the database connection lives.
+    // Runs fn on the service's database thread, where its connection lives.
     template <typename Fn>
     void onServerThread(Fn fn)
     {
-        QMetaObject::invokeMethod(m_context, fn, Qt::BlockingQueuedConnection);
+        m_server->runOnDatabaseThread(fn);
     }
 
     QString serviceDir() const { return !m_given.isEmpty() ? m_given : m_dir ? m_dir->path() : QString(); }
@@ -81,10 +81,8 @@ private:
         m_thread->start();
         bool ok = false;
         QMetaObject::invokeMethod(m_context, [this, &ok] {
-            if (!DataPump::createSqliteConnection())
-                return;
             m_server = new RequestServer;
-            ok = m_server->listen(QHostAddress::LocalHost, m_port);
+            ok = m_server->isDatabaseOpen() && m_server->listen(QHostAddress::LocalHost, m_port);
             m_port = m_server->serverPort();
         }, Qt::BlockingQueuedConnection);
         return ok;
@@ -97,7 +95,6 @@ private:
         QMetaObject::invokeMethod(m_context, [this] {
             delete m_server;
             m_server = nullptr;
-            DataPump::closeConnection();
         }, Qt::BlockingQueuedConnection);
         m_thread->quit();
         m_thread->wait();

@@ -21,6 +21,9 @@ private slots:
     void multiMegabyteUploadInManySegments();
     void absurdHeaderClosesOnlyThatConnection();
     void clientThatNeverReadsDelaysNobody();
+    void mixedPipelineIsAnsweredInOrder();
+    void longQueryHoldsUpNeitherFilesNorOtherSockets();
+    void clientLeavingMidRequestHarmsNobody();
 
 private:
     QTcpSocket* connectClient();
@@ -207,6 +210,66 @@ void TestFraming::clientThatNeverReadsDelaysNobody()
         bystander->write(frameOf("ExecScalar", QString("select %1").arg(i)));
         QCOMPARE(readFrame(bystander, 3000).mid(4), QByteArray("[") + QByteArray::number(i) + "]");
     }
+}
+
+void TestFraming::mixedPipelineIsAnsweredInOrder()
+{
+    // File commands and SQL run on different threads; one client's replies still
+    // come back in the order of its requests.
+    QTcpSocket* socket = connectClient();
+    QByteArray burst;
+    for (int i = 0; i < 20; ++i) {
+        burst += frameOf("WriteFile", QString("./attach/n%1.txt").arg(i), {}, QByteArray::number(i));
+        burst += frameOf("ExecScalar", QString("select %1").arg(i));
+        burst += frameOf("ReadFile", QString("./attach/n%1.txt").arg(i));
+    }
+    socket->write(burst);
+    for (int i = 0; i < 20; ++i) {
+        QCOMPARE(readFrame(socket).mid(4), QByteArray("1"));
+        QCOMPARE(readFrame(socket).mid(4), QByteArray("[") + QByteArray::number(i) + "]");
+        QCOMPARE(readFrame(socket).mid(4), QByteArray::number(i));
+    }
+}
+
+namespace {
+// A query that keeps the database busy for a good while (seconds on this machine).
+const QString kLongQuery = QStringLiteral(
+    "with recursive c(x) as (select 1 union all select x+1 from c where x<40000000) select count(*) from c");
+}
+
+void TestFraming::longQueryHoldsUpNeitherFilesNorOtherSockets()
+{
+    QTcpSocket* slow = connectClient();
+    slow->write(frameOf("ExecScalar", kLongQuery));
+    QVERIFY(slow->waitForBytesWritten(1000));
+
+    QTcpSocket* saver = connectClient();
+    QTcpSocket* reader = connectClient();
+    for (int i = 0; i < 5; ++i) {
+        saver->write(frameOf("WriteFile", "./exampaper/e/k.ep", {}, QByteArray(40000, char('a' + i))));
+        QCOMPARE(readFrame(saver).mid(4), QByteArray("1"));
+        reader->write(frameOf("ReadFile", "./exampaper/e/k.ep"));
+        QCOMPARE(readFrame(reader).mid(4), QByteArray(40000, char('a' + i)));
+    }
+    // All of that happened while the query was still running.
+    QCOMPARE(slow->bytesAvailable(), qint64(0));
+    QVERIFY(!slow->waitForReadyRead(0));
+    QCOMPARE(readFrame(slow, 60000).mid(4), QByteArray("[40000000]"));
+}
+
+void TestFraming::clientLeavingMidRequestHarmsNobody()
+{
+    QTcpSocket* leaver = connectClient();
+    leaver->write(frameOf("ExecScalar", kLongQuery));
+    QVERIFY(leaver->waitForBytesWritten(1000));
+    leaver->abort();
+
+    // The query runs to its end with nobody to answer; then the next client is served.
+    QTcpSocket* next = connectClient();
+    next->write(frameOf("ExecScalar", "select 'still here'"));
+    QCOMPARE(readFrame(next, 60000).mid(4), QByteArray("[\"still here\"]"));
+    next->write(frameOf("WriteFile", "./attach/after.txt", {}, "written"));
+    QCOMPARE(readFrame(next).mid(4), QByteArray("1"));
 }
 
 QTEST_GUILESS_MAIN(TestFraming)

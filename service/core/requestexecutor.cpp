@@ -1,0 +1,48 @@
+#include "requestexecutor.h"
+
+#include "datapump.h"
+#include "requestdispatcher.h"
+
+#include <QPointer>
+
+RequestExecutor::RequestExecutor(QObject* parent)
+    : QObject(parent)
+    , m_databaseContext(new QObject)
+{
+    m_databaseThread.setObjectName(QStringLiteral("database"));
+    m_databaseContext->moveToThread(&m_databaseThread);
+    m_databaseThread.start();
+    m_fileWorkers.setMaxThreadCount(FileWorkers);
+    runOnDatabaseThread([this] { m_databaseOpen = DataPump::createSqliteConnection(); });
+}
+
+RequestExecutor::~RequestExecutor()
+{
+    m_fileWorkers.waitForDone();
+    runOnDatabaseThread([] { DataPump::closeConnection(); });
+    m_databaseThread.quit();
+    m_databaseThread.wait();
+    delete m_databaseContext;
+}
+
+void RequestExecutor::execute(const RequestMsg& msg, QObject* requester, std::function<void(const QByteArray&)> done)
+{
+    // The pointer is copied across threads but only looked at on this one.
+    const QPointer<QObject> alive(requester);
+    auto job = [this, msg, alive, done = std::move(done)] {
+        const QByteArray reply = RequestDispatcher::dispatch(msg);
+        QMetaObject::invokeMethod(this, [alive, done, reply] {
+            if (alive)
+                done(reply);
+        }, Qt::QueuedConnection);
+    };
+    if (RequestDispatcher::isFileStoreCommand(msg))
+        m_fileWorkers.start(std::move(job));
+    else
+        QMetaObject::invokeMethod(m_databaseContext, std::move(job), Qt::QueuedConnection);
+}
+
+void RequestExecutor::runOnDatabaseThread(const std::function<void()>& fn)
+{
+    QMetaObject::invokeMethod(m_databaseContext, fn, Qt::BlockingQueuedConnection);
+}
