@@ -3,11 +3,9 @@
 #include "datapump.h"
 #include "requestdispatcher.h"
 
-#include <QPointer>
 
-RequestExecutor::RequestExecutor(QObject* parent)
-    : QObject(parent)
-    , m_databaseContext(new QObject)
+RequestExecutor::RequestExecutor()
+    : m_databaseContext(new QObject)
 {
     m_databaseThread.setObjectName(QStringLiteral("database"));
     m_databaseContext->moveToThread(&m_databaseThread);
@@ -27,14 +25,9 @@ RequestExecutor::~RequestExecutor()
 
 void RequestExecutor::execute(const RequestMsg& msg, QObject* requester, std::function<void(const QByteArray&)> done)
 {
-    // The pointer is copied across threads but only looked at on this one.
-    const QPointer<QObject> alive(requester);
-    auto job = [this, msg, alive, done = std::move(done)] {
+    auto job = [msg, requester, done = std::move(done)] {
         const QByteArray reply = RequestDispatcher::dispatch(msg);
-        QMetaObject::invokeMethod(this, [alive, done, reply] {
-            if (alive)
-                done(reply);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(requester, [done, reply] { done(reply); }, Qt::QueuedConnection);
     };
     if (RequestDispatcher::isFileStoreCommand(msg))
         m_fileWorkers.start(std::move(job));

@@ -13,24 +13,21 @@
 // service's one SQLite connection lives, and file-store commands on a pool of file
 // workers. A save waiting for its file to reach the disk then holds up neither a
 // commit nor another examinee's save.
-//
-// Lives on the thread that serves the sockets; replies are delivered there.
-class RequestExecutor : public QObject
+class RequestExecutor
 {
-    Q_OBJECT
 public:
     // File-store commands running at once; they mostly wait for the disk.
     static constexpr int FileWorkers = 8;
 
     // Starts the database thread and opens the service directory's database there.
-    explicit RequestExecutor(QObject* parent = nullptr);
+    RequestExecutor();
     // Waits for running commands, then closes the database.
-    ~RequestExecutor() override;
+    ~RequestExecutor();
 
     bool isDatabaseOpen() const { return m_databaseOpen; }
 
-    // Runs msg and then calls done(reply) on this object's thread, unless requester has
-    // been destroyed by then.
+    // Runs msg and then calls done(reply) on requester's thread. The requester must
+    // live until then.
     void execute(const RequestMsg& msg, QObject* requester, std::function<void(const QByteArray&)> done);
 
     // Runs fn on the database thread and waits for it to return.

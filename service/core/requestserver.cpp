@@ -5,10 +5,30 @@
 #include <QMetaEnum>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
+
+#include <unistd.h>
 
 namespace {
 // Unfinished frame bytes held by all connections of the process.
-qint64 g_bufferedTotal = 0;
+std::atomic<qint64> g_bufferedTotal{0};
+
+// Hands each accepted descriptor on instead of making a socket on the listening thread.
+class Listener : public QTcpServer
+{
+public:
+    explicit Listener(std::function<void(qintptr)> accept, QObject* parent)
+        : QTcpServer(parent)
+        , m_accept(std::move(accept))
+    {
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override { m_accept(descriptor); }
+
+private:
+    std::function<void(qintptr)> m_accept;
+};
 }
 
 ClientConnection::ClientConnection(QTcpSocket* socket, RequestExecutor* executor, QObject* parent)
@@ -26,6 +46,11 @@ ClientConnection::ClientConnection(QTcpSocket* socket, RequestExecutor* executor
     connect(m_socket, &QTcpSocket::bytesWritten, this, &ClientConnection::onBytesWritten);
     connect(m_socket, &QTcpSocket::errorOccurred, this, &ClientConnection::onSocketError);
     connect(m_socket, &QTcpSocket::disconnected, this, &ClientConnection::close);
+}
+
+ClientConnection::~ClientConnection()
+{
+    g_bufferedTotal -= m_accounted;
 }
 
 void ClientConnection::on_readyRead()
@@ -79,8 +104,10 @@ void ClientConnection::serveFrames()
 void ClientConnection::finishRequest(const QByteArray& reply)
 {
     m_awaitingReply = false;
-    if (m_closing)
+    if (m_closing) {
+        deleteLater();
         return;
+    }
     sendData(reply);
     serveFrames();
 }
@@ -137,21 +164,54 @@ void ClientConnection::close()
     m_accounted = 0;
     m_socket->abort();
     emit closed(this);
-    deleteLater();
+    // A running request still delivers its reply to this object.
+    if (!m_awaitingReply)
+        deleteLater();
 }
+
+// A thread with its own loop serving a share of the connections; the connections are
+// children of its context object.
+struct RequestServer::ConnectionThread
+{
+    QThread thread;
+    QObject* context = new QObject;
+
+    ConnectionThread()
+    {
+        thread.setObjectName(QStringLiteral("connections"));
+        context->moveToThread(&thread);
+        thread.start();
+    }
+
+    ~ConnectionThread()
+    {
+        QMetaObject::invokeMethod(context, [this] { delete context; }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    }
+};
 
 RequestServer::RequestServer(QObject* parent)
     : QObject(parent)
-    , m_server(new QTcpServer(this))
+    , m_server(new Listener([this](qintptr descriptor) { accept(descriptor); }, this))
+    , m_executor(std::make_unique<RequestExecutor>())
 {
     // A hall of terminals connects at once: a short accept queue would drop SYNs and
     // make terminals wait a whole TCP retransmission (1 s and more).
     m_server->setListenBacklogSize(1024);
-    m_server->setMaxPendingConnections(1024);
-    connect(m_server, &QTcpServer::newConnection, this, &RequestServer::on_newConnection);
+    const int threads = qMax(4, QThread::idealThreadCount());
+    for (int i = 0; i < threads; ++i)
+        m_threads.push_back(std::make_unique<ConnectionThread>());
 }
 
-RequestServer::~RequestServer() = default;
+RequestServer::~RequestServer()
+{
+    m_server->close();
+    // Running requests deliver their replies to live connections; only then do the
+    // connection threads close them.
+    m_executor.reset();
+    m_threads.clear();
+}
 
 bool RequestServer::listen(const QHostAddress& address, quint16 port)
 {
@@ -162,16 +222,25 @@ quint16 RequestServer::serverPort() const { return m_server->serverPort(); }
 
 bool RequestServer::isListening() const { return m_server->isListening(); }
 
-void RequestServer::on_newConnection()
+void RequestServer::accept(qintptr descriptor)
 {
-    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-        if (m_connections >= MaxConnections) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        auto* connection = new ClientConnection(socket, &m_executor, this);
-        ++m_connections;
-        connect(connection, &ClientConnection::closed, this, [this] { --m_connections; });
+    if (m_connections >= MaxConnections) {
+        ::close(int(descriptor));
+        return;
     }
+    ++m_connections;
+    ConnectionThread* home = m_threads[m_nextThread++ % m_threads.size()].get();
+    RequestExecutor* executor = m_executor.get();
+    QMetaObject::invokeMethod(home->context, [this, home, executor, descriptor] {
+        auto* socket = new QTcpSocket;
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            ::close(int(descriptor));
+            --m_connections;
+            return;
+        }
+        auto* connection = new ClientConnection(socket, executor, home->context);
+        connect(connection, &ClientConnection::closed, connection, [this] { --m_connections; },
+                Qt::DirectConnection);
+    });
 }

@@ -5,16 +5,21 @@
 
 #include <QHostAddress>
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 
+#include <atomic>
+#include <memory>
+#include <vector>
+
 class QTcpServer;
+class QThread;
 class QTcpSocket;
 
 // One client connection: its own receive buffer and its own replies, in order.
 // Nothing here waits: bytes are taken as they arrive and complete frames are served.
 // Requests run on the executor, one at a time per connection: the connection's next
-// request waits for the reply before it, other connections do not.
+// request waits for the reply before it, other connections do not. The object stays
+// until the reply of a running request has come back, even when the client has left.
 class ClientConnection : public QObject
 {
     Q_OBJECT
@@ -32,6 +37,7 @@ public:
     static constexpr qint64 MaxBufferedBytesTotal = 1024LL * 1024 * 1024;
 
     ClientConnection(QTcpSocket* socket, RequestExecutor* executor, QObject* parent = nullptr);
+    ~ClientConnection() override;
 
 signals:
     void closed(ClientConnection* connection);
@@ -58,7 +64,9 @@ private:
     qint64 m_accounted = 0;  // this connection's share of the total of buffered bytes
 };
 
-// The listener on port 1103 and the set of live connections.
+// The listener on port 1103 and the live connections. Connections are spread over a
+// few connection threads: each thread's loop polls only its own share of the sockets,
+// which with thousands of terminals is most of the work of serving them.
 class RequestServer : public QObject
 {
     Q_OBJECT
@@ -69,24 +77,25 @@ public:
 
     // Opens the service directory's database on the executor's database thread.
     explicit RequestServer(QObject* parent = nullptr);
+    // Waits for running requests, then closes every connection.
     ~RequestServer() override;
 
-    bool isDatabaseOpen() const { return m_executor.isDatabaseOpen(); }
+    bool isDatabaseOpen() const { return m_executor->isDatabaseOpen(); }
     // Runs fn where the database connection lives and waits for it.
-    void runOnDatabaseThread(const std::function<void()>& fn) { m_executor.runOnDatabaseThread(fn); }
+    void runOnDatabaseThread(const std::function<void()>& fn) { m_executor->runOnDatabaseThread(fn); }
 
     bool listen(const QHostAddress& address = QHostAddress::Any, quint16 port = DefaultPort);
     quint16 serverPort() const;
     bool isListening() const;
     int connectionCount() const { return m_connections; }
 
-private slots:
-    void on_newConnection();
-
 private:
+    struct ConnectionThread;
+    void accept(qintptr descriptor);
+
     QTcpServer* m_server;
-    // A member, so it is destroyed before the connections (children): its destructor
-    // waits for running requests first.
-    RequestExecutor m_executor;
-    int m_connections = 0;
+    std::unique_ptr<RequestExecutor> m_executor;
+    std::vector<std::unique_ptr<ConnectionThread>> m_threads;
+    size_t m_nextThread = 0;
+    std::atomic<int> m_connections{0};
 };
