@@ -4,10 +4,11 @@
 // moments and restarted at once, and every acknowledged save is checked after each
 // restart.
 //
-//   exam_day [--terminals N] [--minutes M] [--scale S] [--kills K] [--keep DIR]
+//   exam_day [--terminals N] [--threads T] [--minutes M] [--scale S] [--kills K] [--hostile] [--keep DIR]
 #include "datapump.h"
 #include "examsetup.h"
 #include "filehelper.h"
+#include "saveprobe.h"
 #include "simulation.h"
 
 #include <QCommandLineParser>
@@ -64,6 +65,19 @@ std::vector<double> idleRoundTrips(const RequestMsg& msg, int n)
         ms.push_back(t.nsecsElapsed() / 1e6);
     }
     return ms;
+}
+
+QByteArray roundTrip(const RequestMsg& msg)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, 1103);
+    if (!socket.waitForConnected(3000))
+        return QByteArray();
+    socket.write(Frame::prependSize(msg.serialize()));
+    Frame::Reader reader;
+    while (!reader.hasFrame() && socket.waitForReadyRead(30000))
+        reader.append(socket.readAll());
+    return reader.hasFrame() ? reader.takeFrame() : QByteArray();
 }
 
 struct Verdict
@@ -123,6 +137,7 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({"terminals", "terminals to play", "N", "200"});
+    parser.addOption({"threads", "threads the terminals are spread over", "T", "4"});
     parser.addOption({"minutes", "simulated exam minutes (a save every 30 s)", "M", "5"});
     parser.addOption({"scale", "simulated seconds per real second", "S", "10"});
     parser.addOption({"kills", "SIGKILLs of the service during the exam", "K", "0"});
@@ -132,6 +147,7 @@ int main(int argc, char* argv[])
 
     Simulation::Options options;
     options.terminals = parser.value("terminals").toInt();
+    options.threads = parser.value("threads").toInt();
     options.examMinutes = parser.value("minutes").toInt();
     options.timeScale = parser.value("scale").toDouble();
     options.kills = parser.value("kills").toInt();
@@ -142,7 +158,7 @@ int main(int argc, char* argv[])
 
     QString error;
     if (!ExamSetup::installService(QCoreApplication::applicationDirPath(), options.serviceDir)
-        || !ExamSetup::create(options.serviceDir, options.terminals, &error)) {
+        || !ExamSetup::create(options.serviceDir, options.terminals + 1, &error)) {
         std::fprintf(stderr, "setup failed: %s\n", qPrintable(error));
         return 1;
     }
@@ -156,35 +172,38 @@ int main(int argc, char* argv[])
     // The checks read papers with the service's key.
     DataPump::setServiceDir(options.serviceDir);
     Simulation sim(options);
+
+    // The probe terminal is the one examinee the hall does not play.
+    const QString probeId = ExamSetup::examneeId(options.terminals);
+    const QString probePath = QString("./exampaper/%1/%2/paper_%2.ep").arg(ExamSetup::ExamId, probeId);
+    std::unique_ptr<SaveProbe> probe;
+    SaveProbe::Times steadyProbe;
+    QObject::connect(&sim, &Simulation::savingBegan, [&] {
+        RequestMsg compose;
+        compose.operate = "CreatePaper";
+        compose.params = {ExamSetup::ModeId, ExamSetup::BankId, ExamSetup::ExamId, ExamSetup::ExamName, probeId,
+                          ExamSetup::examneeName(options.terminals), -1, probePath};
+        const QByteArray paper = roundTrip(compose);
+        const QString row = QString("update exam_examnee set roomname='探针', usedTime=usedTime+30 where examid='%1' and "
+                                    "examneeId='%2'").arg(ExamSetup::ExamId, probeId);
+        probe = std::make_unique<SaveProbe>(paper, probePath, row);
+        probe->start(250);
+    });
+    QObject::connect(&sim, &Simulation::savingEnded, [&] {
+        if (probe)
+            steadyProbe = probe->stop();
+    });
     if (!sim.run()) {
         std::fprintf(stderr, "the service did not start\n");
         return 1;
     }
 
-    RequestMsg probe;
-    probe.operate = "CreatePaper";
-    probe.params = {ExamSetup::ModeId, ExamSetup::BankId, "probe", ExamSetup::ExamName, "probe", "probe", -1,
-                    "./exampaper/probe/p/paper_p.ep"};
-    std::vector<double> idleCompose = idleRoundTrips(probe, 5);
-    RequestMsg readBack;
-    readBack.operate = "ReadCryptFile";
-    readBack.cmd = "./exampaper/probe/p/paper_p.ep";
-    QByteArray paperXml;
-    {
-        QTcpSocket s;
-        s.connectToHost(QHostAddress::LocalHost, 1103);
-        s.waitForConnected(3000);
-        s.write(Frame::prependSize(readBack.serialize()));
-        Frame::Reader r;
-        while (!r.hasFrame() && s.waitForReadyRead(10000))
-            r.append(s.readAll());
-        paperXml = r.takeFrame();
-    }
-    RequestMsg save;
-    save.operate = "WriteCryptFile";
-    save.cmd = "./exampaper/probe/p/paper_p.ep";
-    save.data = paperXml;
-    const std::vector<double> idleSave = idleRoundTrips(save, 50);
+    RequestMsg idleCompose;
+    idleCompose.operate = "CreatePaper";
+    idleCompose.params = {ExamSetup::ModeId, ExamSetup::BankId, "probe", ExamSetup::ExamName, "probe", "probe", -1,
+                          "./exampaper/probe/p/paper_p.ep"};
+    const std::vector<double> idleComposeMs = idleRoundTrips(idleCompose, 5);
+    const SaveProbe::Times idleProbe = probe ? probe->run(200) : SaveProbe::Times();
     const qint64 peakKiB = std::max(sim.peakMemoryKiB(), sim.service().peakMemoryKiB());
     sim.service().kill();
 
@@ -198,12 +217,24 @@ int main(int argc, char* argv[])
                     s.latenciesMs.empty() ? 0.0 : *std::max_element(s.latenciesMs.begin(), s.latenciesMs.end()),
                     static_cast<long long>(s.errors));
     }
-    const double idleSaveP50 = percentile(idleSave, 50);
-    const double saveP99 = percentile(sim.stats()[Terminal::SaveFile].latenciesMs, 99);
     std::printf("\nwall time %.1f s; synchronized start burst %.2f s; hand-in burst %.2f s\n", sim.wallSeconds(),
                 sim.startBurstSeconds(), sim.handInBurstSeconds());
-    std::printf("idle service: one save p50 %.2f ms, one CreatePaper p50 %.2f ms; steady save p99 / idle p50 = %.1f\n",
-                idleSaveP50, percentile(idleCompose, 50), idleSaveP50 > 0 ? saveP99 / idleSaveP50 : 0.0);
+    auto line = [](const char* what, const std::vector<double>& ms) {
+        std::printf("  %-44s %5zu  p50 %7.2f ms  p99 %7.2f ms  max %7.2f ms\n", what, ms.size(), percentile(ms, 50),
+                    percentile(ms, 99), ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()));
+    };
+    std::printf("probe terminal (own thread and connection, a save every 250 ms):\n");
+    line("working copy, while the hall saves", steadyProbe.fileMs);
+    line("attempt row, while the hall saves", steadyProbe.rowMs);
+    line("working copy, idle service", idleProbe.fileMs);
+    line("attempt row, idle service", idleProbe.rowMs);
+    const double idleSaveP50 = percentile(idleProbe.fileMs, 50);
+    std::printf("  probe failures %d; probe save p99 during the hall's saves / idle p50 = %.1f; "
+                "hall's save p99 / idle p50 = %.1f\n",
+                steadyProbe.failures + idleProbe.failures,
+                idleSaveP50 > 0 ? percentile(steadyProbe.fileMs, 99) / idleSaveP50 : 0.0,
+                idleSaveP50 > 0 ? percentile(sim.stats()[Terminal::SaveFile].latenciesMs, 99) / idleSaveP50 : 0.0);
+    std::printf("idle service: one CreatePaper p50 %.2f ms\n", percentile(idleComposeMs, 50));
     std::printf("service peak memory (VmHWM) %.1f MiB\n", peakKiB / 1024.0);
 
     // The service's unavoidable work: the same number of papers composed and stored

@@ -17,6 +17,7 @@
 #include <QtEndian>
 
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -47,6 +48,7 @@ const char* Terminal::kindName(int kind)
 Terminal::Terminal(Simulation* sim, int index)
     : m_sim(sim)
     , m_index(index)
+    , m_socket(this)
 {
     connect(&m_socket, &QTcpSocket::connected, this, [this] {
         m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -73,6 +75,12 @@ QString Terminal::handedInPath() const
     const QString id = ExamSetup::examneeId(m_index);
     QString stamp = m_paper.documentElement().attribute("stamp");
     return QString("./exampaper/%1/%2/paper_%2(%3).ep").arg(ExamSetup::ExamId, id, stamp.replace(":", "-"));
+}
+
+QStringList Terminal::savedAnswers() const
+{
+    const QMutexLocker lock(&m_historyLock);
+    return m_history;
 }
 
 QString Terminal::answersOf(const QDomDocument& doc)
@@ -150,7 +158,10 @@ void Terminal::save(int number)
             answer = "A";
         q.setAttribute("answer", answer);
     }
-    m_history.append(answersOf(m_paper));
+    {
+        const QMutexLocker lock(&m_historyLock);
+        m_history.append(answersOf(m_paper));
+    }
     m_saving = number;
     send(SaveFile, request("WriteCryptFile", workingCopyPath(), {}, m_paper.toByteArray(1)));
 }
@@ -246,6 +257,13 @@ ServiceControl::~ServiceControl() { kill(); }
 
 bool ServiceControl::start()
 {
+    // Another service on the port would be measured instead of this one.
+    QTcpSocket occupant;
+    occupant.connectToHost(QHostAddress::LocalHost, 1103);
+    if (occupant.waitForConnected(200)) {
+        std::fprintf(stderr, "port 1103 is already served by another program\n");
+        return false;
+    }
     m_process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -295,20 +313,45 @@ Simulation::Simulation(const Options& options)
     : m_options(options)
     , m_service(options.serviceDir)
 {
+    // A real hall's terminals are separate machines; here they share a few threads, so
+    // that no single loop polls thousands of sockets and delays the replies it measures.
+    for (int i = 0; i < qMax(1, options.threads); ++i) {
+        m_threads.push_back(std::make_unique<QThread>());
+        m_threads.back()->start();
+    }
     for (int i = 0; i < options.terminals; ++i) {
         m_terminals.push_back(std::make_unique<Terminal>(this, i));
         m_terminals.back()->saveOffsetS = QRandomGenerator::global()->bounded(30.0);
+        m_terminals.back()->moveToThread(m_threads[size_t(i) % m_threads.size()].get());
     }
 }
 
-Simulation::~Simulation() = default;
+Simulation::~Simulation()
+{
+    // Each terminal goes on its own thread, with its socket.
+    for (auto& terminal : m_terminals) {
+        Terminal* t = terminal.release();
+        QMetaObject::invokeMethod(t, [t] { delete t; }, Qt::BlockingQueuedConnection);
+    }
+    for (auto& thread : m_threads) {
+        thread->quit();
+        thread->wait();
+    }
+}
+
+void Simulation::later(std::function<void()> fn)
+{
+    QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+}
 
 void Simulation::record(int kind, double ms, bool ok)
 {
-    if (ok)
-        m_stats[kind].latenciesMs.push_back(ms);
-    else
-        ++m_stats[kind].errors;
+    later([this, kind, ms, ok] {
+        if (ok)
+            m_stats[kind].latenciesMs.push_back(ms);
+        else
+            ++m_stats[kind].errors;
+    });
 }
 
 bool Simulation::run()
@@ -319,7 +362,7 @@ bool Simulation::run()
     if (m_options.hostile)
         startHostileClients();
     for (auto& t : m_terminals)
-        t->begin();
+        QMetaObject::invokeMethod(t.get(), [t = t.get()] { t->begin(); });
     QEventLoop loop;
     connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
     QTimer poll;
@@ -364,6 +407,11 @@ void Simulation::startHostileClients()
 
 void Simulation::arrived(Terminal* t)
 {
+    later([this, t] { onArrived(t); });
+}
+
+void Simulation::onArrived(Terminal* t)
+{
     t->phase = 1;
     ++m_arrived;
     maybeReleaseStart();
@@ -383,10 +431,15 @@ void Simulation::maybeReleaseStart()
     scheduleKills(m_startRelease + 3000, saveWindowMs, m_options.kills - startKills - handKills);
     for (auto& terminal : m_terminals)
         if (!terminal->failed())
-            terminal->startPaper();
+            QMetaObject::invokeMethod(terminal.get(), [t = terminal.get()] { t->startPaper(); });
 }
 
 void Simulation::started(Terminal* t)
+{
+    later([this, t] { onStarted(t); });
+}
+
+void Simulation::onStarted(Terminal* t)
 {
     t->phase = 2;
     if (++m_started < int(m_terminals.size()))
@@ -397,7 +450,8 @@ void Simulation::started(Terminal* t)
     m_startBurst = (m_savesFrom - m_startRelease) / 1e3;
     for (auto& terminal : m_terminals)
         if (!terminal->failed() && terminal->phase == 2)
-            scheduleSave(terminal.get(), 1);
+            QMetaObject::invokeMethod(terminal.get(), [this, t = terminal.get()] { scheduleSave(t, 1); });
+    emit savingBegan();
 }
 
 void Simulation::scheduleSave(Terminal* t, int number)
@@ -409,6 +463,11 @@ void Simulation::scheduleSave(Terminal* t, int number)
 
 void Simulation::savesDone(Terminal* t)
 {
+    later([this, t] { onSavesDone(t); });
+}
+
+void Simulation::onSavesDone(Terminal* t)
+{
     t->phase = 3;
     ++m_savesDone;
     maybeReleaseHandIn();
@@ -418,16 +477,22 @@ void Simulation::maybeReleaseHandIn()
 {
     if (m_handInReleased || m_savesDone < int(m_terminals.size()))
         return;
+    emit savingEnded();
     // Time is up for the whole hall at once.
     m_handInReleased = true;
     m_handInRelease = m_clock.nsecsElapsed() / 1e6;
     scheduleKills(m_handInRelease, 1500, m_options.kills / 4);
     for (auto& terminal : m_terminals)
         if (!terminal->failed())
-            terminal->handIn();
+            QMetaObject::invokeMethod(terminal.get(), [t = terminal.get()] { t->handIn(); });
 }
 
 void Simulation::finished(Terminal* t)
+{
+    later([this, t] { onFinished(t); });
+}
+
+void Simulation::onFinished(Terminal* t)
 {
     t->phase = 4;
     if (++m_finished == int(m_terminals.size()))
@@ -436,6 +501,11 @@ void Simulation::finished(Terminal* t)
 
 void Simulation::dropped(Terminal* t)
 {
+    later([this, t] { onDropped(t); });
+}
+
+void Simulation::onDropped(Terminal* t)
+{
     const int reached = t->phase;
     m_problems.append(QString("terminal %1 gave up in phase %2").arg(t->index()).arg(reached));
     // The barriers wait for everybody; a terminal that gave up must not hold them.
@@ -443,12 +513,12 @@ void Simulation::dropped(Terminal* t)
         ++m_arrived;
     if (reached < 2 && ++m_started == int(m_terminals.size())) {
         --m_started;
-        started(t);
+        onStarted(t);
     }
     if (reached < 3)
         ++m_savesDone;
     t->phase = 3;
-    finished(t);
+    onFinished(t);
     maybeReleaseStart();
     maybeReleaseHandIn();
 }

@@ -5,13 +5,17 @@
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QMutex>
 #include <QObject>
 #include <QProcess>
 #include <QStringList>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 
 #include <array>
+#include <functional>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -19,7 +23,8 @@ class Simulation;
 
 // One examinee's terminal, following the real program's sequence of requests. It keeps
 // one connection; when that breaks with a request outstanding it connects again and
-// sends the request once more, as DataPipe does.
+// sends the request once more, as DataPipe does. Terminals live on the simulation's
+// terminal threads; what the simulation reads of them while they run is guarded.
 class Terminal : public QObject
 {
     Q_OBJECT
@@ -38,11 +43,12 @@ public:
     QString workingCopyPath() const;
     QString handedInPath() const;
     // Answers of each save, in order; a save's number is its position + 1.
-    const QStringList& savedAnswers() const { return m_history; }
+    QStringList savedAnswers() const;
     int ackedFileSave() const { return m_ackedFile; }
     int ackedRowSave() const { return m_ackedRow; }
     bool failed() const { return m_failed; }
     // How far the terminal got: 0 logging in, 1 at the start, 2 started, 3 saved, 4 handed in.
+    // Kept by the simulation on its own thread.
     int phase = 0;
     double saveOffsetS = 0;  // simulated seconds after the start of its first save
     static QString answersOf(const QDomDocument& doc);
@@ -63,11 +69,12 @@ private:
     bool m_waiting = false;
     QElapsedTimer m_sent;
     QDomDocument m_paper;
+    mutable QMutex m_historyLock;
     QStringList m_history;
     int m_saving = 0;
-    int m_ackedFile = 0;
-    int m_ackedRow = 0;
-    bool m_failed = false;
+    std::atomic<int> m_ackedFile{0};
+    std::atomic<int> m_ackedRow{0};
+    std::atomic<bool> m_failed{false};
 };
 
 // Starts, kills and restarts the real exam-service of a service directory.
@@ -100,6 +107,7 @@ public:
     struct Options
     {
         int terminals = 200;
+        int threads = 4;         // terminal threads of the load generator
         int examMinutes = 5;     // simulated: a save every 30 s
         double timeScale = 10;   // simulated seconds per real second
         int kills = 0;
@@ -113,12 +121,14 @@ public:
     // Plays the whole exam; false when it could not be played to the end.
     bool run();
 
+    // Called by terminals on their threads; carried out on the simulation's thread.
     void record(int kind, double ms, bool ok);
     void arrived(Terminal* t);
     void started(Terminal* t);
     void savesDone(Terminal* t);
     void finished(Terminal* t);
     void dropped(Terminal* t);
+    // Called on t's thread.
     void scheduleSave(Terminal* t, int number);
     int saveCount() const { return m_options.examMinutes * 2; }
 
@@ -134,7 +144,17 @@ public:
     QStringList killChecks() const { return m_killChecks; }
     ServiceControl& service() { return m_service; }
 
+signals:
+    // The whole hall has its papers and the timed saves begin; and they are all done.
+    void savingBegan();
+    void savingEnded();
+
 private:
+    void onArrived(Terminal* t);
+    void onStarted(Terminal* t);
+    void onSavesDone(Terminal* t);
+    void onFinished(Terminal* t);
+    void onDropped(Terminal* t);
     void maybeReleaseStart();
     void maybeReleaseHandIn();
     void scheduleKills(double fromMs, double spanMs, int count);
@@ -142,7 +162,10 @@ private:
     void checkAcknowledged(const std::vector<std::pair<int, int>>& ackedAtKill);
 
     void startHostileClients();
+    // Runs fn on the simulation's thread.
+    void later(std::function<void()> fn);
 
+    std::vector<std::unique_ptr<QThread>> m_threads;
     Options m_options;
     ServiceControl m_service;
     std::vector<std::unique_ptr<QTcpSocket>> m_hostile;
@@ -157,7 +180,7 @@ private:
     int m_finished = 0;
     QElapsedTimer m_clock;
     double m_startRelease = 0;
-    double m_savesFrom = 0;
+    std::atomic<double> m_savesFrom{0};
     double m_startBurst = 0;
     double m_handInRelease = 0;
     double m_handInBurst = 0;
