@@ -481,7 +481,11 @@ void Simulation::maybeReleaseHandIn()
     // Time is up for the whole hall at once.
     m_handInReleased = true;
     m_handInRelease = m_clock.nsecsElapsed() / 1e6;
-    scheduleKills(m_handInRelease, 1500, m_options.kills / 4);
+    // A hand-in burst may last well under a second: these kills follow its progress
+    // instead of the clock, between a tenth and two thirds of the hall handed in.
+    const int handKills = m_options.kills / 4;
+    for (int k = 0; k < handKills; ++k)
+        m_handInKillsAt.push_back(int(m_terminals.size() * (0.1 + 0.57 * k / qMax(1, handKills - 1))));
     for (auto& terminal : m_terminals)
         if (!terminal->failed())
             QMetaObject::invokeMethod(terminal.get(), [t = terminal.get()] { t->handIn(); });
@@ -495,6 +499,10 @@ void Simulation::finished(Terminal* t)
 void Simulation::onFinished(Terminal* t)
 {
     t->phase = 4;
+    while (!m_handInKillsAt.empty() && m_finished + 1 >= m_handInKillsAt.front()) {
+        m_handInKillsAt.erase(m_handInKillsAt.begin());
+        killAndRestart();
+    }
     if (++m_finished == int(m_terminals.size()))
         m_handInBurst = (m_clock.nsecsElapsed() / 1e6 - m_handInRelease) / 1e3;
 }

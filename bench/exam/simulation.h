@@ -187,6 +187,7 @@ private:
     double m_wall = 0;
     qint64 m_peakKiB = 0;
     int m_killsDone = 0;
+    std::vector<int> m_handInKillsAt;  // hand-ins done at which the service is killed
     QStringList m_problems;
     QStringList m_killChecks;
 };
