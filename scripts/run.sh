@@ -16,7 +16,9 @@ if [ ! -f "$DB" ]; then
     "$SERVICE_DIR/exam-dbinit" "$DB" --demo
 fi
 echo "Exam service directory: $SERVICE_DIR (database: $DB)"
-echo "Listening on TCP port 1103 of every address of this machine."
+ADDRESSES=$(hostname -I 2>/dev/null || true)
+echo "The service listens on TCP port 1103 of every address of this machine: ${ADDRESSES:-127.0.0.1}"
+echo "Terminals on other machines: put one of these addresses in their ip.ini."
 
 if [ -z "$DISPLAY" ] && [ -z "$WAYLAND_DISPLAY" ]; then
     echo "No display found: starting the exam service alone, without windows. Stop it with Ctrl+C."

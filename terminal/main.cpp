@@ -5,9 +5,9 @@
 #include "serveraddressfile.h"
 #include "setserveripdlg.h"
 #include "tcpclient.h"
+#include "terminalappearance.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QTranslator>
 
 int main(int argc, char* argv[])
@@ -16,12 +16,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("exam-terminal"));
 
     QTranslator translator;
-    if (translator.load(QStringLiteral("qt_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&translator);
-
-    QFont font = QApplication::font();
-    font.setPointSize(12);
-    QApplication::setFont(font);
+    TerminalAppearance::apply(translator);
 
     GlobalData::g_serverip = ServerAddressFile::read(KitSet::getLocalIp());
     TcpClient client;

@@ -49,20 +49,14 @@ std::vector<double> idleRoundTrips(const RequestMsg& msg, int n)
 {
     std::vector<double> ms;
     QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, 1103);
-    if (!socket.waitForConnected(3000))
+    if (!SaveProbe::connectToService(socket))
         return ms;
     const QByteArray frame = Frame::prependSize(msg.serialize());
     for (int i = 0; i < n; ++i) {
-        QElapsedTimer t;
-        t.start();
-        socket.write(frame);
-        Frame::Reader reader;
-        while (!reader.hasFrame() && socket.waitForReadyRead(10000))
-            reader.append(socket.readAll());
-        if (!reader.hasFrame())
+        double one = 0;
+        if (SaveProbe::roundTrip(socket, frame, &one).isNull())
             break;
-        ms.push_back(t.nsecsElapsed() / 1e6);
+        ms.push_back(one);
     }
     return ms;
 }
@@ -70,14 +64,9 @@ std::vector<double> idleRoundTrips(const RequestMsg& msg, int n)
 QByteArray roundTrip(const RequestMsg& msg)
 {
     QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, 1103);
-    if (!socket.waitForConnected(3000))
-        return QByteArray();
-    socket.write(Frame::prependSize(msg.serialize()));
-    Frame::Reader reader;
-    while (!reader.hasFrame() && socket.waitForReadyRead(30000))
-        reader.append(socket.readAll());
-    return reader.hasFrame() ? reader.takeFrame() : QByteArray();
+    double ms = 0;
+    return SaveProbe::connectToService(socket) ? SaveProbe::roundTrip(socket, Frame::prependSize(msg.serialize()), &ms)
+                                               : QByteArray();
 }
 
 struct Verdict

@@ -17,8 +17,9 @@ QByteArray frameOf(const QString& operate, const QString& cmd, const QByteArray&
     return Frame::prependSize(msg.serialize());
 }
 
-// One round trip; the reply payload, or a null array when none came.
-QByteArray roundTrip(QTcpSocket& socket, const QByteArray& frame, double* ms)
+} // namespace
+
+QByteArray SaveProbe::roundTrip(QTcpSocket& socket, const QByteArray& frame, double* ms)
 {
     QElapsedTimer timer;
     timer.start();
@@ -30,7 +31,7 @@ QByteArray roundTrip(QTcpSocket& socket, const QByteArray& frame, double* ms)
     return reader.hasFrame() ? reader.takeFrame() : QByteArray();
 }
 
-bool connectProbe(QTcpSocket& socket)
+bool SaveProbe::connectToService(QTcpSocket& socket)
 {
     socket.connectToHost(QHostAddress::LocalHost, 1103);
     if (!socket.waitForConnected(3000))
@@ -38,8 +39,6 @@ bool connectProbe(QTcpSocket& socket)
     socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     return true;
 }
-
-} // namespace
 
 SaveProbe::SaveProbe(QByteArray paperXml, QString paperPath, QString rowSql)
     : m_paperFrame(frameOf(QStringLiteral("WriteCryptFile"), paperPath, paperXml))
@@ -74,12 +73,12 @@ void SaveProbe::start(int pauseMs)
     m_times = Times();
     m_thread = std::thread([this, pauseMs] {
         QTcpSocket socket;
-        connectProbe(socket);
+        connectToService(socket);
         while (m_running) {
             // The service may have been killed and restarted meanwhile.
             if (socket.state() != QAbstractSocket::ConnectedState) {
                 socket.abort();
-                connectProbe(socket);
+                connectToService(socket);
             }
             save(socket, m_times);
             std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
@@ -98,7 +97,7 @@ SaveProbe::Times SaveProbe::run(int count)
 {
     Times times;
     QTcpSocket socket;
-    if (!connectProbe(socket)) {
+    if (!connectToService(socket)) {
         ++times.failures;
         return times;
     }

@@ -30,6 +30,11 @@ public:
     // count saves on the calling thread, back to back.
     Times run(int count);
 
+    // A blocking client connection to the service, and one request on it: the reply
+    // payload, or a null array when none came; *ms is the round trip.
+    static bool connectToService(class QTcpSocket& socket);
+    static QByteArray roundTrip(class QTcpSocket& socket, const QByteArray& frame, double* ms);
+
 private:
     void save(class QTcpSocket& socket, Times& times);
 

@@ -207,8 +207,16 @@ RequestServer::RequestServer(QObject* parent)
 RequestServer::~RequestServer()
 {
     m_server->close();
-    // Running requests deliver their replies to live connections; only then do the
-    // connection threads close them.
+    // First no connection may start a request any more; then the running requests
+    // finish and deliver their replies to connections that still exist; only then do
+    // the connections go with their threads.
+    for (auto& thread : m_threads) {
+        QObject* context = thread->context;
+        QMetaObject::invokeMethod(context, [context] {
+            for (auto* connection : context->findChildren<ClientConnection*>(Qt::FindDirectChildrenOnly))
+                connection->close();
+        }, Qt::BlockingQueuedConnection);
+    }
     m_executor.reset();
     m_threads.clear();
 }

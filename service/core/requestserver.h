@@ -39,6 +39,10 @@ public:
     ClientConnection(QTcpSocket* socket, RequestExecutor* executor, QObject* parent = nullptr);
     ~ClientConnection() override;
 
+    // Drops the client and serves nothing more; the object goes once no request of it
+    // is running.
+    void close();
+
 signals:
     void closed(ClientConnection* connection);
 
@@ -53,7 +57,6 @@ private:
     void serveFrames();
     void finishRequest(const QByteArray& reply);
     void sendData(const QByteArray& payload);
-    void close();
 
     QTcpSocket* m_socket;
     RequestExecutor* m_executor;

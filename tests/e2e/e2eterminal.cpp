@@ -11,11 +11,11 @@
 #include "paperviewfrm.h"
 #include "questionpanel.h"
 #include "serveraddressfile.h"
+#include "terminalappearance.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -278,13 +278,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     WindowManager windowManager;
     QApplication::setApplicationName(QStringLiteral("exam-terminal"));
-    // The terminal's own start-up: Qt's Chinese texts and the 12-point font.
+    // The terminal's own start-up.
     QTranslator translator;
-    if (translator.load(QStringLiteral("qt_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&translator);
-    QFont font = QApplication::font();
-    font.setPointSize(12);
-    QApplication::setFont(font);
+    TerminalAppearance::apply(translator);
     QStandardPaths::setTestModeEnabled(true);
     E2ETerminal terminal;
     return QTest::qExec(&terminal, argc, argv);

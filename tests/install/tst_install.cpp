@@ -2,6 +2,7 @@
 // service run on a service directory of its own with --service-dir.
 #include "datapipe.h"
 #include "globaldata.h"
+#include "serviceprocesses.h"
 #include "tcpclient.h"
 
 #include <QProcess>
@@ -27,11 +28,10 @@ private:
     // Runs an installed program without any library path of the build: it has to find
     // its libraries through its own run path.
     QProcess* startInstalled(const QString& program, const QStringList& args);
-    static bool waitListening(int timeoutMs = 10000);
 
     QTemporaryDir m_prefix;
     std::unique_ptr<QTemporaryDir> m_serviceDir;
-    QList<QProcess*> m_processes;
+    ServiceProcesses m_processes;
 };
 
 void TestInstall::initTestCase()
@@ -54,44 +54,16 @@ void TestInstall::init()
 void TestInstall::cleanup()
 {
     DataPipe::resetConnection();
-    for (QProcess* p : m_processes) {
-        if (p->state() != QProcess::NotRunning) {
-            p->kill();
-            p->waitForFinished(5000);
-        }
-        delete p;
-    }
-    m_processes.clear();
+    m_processes.killAll();
     m_serviceDir.reset();
 }
 
 QProcess* TestInstall::startInstalled(const QString& program, const QStringList& args)
 {
-    auto* process = new QProcess;
-    m_processes.append(process);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("LD_LIBRARY_PATH");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    process->setProcessEnvironment(env);
     // Neither the prefix nor the service directory: the data must go where it is told.
-    process->setWorkingDirectory(QDir::tempPath());
-    process->start(installed("bin/" + program), args);
-    process->waitForStarted(5000);
-    return process;
-}
-
-bool TestInstall::waitListening(int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, TcpClient::Port);
-        if (probe.waitForConnected(200))
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
+    return m_processes.start(installed("bin/" + program), args, QDir::tempPath(), env);
 }
 
 void TestInstall::layoutBelowThePrefix_data()
@@ -147,7 +119,7 @@ void TestInstall::installedServiceServesTheDirectoryGiven()
     QCOMPARE(dbinit->exitCode(), 0);
 
     QProcess* service = startInstalled("exam-service", {"--service-dir", dir});
-    QVERIFY2(waitListening(), service->readAllStandardError().constData());
+    QVERIFY2(ServiceProcesses::waitListening(), service->readAllStandardError().constData());
     QCOMPARE(DataPipe::execScalar("select count(*) from code_onlinestate").toInt(), 3);
     QVERIFY(DataPipe::writeFile("./logo.png", QByteArray("logo")));
     QVERIFY(DataPipe::copyFile("./data/zevanoexam.db", "./data_bak/b.bak"));

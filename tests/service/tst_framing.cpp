@@ -24,6 +24,7 @@ private slots:
     void mixedPipelineIsAnsweredInOrder();
     void longQueryHoldsUpNeitherFilesNorOtherSockets();
     void clientLeavingMidRequestHarmsNobody();
+    void stoppingWithRequestsRunningIsClean();
 
 private:
     QTcpSocket* connectClient();
@@ -270,6 +271,26 @@ void TestFraming::clientLeavingMidRequestHarmsNobody()
     QCOMPARE(readFrame(next, 60000).mid(4), QByteArray("[\"still here\"]"));
     next->write(frameOf("WriteFile", "./attach/after.txt", {}, "written"));
     QCOMPARE(readFrame(next).mid(4), QByteArray("1"));
+}
+
+void TestFraming::stoppingWithRequestsRunningIsClean()
+{
+    // The service goes down while file workers and the database thread still hold
+    // requests whose connections are about to go.
+    for (int round = 0; round < 5; ++round) {
+        QVERIFY(DataPipe::writeFile("./attach/block.bin", QByteArray(256 * 1024, 'b')));
+        QTcpSocket* busy = connectClient();
+        QByteArray burst;
+        for (int i = 0; i < 100; ++i)
+            burst += frameOf("ReadFile", "./attach/block.bin") + frameOf("ExecScalar", QString("select %1").arg(i));
+        busy->write(burst);
+        QVERIFY(busy->waitForReadyRead(5000));
+        m_service.stop();
+        QVERIFY(m_service.start());
+        QTcpSocket* next = connectClient();
+        next->write(frameOf("ExecScalar", "select 'after'"));
+        QCOMPARE(readFrame(next).mid(4), QByteArray("[\"after\"]"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFraming)

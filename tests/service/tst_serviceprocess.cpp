@@ -3,6 +3,7 @@
 #include "datapipe.h"
 #include "globaldata.h"
 #include "schema.h"
+#include "serviceprocesses.h"
 #include "tcpclient.h"
 
 #include <QProcess>
@@ -29,11 +30,10 @@ private:
     // program's own directory is the service directory.
     bool prepareServiceDir(bool withDatabase);
     QProcess* startService();
-    bool waitListening(int timeoutMs = 10000);
     void killService(QProcess* process);
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    QList<QProcess*> m_processes;
+    ServiceProcesses m_processes;
 };
 
 void TestServiceProcess::initTestCase()
@@ -53,14 +53,7 @@ void TestServiceProcess::init()
 void TestServiceProcess::cleanup()
 {
     DataPipe::resetConnection();
-    for (QProcess* p : m_processes) {
-        if (p->state() != QProcess::NotRunning) {
-            p->kill();
-            p->waitForFinished(5000);
-        }
-        delete p;
-    }
-    m_processes.clear();
+    m_processes.killAll();
     m_dir.reset();
 }
 
@@ -79,30 +72,9 @@ bool TestServiceProcess::prepareServiceDir(bool withDatabase)
 
 QProcess* TestServiceProcess::startService()
 {
-    auto* process = new QProcess;
-    m_processes.append(process);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("LD_LIBRARY_PATH", m_dir->path());
-    process->setProcessEnvironment(env);
-    process->setWorkingDirectory(m_dir->path());
-    process->start(m_dir->filePath("exam-service"), {});
-    process->waitForStarted(5000);
-    return process;
-}
-
-bool TestServiceProcess::waitListening(int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, TcpClient::Port);
-        if (probe.waitForConnected(200))
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
+    return m_processes.start(m_dir->filePath("exam-service"), {}, m_dir->path(), env);
 }
 
 void TestServiceProcess::killService(QProcess* process)
@@ -126,7 +98,7 @@ void TestServiceProcess::secondCopyIsRefusedAndFirstKeepsServing()
 {
     QVERIFY(prepareServiceDir(true));
     QProcess* first = startService();
-    QVERIFY(waitListening());
+    QVERIFY(ServiceProcesses::waitListening());
     QProcess* second = startService();
     QVERIFY(second->waitForFinished(10000));
     QCOMPARE(second->exitCode(), 0);
@@ -139,7 +111,7 @@ void TestServiceProcess::killedServiceRestartsAndKeepsWhatItAcknowledged()
 {
     QVERIFY(prepareServiceDir(true));
     QProcess* service = startService();
-    QVERIFY(waitListening());
+    QVERIFY(ServiceProcesses::waitListening());
     for (int i = 0; i < 200; ++i)
         QCOMPARE(DataPipe::execCommand("insert into exam_examnee(examneeId,examId,roomName) values(?,?,?)",
                                        {QString::number(i), "E1", "09:00:00保存"}), 1);
@@ -149,7 +121,7 @@ void TestServiceProcess::killedServiceRestartsAndKeepsWhatItAcknowledged()
     killService(service);
 
     startService();
-    QVERIFY2(waitListening(), "a service killed with -9 must start again at once");
+    QVERIFY2(ServiceProcesses::waitListening(), "a service killed with -9 must start again at once");
     QCOMPARE(DataPipe::execScalar("select count(*) from exam_examnee").toInt(), 200);
     QCOMPARE(DataPipe::execScalar("PRAGMA integrity_check").toString(), QString("ok"));
     QCOMPARE(DataPipe::cryptReadXml("./exampaper/E1/7/paper_7.ep").documentElement().firstChildElement().attribute("answer"),
@@ -160,19 +132,19 @@ void TestServiceProcess::clientCarriesOnAcrossARestart()
 {
     QVERIFY(prepareServiceDir(true));
     QProcess* service = startService();
-    QVERIFY(waitListening());
+    QVERIFY(ServiceProcesses::waitListening());
     QCOMPARE(DataPipe::execScalar("select 1").toInt(), 1);
     killService(service);
     QCOMPARE(DataPipe::execScalar("select 2").toInt(), -1);
 
     startService();
-    QVERIFY(waitListening());
+    QVERIFY(ServiceProcesses::waitListening());
     // Same process-wide connection object: it reconnects without being told.
     QCOMPARE(DataPipe::execScalar("select 3").toInt(), 3);
     service = m_processes.last();
     killService(service);
     startService();
-    QVERIFY(waitListening());
+    QVERIFY(ServiceProcesses::waitListening());
     QCOMPARE(DataPipe::execCommand("insert into examnee_info(examneeId) values('after-restart')"), 1);
 }
 

@@ -1,0 +1,10 @@
+#pragma once
+
+class QTranslator;
+
+// What every start of the terminal sets before its first window: Qt's own texts (button
+// captions of message boxes, dialogs) in Chinese and the terminal's 12-point font.
+namespace TerminalAppearance {
+// translator must outlive the application's windows.
+void apply(QTranslator& translator);
+}
