@@ -1,6 +1,7 @@
 #include "datapipe.h"
 
 #include "globaldata.h"
+#include "jsonnumber.h"
 #include "kitset.h"
 #include "tcpclient.h"
 
@@ -33,12 +34,8 @@ QDomDocument toDocument(const QByteArray& xml)
 QVariant jsonToVariant(const QJsonValue& value)
 {
     switch (value.type()) {
-    case QJsonValue::Double: {
-        const double d = value.toDouble();
-        if (d == double(qint64(d)) && qAbs(d) < 9.0e15)
-            return QVariant(qint64(d));
-        return QVariant(d);
-    }
+    case QJsonValue::Double:
+        return jsonNumber(value.toDouble());
     case QJsonValue::String:
         return value.toString();
     case QJsonValue::Bool:

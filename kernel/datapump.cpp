@@ -1,5 +1,7 @@
 #include "datapump.h"
 
+#include "filehelper.h"
+#include "jsonnumber.h"
 #include "jsonwriter.h"
 #include "schema.h"
 
@@ -15,8 +17,6 @@
 #include <QSqlRecord>
 #include <QUuid>
 
-#include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -68,12 +68,8 @@ QVariant jsonToSql(const QJsonValue& value)
     switch (value.type()) {
     case QJsonValue::Bool:
         return value.toBool() ? 1 : 0;
-    case QJsonValue::Double: {
-        const double d = value.toDouble();
-        if (d == std::floor(d) && std::fabs(d) < 9.0e15)
-            return QVariant(qint64(d));
-        return d;
-    }
+    case QJsonValue::Double:
+        return jsonNumber(value.toDouble());
     case QJsonValue::String:
         return value.toString();
     default:
@@ -102,12 +98,6 @@ bool fileIsServable(const QString& path)
     }
     QSqlDatabase::removeDatabase(connection);
     return ok;
-}
-
-// Atomically puts from in place of to (POSIX rename replaces an existing file).
-bool replaceFile(const QString& from, const QString& to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 } // namespace
@@ -319,7 +309,7 @@ bool DataPump::backupDatabase(const QString& targetPath)
         QFile::remove(temp);
         return false;
     }
-    if (!replaceFile(temp, targetPath)) {
+    if (!FileHelper::replaceFile(temp, targetPath)) {
         QFile::remove(temp);
         return false;
     }
@@ -339,7 +329,7 @@ bool DataPump::restoreDatabase(const QString& sourcePath)
     // The old log belongs to the old file; replaying it over the restored one would corrupt it.
     QFile::remove(live + QStringLiteral("-wal"));
     QFile::remove(live + QStringLiteral("-shm"));
-    const bool replaced = replaceFile(temp, live);
+    const bool replaced = FileHelper::replaceFile(temp, live);
     if (!replaced)
         QFile::remove(temp);
     return createSqliteConnection() && replaced;

@@ -93,12 +93,13 @@ QString resolveExisting(const QString& path)
     return canonical.isEmpty() ? QString() : canonical + rest;
 }
 
-bool replaceFile(const QString& from, const QString& to)
+} // namespace
+
+bool FileHelper::replaceFile(const QString& from, const QString& to)
 {
+    // POSIX rename replaces an existing file in one step.
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
-
-} // namespace
 
 QString FileHelper::mapPath(const QString& serviceDir, const QString& clientPath)
 {

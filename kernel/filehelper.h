@@ -21,6 +21,9 @@ public:
     // copy (backup, restore) but never write or delete directly.
     static bool isDatabaseFile(const QString& mappedPath);
 
+    // Atomically puts the file from in place of to (an existing to is replaced whole).
+    static bool replaceFile(const QString& from, const QString& to);
+
     // "1" when the whole content was stored (atomically: never half a file), else "0".
     QByteArray writeFile(const QString& path, const QByteArray& data);
     // The content, empty when there is no such file.

@@ -1,5 +1,7 @@
 #include "kitset.h"
 
+#include "jsonnumber.h"
+
 #include <QBuffer>
 #include <QHash>
 #include <QHostAddress>
@@ -100,11 +102,8 @@ QString cellText(const QJsonValue& value)
     case QJsonValue::String:
         return value.toString();
     case QJsonValue::Double: {
-        const double d = value.toDouble();
-        // Integers stay integers: 12 not 12.0, and large ids keep every digit.
-        if (d == double(qint64(d)) && qAbs(d) < 9.0e15)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', 15);
+        const QVariant number = jsonNumber(value.toDouble());
+        return number.typeId() == QMetaType::LongLong ? number.toString() : QString::number(number.toDouble(), 'g', 15);
     }
     case QJsonValue::Bool:
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
