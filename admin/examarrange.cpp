@@ -6,6 +6,7 @@
 #include "examaddexamnee.h"
 #include "examissue.h"
 #include "examroster.h"
+#include "examtree.h"
 #include "kitset.h"
 #include "prompt.h"
 #include "scancarddlg.h"
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDateTime>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -77,31 +77,12 @@ void ExamArrange::setRowActions(bool enabled)
 
 void ExamArrange::iniTree()
 {
-    QStandardItemModel exams;
-    DataPipe::execQuery(QStringLiteral("select examId,examName,startDate,endDate from exam_list"),
-                        {"examId", "examName", "startDate", "endDate"}, &exams);
-    ui->treeWidget->clear();
-    auto* current = new QTreeWidgetItem(FolderItem);
-    current->setText(0, QStringLiteral("本期考试"));
-    current->setIcon(0, QIcon(":/res/folder16.png"));
-    auto* past = new QTreeWidgetItem(FolderItem);
-    past->setText(0, QStringLiteral("往期考试"));
-    past->setIcon(0, QIcon(":/res/folder16.png"));
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int row = 0; row < exams.rowCount(); ++row) {
-        const QDateTime end = QDateTime::fromString(exams.index(row, 3).data().toString(), "yyyy-MM-dd HH:mm:ss");
-        auto* exam = new QTreeWidgetItem(end.isValid() && end < now ? past : current, ExamItem);
-        exam->setText(0, exams.index(row, 1).data().toString());
-        exam->setData(0, Qt::UserRole, exams.index(row, 0).data().toString());
-        exam->setIcon(0, QIcon(":/res/calenda.png"));
-    }
-    ui->treeWidget->addTopLevelItems({current, past});
-    current->setExpanded(true);
+    ExamTree::fillByPeriod(ui->treeWidget);
 }
 
 void ExamArrange::on_treeWidget_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem*)
 {
-    if (!current || current->type() != ExamItem) {
+    if (!current || current->type() != ExamTree::ExamItem) {
         setExamActions(false);
         return;
     }
@@ -134,7 +115,7 @@ void ExamArrange::sortByHeader(int column)
 
 void ExamArrange::on_treeWidget_itemPressed(QTreeWidgetItem* item, int)
 {
-    if (QApplication::mouseButtons() != Qt::RightButton || !item || item->type() != ExamItem)
+    if (QApplication::mouseButtons() != Qt::RightButton || !item || item->type() != ExamTree::ExamItem)
         return;
     QMenu menu;
     menu.setStyleSheet(kMenuStyle);
@@ -274,7 +255,7 @@ void ExamArrange::on_actionExcel_triggered()
 void ExamArrange::on_actionEditExam_triggered()
 {
     QTreeWidgetItem* item = ui->treeWidget->currentItem();
-    if (!item || item->type() != ExamItem)
+    if (!item || item->type() != ExamTree::ExamItem)
         return;
     ExamIssue dialog;
     dialog.setExamInfo(item->data(0, Qt::UserRole).toString());
@@ -284,7 +265,7 @@ void ExamArrange::on_actionEditExam_triggered()
 void ExamArrange::on_actionDel_triggered()
 {
     QTreeWidgetItem* item = ui->treeWidget->currentItem();
-    if (!item || item->type() != ExamItem)
+    if (!item || item->type() != ExamTree::ExamItem)
         return;
     if (Prompt::question(this, QStringLiteral("询问"), QStringLiteral("确认要删除当前考试吗？")) == QMessageBox::No)
         return;

@@ -18,7 +18,6 @@ class ExamArrange : public QMainWindow
 {
     Q_OBJECT
 public:
-    enum ItemType { FolderItem = 1001, ExamItem = 1002 };
 
     explicit ExamArrange(QWidget* parent = nullptr);
     ~ExamArrange() override;

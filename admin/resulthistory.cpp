@@ -5,6 +5,7 @@
 #include "carryrangedlg.h"
 #include "customsortfilterproxy.h"
 #include "datapipe.h"
+#include "examtree.h"
 #include "kitset.h"
 #include "listtable.h"
 #include "prompt.h"
@@ -14,8 +15,6 @@
 #include <QStandardItemModel>
 
 namespace {
-const int kFolderItem = 1001;
-const int kExamItem = 1002;
 const int kScoreColumn = 4;
 }
 
@@ -54,21 +53,7 @@ ResultHistory::~ResultHistory()
 
 void ResultHistory::iniTree()
 {
-    ui->treeWidget->clear();
-    QStandardItemModel exams;
-    DataPipe::execQuery(QStringLiteral("select examId,examName,startDate,endDate from exam_history"),
-                        {QStringLiteral("examId"), QStringLiteral("examName"), QStringLiteral("startDate"),
-                         QStringLiteral("endDate")},
-                        &exams);
-    auto* all = new QTreeWidgetItem(ui->treeWidget, QStringList(QStringLiteral("所有考试")), kFolderItem);
-    all->setIcon(0, QIcon(QStringLiteral(":/res/folder16.png")));
-    const QIcon calendar(QStringLiteral(":/res/calenda.png"));
-    for (int row = 0; row < exams.rowCount(); ++row) {
-        auto* exam = new QTreeWidgetItem(all, QStringList(exams.item(row, 1)->text()), kExamItem);
-        exam->setIcon(0, calendar);
-        exam->setData(0, Qt::UserRole, exams.item(row, 0)->text());
-    }
-    all->setExpanded(true);
+    ExamTree::fillArchive(ui->treeWidget, QStringLiteral("所有考试"));
 }
 
 void ResultHistory::loadData()
@@ -83,7 +68,7 @@ void ResultHistory::loadData()
 
 void ResultHistory::on_treeWidget_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem*)
 {
-    if (!current || current->type() != kExamItem)
+    if (!current || current->type() != ExamTree::ExamItem)
         return;
     m_examId = current->data(0, Qt::UserRole).toString();
     m_examName = current->text(0);

@@ -4,6 +4,7 @@
 #include "answeredpaper.h"
 #include "customsortfilterproxy.h"
 #include "datapipe.h"
+#include "examtree.h"
 #include "kitset.h"
 #include "listtable.h"
 #include "paperengin.h"
@@ -14,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QCursor>
-#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QGuiApplication>
@@ -24,8 +24,6 @@
 #include <QStandardItemModel>
 
 namespace {
-const int kFolderItem = 1001;
-const int kExamItem = 1002;
 const int kTimestampColumn = 3;
 const int kScoreColumn = 4;
 const int kPaperColumn = 5;
@@ -76,30 +74,8 @@ ResultManage::~ResultManage()
 
 void ResultManage::iniTree()
 {
-    ui->treeWidget->clear();
-    QStandardItemModel exams;
-    DataPipe::execQuery(QStringLiteral("select examId,examName,startDate,endDate from exam_list"),
-                        {QStringLiteral("examId"), QStringLiteral("examName"), QStringLiteral("startDate"),
-                         QStringLiteral("endDate")},
-                        &exams);
-    const QIcon folder(QStringLiteral(":/res/folder16.png"));
-    const QIcon calendar(QStringLiteral(":/res/calenda.png"));
-    auto* current = new QTreeWidgetItem(QStringList(QStringLiteral("本期考试")), kFolderItem);
-    auto* past = new QTreeWidgetItem(QStringList(QStringLiteral("往期考试")), kFolderItem);
-    current->setIcon(0, folder);
-    past->setIcon(0, folder);
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int row = 0; row < exams.rowCount(); ++row) {
-        auto* exam = new QTreeWidgetItem(QStringList(exams.item(row, 1)->text()), kExamItem);
-        exam->setIcon(0, calendar);
-        exam->setData(0, Qt::UserRole, exams.item(row, 0)->text());
-        const QDateTime end = QDateTime::fromString(exams.item(row, 3)->text(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        (end.isValid() && end < now ? past : current)->addChild(exam);
-    }
-    ui->treeWidget->addTopLevelItem(current);
-    ui->treeWidget->addTopLevelItem(past);
-    current->setExpanded(true);
-    past->setExpanded(true);
+    ExamTree::fillByPeriod(ui->treeWidget);
+    ui->treeWidget->expandAll();
 }
 
 void ResultManage::loadData()
@@ -114,7 +90,7 @@ void ResultManage::loadData()
 
 void ResultManage::on_treeWidget_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem*)
 {
-    if (!current || current->type() != kExamItem)
+    if (!current || current->type() != ExamTree::ExamItem)
         return;
     m_examId = current->data(0, Qt::UserRole).toString();
     m_examName = current->text(0);

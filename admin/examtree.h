@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class QTreeWidget;
+
+// The exam tree of the console's exam and result pages: exams as items below folders,
+// each exam item holding its examId in Qt::UserRole and its name as text.
+namespace ExamTree {
+
+enum ItemType { FolderItem = 1001, ExamItem = 1002 };
+
+// The published exams of exam_list below "本期考试" and, once their end date has passed,
+// "往期考试"; the first folder is expanded.
+void fillByPeriod(QTreeWidget* tree);
+
+// The archived exams of exam_history below one expanded folder named title.
+void fillArchive(QTreeWidget* tree, const QString& title);
+
+} // namespace ExamTree
