@@ -4,6 +4,7 @@
 #include "backupfilename.h"
 #include "datapipe.h"
 #include "kitset.h"
+#include "listtable.h"
 #include "prompt.h"
 
 #include <QDateTime>
@@ -25,11 +26,8 @@ DataBackupDlg::DataBackupDlg(QWidget* parent)
 {
     ui->setupUi(this);
     ui->tableView->setModel(&m_model);
-    ui->tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ui->tableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListTable::setReadOnlyRows(ui->tableView);
     ui->tableView->setAlternatingRowColors(true);
-    ui->tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ui->tableView->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section {background-color: #fcfcfc;}"));
     loadFileList();
     ui->tableView->setColumnWidth(0, 360);
     ui->tableView->horizontalHeader()->setStretchLastSection(true);

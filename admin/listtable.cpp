@@ -10,13 +10,18 @@
 
 #include <memory>
 
-void ListTable::setUp(QTableView* view, QSortFilterProxyModel* proxy)
+void ListTable::setReadOnlyRows(QTableView* view)
 {
-    view->setModel(proxy);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section {background-color: #fcfcfc;}"));
+}
+
+void ListTable::setUp(QTableView* view, QSortFilterProxyModel* proxy)
+{
+    view->setModel(proxy);
+    setReadOnlyRows(view);
     view->horizontalHeader()->setSectionsClickable(true);
     proxy->setFilterKeyColumn(-1);
     proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);

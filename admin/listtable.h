@@ -7,12 +7,13 @@ class QStandardItemModel;
 class QTableView;
 class TableHeader;
 
-// The look and behaviour the console's result lists share.
+// The look and behaviour the console's lists share.
 class ListTable
 {
 public:
-    // Whole rows, extended selection, no editing, the console's header style; a click
-    // on a column header sorts by it, the order flipping with every click. The proxy
+    // Whole rows, extended selection, no editing and the console's header style.
+    static void setReadOnlyRows(QTableView* view);
+    // setReadOnlyRows on a proxy over the list; a click on a column header sorts by it, the order flipping with every click. The proxy
     // filters over all columns without letter case.
     static void setUp(QTableView* view, QSortFilterProxyModel* proxy);
     // The search text as the proxy's filter expression.

@@ -14,7 +14,6 @@ list(APPEND ADMIN_CLASSES
     marktally
     answeredpaper
     resultsql
-    listtable
     archivecarry
     practicesql
 )

@@ -2,6 +2,7 @@
 #include "ui_subjectattach.h"
 
 #include "datapipe.h"
+#include "listtable.h"
 #include "prompt.h"
 #include "kitset.h"
 
@@ -21,11 +22,8 @@ SubjectAttach::SubjectAttach(QWidget* parent)
 {
     ui->setupUi(this);
     ui->tableView->setModel(&m_model);
-    ui->tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ui->tableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListTable::setReadOnlyRows(ui->tableView);
     ui->tableView->setAlternatingRowColors(true);
-    ui->tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ui->tableView->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section {background-color: #fcfcfc;}"));
     ui->progressBar->setValue(0);
     buildTreeHeader();
     loadFileList();

@@ -4,6 +4,7 @@
 #include "common.h"
 #include "datapipe.h"
 #include "kitset.h"
+#include "listtable.h"
 #include "prompt.h"
 #include "questionimport.h"
 #include "questionstore.h"
@@ -44,11 +45,8 @@ TFmSubject::TFmSubject(const QString& storeId, QWidget* parent)
     m_proxy.setFilterKeyColumn(-1);
     m_proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
     ui->tableView->setModel(&m_proxy);
-    ui->tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ui->tableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListTable::setReadOnlyRows(ui->tableView);
     ui->tableView->setAlternatingRowColors(true);
-    ui->tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ui->tableView->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section {background-color: #fcfcfc;}"));
     ui->tableView->setSortingEnabled(true);
     ui->tableView->sortByColumn(0, Qt::AscendingOrder);
     connect(ui->tableView->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFmSubject::sortBy);

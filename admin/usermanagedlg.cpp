@@ -3,6 +3,7 @@
 
 #include "datapipe.h"
 #include "kitset.h"
+#include "listtable.h"
 #include "prompt.h"
 
 UserManageDlg::UserManageDlg(QWidget* parent)
@@ -15,10 +16,7 @@ UserManageDlg::UserManageDlg(QWidget* parent)
     m_header.AddColumn(QStringLiteral("密码"), QStringLiteral("pwd"), 120);
     m_header.AddColumn(QStringLiteral("模块权限"), QStringLiteral("auth"), 140);
     ui->tableView->setModel(&m_model);
-    ui->tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ui->tableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ui->tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ui->tableView->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section {background-color: #fcfcfc;}"));
+    ListTable::setReadOnlyRows(ui->tableView);
     connect(ui->tableView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &UserManageDlg::do_currrentRowChanged);
     loadData();
