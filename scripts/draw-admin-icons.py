@@ -7,11 +7,9 @@ PNGs are committed. The console's own names start with "admin_"; the others are 
 names its forms use.
 """
 import math
-import os
-import struct
-import zlib
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "res")
+import iconfiles
+
 SAMPLES = 4
 
 BLUE = (44, 98, 168, 255)
@@ -105,21 +103,9 @@ class Canvas:
                 self.blend(x, y, colour, 1.0)
 
     def save(self, name):
-        raw = bytearray()
-        for y in range(self.height):
-            raw.append(0)
-            for x in range(self.width):
-                p = self.px[y * self.width + x]
-                raw += bytes((int(round(p[0])), int(round(p[1])), int(round(p[2])), int(round(p[3] * 255))))
-
-        def chunk(tag, data):
-            return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-
-        data = b"\x89PNG\r\n\x1a\n"
-        data += chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0))
-        data += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-        with open(os.path.join(OUT, name), "wb") as f:
-            f.write(data)
+        iconfiles.write(name, iconfiles.png_bytes(
+            [[tuple(int(round(v)) for v in p[:3]) + (int(round(p[3] * 255)),)
+              for p in self.px[y * self.width:(y + 1) * self.width]] for y in range(self.height)]))
 
 
 def person(c, cx, top, scale, colour):
@@ -237,7 +223,6 @@ def console_icon():
 
 
 if __name__ == "__main__":
-    os.makedirs(OUT, exist_ok=True)
     title_band()
     key_icon()
     add_person_icon()

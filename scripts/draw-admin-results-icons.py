@@ -7,11 +7,8 @@ sampled 4x4 per pixel for smooth edges. Run it again after changing a drawing; t
 files are committed. Every file name starts with "result_"; resources/admin-results.qrc
 gives them the names the forms use.
 """
-import os
-import struct
-import zlib
+import iconfiles
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "res")
 SIZE = 16
 SAMPLES = 4
 
@@ -80,26 +77,9 @@ class Canvas:
         mix = lambda n, o: round((n * na + o * oa * (1 - na)) / out)
         self.px[y][x] = (mix(rgba[0], r), mix(rgba[1], g), mix(rgba[2], b), round(out * 255))
 
-    def png(self):
-        raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in self.px)
-
-        def chunk(tag, data):
-            return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data))
-        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
-                + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-    def ico(self):
-        # One 32-bit bitmap entry: BGRA rows bottom-up, then an all-clear AND mask.
-        pixels = b"".join(bytes((p[2], p[1], p[0], p[3])) for row in reversed(self.px) for p in row)
-        mask = b"\0\0\0\0" * SIZE
-        bitmap = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE * 2, 1, 32, 0, len(pixels) + len(mask), 0, 0, 0, 0)
-        image = bitmap + pixels + mask
-        return struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", SIZE, SIZE, 0, 0, 1, 32, len(image), 22) + image
-
     def save(self, name):
-        data = self.ico() if name.endswith(".ico") else self.png()
-        with open(os.path.join(OUT, name), "wb") as f:
-            f.write(data)
+        rows = [list(row) for row in self.px]
+        iconfiles.write(name, iconfiles.ico_bytes(rows) if name.endswith(".ico") else iconfiles.png_bytes(rows))
 
 
 def folder():

@@ -4,23 +4,7 @@
 The icons are original drawings of this project (plain shapes), so they carry the
 project's own licence. Run it again after changing a drawing; the PNGs are committed.
 """
-import os
-import struct
-import zlib
-
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "res")
-
-
-def png(path, width, height, pixels):
-    raw = b"".join(b"\x00" + bytes(pixels[y * width * 4:(y + 1) * width * 4]) for y in range(height))
-
-    def chunk(tag, data):
-        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(data)
+import iconfiles
 
 
 class Canvas:
@@ -51,7 +35,9 @@ class Canvas:
                     self.put(x, y, rgba)
 
     def save(self, name):
-        png(os.path.join(OUT, name), self.size, self.size, self.px)
+        n = self.size
+        iconfiles.write(name, iconfiles.png_bytes(
+            [[tuple(self.px[(y * n + x) * 4:(y * n + x) * 4 + 4]) for x in range(n)] for y in range(n)]))
 
 
 def server():
@@ -64,5 +50,4 @@ def server():
 
 
 if __name__ == "__main__":
-    os.makedirs(OUT, exist_ok=True)
     server()

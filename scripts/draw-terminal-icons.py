@@ -6,11 +6,9 @@ some of them with .ico and .gif suffixes; those are written as real ICO and GIF 
 Run it again after changing a drawing; the files are committed.
 """
 import math
-import os
 import struct
-import zlib
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "res")
+import iconfiles
 
 BLUE = (38, 92, 160, 255)
 LIGHT_BLUE = (120, 170, 225, 255)
@@ -116,27 +114,11 @@ class Canvas:
 # --- file formats ------------------------------------------------------------------
 
 def write_png(name, canvas):
-    raw = b"".join(b"\x00" + bytes(v for p in row for v in p) for row in canvas.rows())
-
-    def chunk(tag, data):
-        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", canvas.w, canvas.h, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    with open(os.path.join(OUT, name), "wb") as f:
-        f.write(data)
+    iconfiles.write(name, iconfiles.png_bytes(canvas.rows()))
 
 
 def write_ico(name, canvas):
-    # One 32-bit BGRA bitmap entry with an all-zero AND mask (the alpha channel decides).
-    pixels = b"".join(bytes((p[2], p[1], p[0], p[3])) for row in reversed(canvas.rows()) for p in row)
-    mask_row = ((canvas.w + 31) // 32) * 4
-    mask = b"\x00" * (mask_row * canvas.h)
-    header = struct.pack("<IiiHHIIiiII", 40, canvas.w, canvas.h * 2, 1, 32, 0, len(pixels) + len(mask), 0, 0, 0, 0)
-    image = header + pixels + mask
-    entry = struct.pack("<BBBBHHII", canvas.w % 256, canvas.h % 256, 0, 0, 1, 32, len(image), 6 + 16)
-    with open(os.path.join(OUT, name), "wb") as f:
-        f.write(struct.pack("<HHH", 0, 1, 1) + entry + image)
+    iconfiles.write(name, iconfiles.ico_bytes(canvas.rows()))
 
 
 def write_gif(name, canvas):
@@ -180,8 +162,7 @@ def write_gif(name, canvas):
     data += b"".join(bytes(c) for c in table)
     data += b"\x21\xf9\x04\x01\x00\x00\x00\x00"  # graphic control: index 0 transparent
     data += b"\x2c" + struct.pack("<HHHHB", 0, 0, canvas.w, canvas.h, 0) + bytes([bits]) + blocks + b"\x00\x3b"
-    with open(os.path.join(OUT, name), "wb") as f:
-        f.write(data)
+    iconfiles.write(name, data)
 
 
 # --- drawings ------------------------------------------------------------------------
@@ -280,7 +261,6 @@ def login_banner():
 
 
 if __name__ == "__main__":
-    os.makedirs(OUT, exist_ok=True)
     for draw in (client_icon, exam_icon, section_icon, question_icon, save_icon, refresh_icon,
                  arrow_gif, ok_gif, login_banner):
         draw()
