@@ -41,13 +41,7 @@ ExamAddExamnee::~ExamAddExamnee()
 
 void ExamAddExamnee::iniTree()
 {
-    QStandardItemModel* groups = ExamineeGroups::buildModel(this);
-    if (!groups)
-        return;
-    QAbstractItemModel* old = ui->treeView->model();
-    ui->treeView->setModel(groups);
-    delete old;
-    ui->treeView->expandAll();
+    ExamineeGroups::showIn(ui->treeView);
 }
 
 void ExamAddExamnee::loadData()

@@ -5,6 +5,7 @@
 
 #include <QJsonDocument>
 #include <QStandardItemModel>
+#include <QTreeView>
 
 QStandardItemModel* ExamineeGroups::buildModel(QObject* parent)
 {
@@ -19,4 +20,15 @@ QStandardItemModel* ExamineeGroups::buildModel(QObject* parent)
     model->appendRow(root);
     KitSet::buildItemTreeMode(groups.array(), root, "parentId", "groupId", "groupName");
     return model;
+}
+
+void ExamineeGroups::showIn(QTreeView* view)
+{
+    QStandardItemModel* groups = buildModel(view);
+    if (!groups)
+        return;
+    QAbstractItemModel* old = view->model();
+    view->setModel(groups);
+    delete old;
+    view->expandAll();
 }

@@ -2,6 +2,7 @@
 
 class QObject;
 class QStandardItemModel;
+class QTreeView;
 
 // The examinee groups as a tree model: header "部门信息", the root "所有部门" (id
 // "root") and the groups below it, each with its id in Qt::UserRole.
@@ -10,4 +11,7 @@ class ExamineeGroups
 public:
     // A new model owned by parent; nullptr when the service gave no list of groups.
     static QStandardItemModel* buildModel(QObject* parent);
+    // Shows a fresh model in view, expanded, in place of its previous one; the view is
+    // left as it was when the service gave no list.
+    static void showIn(QTreeView* view);
 };

@@ -64,13 +64,7 @@ void TFmPerson::loadData()
 
 void TFmPerson::iniTree()
 {
-    QStandardItemModel* groups = ExamineeGroups::buildModel(this);
-    if (!groups)
-        return;
-    QAbstractItemModel* old = ui->treeView->model();
-    ui->treeView->setModel(groups);
-    delete old;
-    ui->treeView->expandAll();
+    ExamineeGroups::showIn(ui->treeView);
 }
 
 void TFmPerson::filterRows(const QString& text)
