@@ -72,11 +72,7 @@ bool DataPipe::send(const QString& operate, const QString& cmd, const QList<QVar
         g_lastOk = false;
         return false;
     }
-    RequestMsg msg;
-    msg.operate = operate;
-    msg.cmd = cmd;
-    msg.params = params;
-    msg.data = data;
+    const RequestMsg msg{operate, cmd, params, data};
     g_lastOk = c->request(msg, reply);
     if (!g_lastOk)
         reply->clear();

@@ -10,11 +10,7 @@ namespace {
 
 QByteArray frameOf(const QString& operate, const QString& cmd, const QByteArray& data = QByteArray())
 {
-    RequestMsg msg;
-    msg.operate = operate;
-    msg.cmd = cmd;
-    msg.data = data;
-    return Frame::prependSize(msg.serialize());
+    return Frame::prependSize(RequestMsg{operate, cmd, {}, data}.serialize());
 }
 
 } // namespace

@@ -24,12 +24,7 @@ namespace {
 RequestMsg request(const QString& operate, const QString& cmd, const QList<QVariant>& params = {},
                    const QByteArray& data = QByteArray())
 {
-    RequestMsg msg;
-    msg.operate = operate;
-    msg.cmd = cmd;
-    msg.params = params;
-    msg.data = data;
-    return msg;
+    return RequestMsg{operate, cmd, params, data};
 }
 
 QString now() { return QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"); }

@@ -43,11 +43,7 @@ namespace {
 QByteArray raw(const QString& operate, const QString& cmd, const QList<QVariant>& params = {},
                const QByteArray& data = QByteArray())
 {
-    RequestMsg msg;
-    msg.operate = operate;
-    msg.cmd = cmd;
-    msg.params = params;
-    msg.data = data;
+    const RequestMsg msg{operate, cmd, params, data};
     QByteArray reply;
     if (!DataPipe::client()->request(msg, &reply))
         return "<no reply>";

@@ -61,12 +61,7 @@ QTcpSocket* TestFraming::connectClient()
 QByteArray TestFraming::frameOf(const QString& operate, const QString& cmd, const QList<QVariant>& params,
                                 const QByteArray& data)
 {
-    RequestMsg msg;
-    msg.operate = operate;
-    msg.cmd = cmd;
-    msg.params = params;
-    msg.data = data;
-    return Frame::prependSize(msg.serialize());
+    return Frame::prependSize(RequestMsg{operate, cmd, params, data}.serialize());
 }
 
 // The next whole frame (header included), or what arrived before the timeout.
