@@ -15,6 +15,5 @@ list(APPEND ADMIN_CLASSES
     examroster
     examineegroups
     examineeregister
-    searchbar
 )
 list(APPEND ADMIN_QRC ${PROJECT_SOURCE_DIR}/resources/admin-exams.qrc)

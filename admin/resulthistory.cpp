@@ -9,8 +9,8 @@
 #include "kitset.h"
 #include "listtable.h"
 #include "prompt.h"
+#include "searchbar.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
 
@@ -27,11 +27,7 @@ ResultHistory::ResultHistory(QWidget* parent)
     ui->setupUi(this);
     ui->splitter->setStretchFactor(0, 0);
     ui->splitter->setStretchFactor(1, 1);
-    ui->toolBar->addWidget(new QLabel(QStringLiteral("快速检索："), ui->toolBar));
-    auto* search = new QLineEdit(ui->toolBar);
-    search->setObjectName(QStringLiteral("lineEdit"));
-    search->setMaximumWidth(200);
-    ui->toolBar->addWidget(search);
+    QLineEdit* search = SearchBar::addTo(ui->toolBar, SearchBar::AfterButtons);
     connect(search, &QLineEdit::textChanged, this, [this](const QString& text) { ListTable::filter(m_proxy, text); });
 
     m_header.AddColumn(QStringLiteral("考号"), QStringLiteral("examneeId"));

@@ -6,8 +6,8 @@
 #include "kitset.h"
 #include "paperengin.h"
 #include "prompt.h"
+#include "searchbar.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidgetItem>
 
@@ -27,11 +27,7 @@ ResultLog::ResultLog(QWidget* parent)
     ui->setupUi(this);
     ui->splitter->setStretchFactor(0, 0);
     ui->splitter->setStretchFactor(1, 1);
-    ui->toolBar->addWidget(new QLabel(QStringLiteral("考号快速检索："), ui->toolBar));
-    m_search = new QLineEdit(ui->toolBar);
-    m_search->setObjectName(QStringLiteral("lineEdit"));
-    m_search->setMaximumWidth(200);
-    ui->toolBar->addWidget(m_search);
+    m_search = SearchBar::addTo(ui->toolBar, SearchBar::AfterButtons, QStringLiteral("考号快速检索："));
     connect(m_search, &QLineEdit::textChanged, this, &ResultLog::on_lineEdit_TextChanged);
 
     buildTreeHeader();

@@ -12,13 +12,13 @@
 #include "paperview.h"
 #include "prompt.h"
 #include "resultsql.h"
+#include "searchbar.h"
 
 #include <QCheckBox>
 #include <QCursor>
 #include <QDebug>
 #include <QDir>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStandardItemModel>
@@ -42,13 +42,8 @@ ResultManage::ResultManage(QWidget* parent)
 
     m_rawData = new QCheckBox(QStringLiteral("查看原始数据"), ui->toolBar);
     m_rawData->setObjectName(QStringLiteral("chkRawData"));
-    auto* searchLabel = new QLabel(QStringLiteral("快速检索："), ui->toolBar);
-    m_search = new QLineEdit(ui->toolBar);
-    m_search->setObjectName(QStringLiteral("lineEdit"));
-    m_search->setMaximumWidth(200);
     ui->toolBar->addWidget(m_rawData);
-    ui->toolBar->addWidget(searchLabel);
-    ui->toolBar->addWidget(m_search);
+    m_search = SearchBar::addTo(ui->toolBar, SearchBar::AfterButtons);
     connect(m_rawData, &QCheckBox::stateChanged, this, [this](int state) {
         m_rawState = static_cast<Qt::CheckState>(state);
         loadData();

@@ -6,8 +6,8 @@
 #include "kitset.h"
 #include "listtable.h"
 #include "prompt.h"
+#include "searchbar.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
 
@@ -18,11 +18,7 @@ ResultTotal::ResultTotal(QWidget* parent)
     , m_proxy(new CustomSortFilterProxy(this))
 {
     ui->setupUi(this);
-    ui->toolBar->addWidget(new QLabel(QStringLiteral("快速检索："), ui->toolBar));
-    auto* search = new QLineEdit(ui->toolBar);
-    search->setObjectName(QStringLiteral("lineEdit"));
-    search->setMaximumWidth(200);
-    ui->toolBar->addWidget(search);
+    QLineEdit* search = SearchBar::addTo(ui->toolBar, SearchBar::AfterButtons);
     connect(search, &QLineEdit::textChanged, this, [this](const QString& text) { ListTable::filter(m_proxy, text); });
 
     m_header.AddColumn(QStringLiteral("考试名称"), QStringLiteral("examname"), 300);

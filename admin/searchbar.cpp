@@ -4,15 +4,22 @@
 #include <QLineEdit>
 #include <QToolBar>
 
-QLineEdit* SearchBar::addTo(QToolBar* toolBar)
+QLineEdit* SearchBar::addTo(QToolBar* toolBar, Placement placement, const QString& label)
 {
-    auto* stretch = new QWidget(toolBar);
-    stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    toolBar->addWidget(stretch);
-    toolBar->addWidget(new QLabel(QStringLiteral("快速检索："), toolBar));
+    if (placement == RightEnd) {
+        auto* stretch = new QWidget(toolBar);
+        stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        toolBar->addWidget(stretch);
+    }
+    toolBar->addWidget(new QLabel(label, toolBar));
     auto* search = new QLineEdit(toolBar);
-    search->setObjectName(QStringLiteral("txtSearch"));
-    search->setFixedWidth(200);
+    if (placement == RightEnd) {
+        search->setObjectName(QStringLiteral("txtSearch"));
+        search->setFixedWidth(200);
+    } else {
+        search->setObjectName(QStringLiteral("lineEdit"));
+        search->setMaximumWidth(200);
+    }
     toolBar->addWidget(search);
     return search;
 }

@@ -1,13 +1,20 @@
 #pragma once
 
+#include <QString>
+
 class QLineEdit;
 class QToolBar;
 
-// The quick search at the right end of a page's tool bar.
+// The quick search of a page's tool bar: a label and a 200 pixel search line.
 class SearchBar
 {
 public:
-    // Appends a stretch, the label "快速检索：" and a 200 pixel search line named
-    // txtSearch; returns the line.
-    static QLineEdit* addTo(QToolBar* toolBar);
+    enum Placement {
+        RightEnd,     // after a stretch; the line is named txtSearch and 200 pixels wide
+        AfterButtons  // right after the tool buttons; named lineEdit, at most 200 pixels
+    };
+
+    // Appends the label and the line to toolBar; returns the line.
+    static QLineEdit* addTo(QToolBar* toolBar, Placement placement = RightEnd,
+                            const QString& label = QStringLiteral("快速检索："));
 };

@@ -8,12 +8,12 @@
 #include "prompt.h"
 #include "questionimport.h"
 #include "questionstore.h"
+#include "searchbar.h"
 #include "subjectcopydlg.h"
 #include "subjecteditor.h"
 #include "tfmimport.h"
 
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidgetItem>
 #include <QTreeWidgetItem>
@@ -31,14 +31,7 @@ TFmSubject::TFmSubject(const QString& storeId, QWidget* parent)
 {
     ui->setupUi(this);
 
-    auto* spacer = new QWidget(ui->toolBar);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    ui->toolBar->addWidget(spacer);
-    ui->toolBar->addWidget(new QLabel(QStringLiteral("快速检索："), ui->toolBar));
-    m_search = new QLineEdit(ui->toolBar);
-    m_search->setObjectName(QStringLiteral("txtSearch"));
-    m_search->setFixedWidth(200);
-    ui->toolBar->addWidget(m_search);
+    m_search = SearchBar::addTo(ui->toolBar);
 
     m_model.setColumnCount(QuestionStore::listColumns().length());
     m_proxy.setSourceModel(&m_model);
