@@ -48,7 +48,7 @@ void TestImportDialog::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_workDir.isValid());
     QDir::setCurrent(m_workDir.path());
-    m_workbook = qEnvironmentVariable("ZEVANO_SOURCE_DIR") + "/tests/admin/fixtures/examinees.xlsx";
+    m_workbook = qEnvironmentVariable("ZEVANO_SOURCE_DIR") + "/tests/admin/common/fixtures/examinees.xlsx";
     QVERIFY2(QFile::exists(m_workbook), qPrintable(m_workbook));
 }
 
