@@ -43,9 +43,7 @@ ExamPaperForm::ExamPaperForm(QWidget* parent)
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     connect(m_autosave, &AutosaveSchedule::saveDue, this, &ExamPaperForm::autosave);
-    // At the end of the time the answers are locked first, then handed in.
-    connect(ui->timer, &ZevanoTimer::timeIsUp, this, &ExamPaperForm::lockAnswers);
-    connect(ui->timer, &ZevanoTimer::timeIsUp, this, &ExamPaperForm::commitExam);
+    connect(ui->timer, &ZevanoTimer::timeIsUp, this, &ExamPaperForm::endOfTime);
     connect(ui->timer, &ZevanoTimer::warning, this, &ExamPaperForm::timeWaring);
     connect(ui->timer, &ZevanoTimer::heartBeat, this, &ExamPaperForm::recordUsedTime);
 }
@@ -334,12 +332,25 @@ void ExamPaperForm::showHandInFailure()
     }
 }
 
+void ExamPaperForm::endOfTime()
+{
+    lockAnswers();
+    for (MessageTips* tip : findChildren<MessageTips*>(Qt::FindDirectChildrenOnly))
+        tip->close();
+    // The time may run out under a box of this form (the confirmation, a refusal): the box
+    // runs its own event loop, and the hand-in closes and deletes the form. The box is
+    // closed first and the hand-in follows once it has returned.
+    Prompt::dismissOpen(this);
+    Prompt::whenNoneOpen(this, [this] { commitExam(); });
+}
+
 void ExamPaperForm::lockAnswers()
 {
     m_timeUp = true;
     for (QuestionPanel* panel : std::as_const(m_panels))
         panel->setEnabled(false);
     ui->btnSave->setEnabled(false);
+    ui->btnCommit->setEnabled(false);
 }
 
 void ExamPaperForm::timeWaring(int m)

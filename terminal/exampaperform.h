@@ -72,6 +72,7 @@ private:
     void autosave();
     void showSaveResult(bool ok);
     void recordUsedTime();
+    void endOfTime();
     void lockAnswers();
     void showHandInFailure();
 

@@ -145,6 +145,8 @@ private slots:
     void handInRecordsTheResult();
     void handInWaitsForTheMinimumTime();
     void timeUpWarnsThenHandsIn();
+    void timeUpClosesTheOpenBox_data();
+    void timeUpClosesTheOpenBox();
     void answersAreSavedWithoutTheButton();
     void autosaveDoesNotWaitForTypingToStop();
     void cardStartsTheExam();
@@ -426,6 +428,53 @@ void TestExamPaperForm::timeUpWarnsThenHandsIn()
     QCOMPARE(enrolment("1001")["onlineState"].toString(), QString("9"));
     QCOMPARE(enrolment("1001")["usedTime"].toInt(), 120);
     QCOMPARE(visibleTopLevels<PaperViewFrm>().size(), 1);
+}
+
+void TestExamPaperForm::timeUpClosesTheOpenBox_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("openBox");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<bool>("viewer");
+    QTest::newRow("confirmation") << "1|1|0|0|0|0" << "请确认" << "考试完成" << true;
+    QTest::newRow("minimum-time refusal") << "0|0|0|0|0|30" << "提示" << "提示" << false;
+}
+
+void TestExamPaperForm::timeUpClosesTheOpenBox()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, openBox);
+    QFETCH(QString, result);
+    QFETCH(bool, viewer);
+    exec(QString("update exam_list set notice='', timeSpan=1, option='%1'").arg(option));
+    MainWindow window("1001");
+    window.show();
+    m_prompt.push(QMessageBox::Yes);
+    window.findChild<QGroupBox*>("groupBox")->findChild<ExamInfoWidget*>()->findChild<QPushButton*>("btnOk")->click();
+    QCOMPARE(visibleTopLevels<ExamPaperForm>().size(), 1);
+    QPointer<ExamPaperForm> form = visibleTopLevels<ExamPaperForm>().first();
+    auto* tip = new MessageTips("tip", form);
+    tip->show();
+    QPointer<MessageTips> openTip = tip;
+    form->findChild<ZevanoTimer*>("timer")->setTimeLeft(2);
+    m_prompt.clear();
+
+    // The box stays open while the countdown runs out beneath it.
+    m_prompt.holdNext();
+    form->findChild<QPushButton*>("btnCommit")->click();
+    QCOMPARE(m_prompt.dismissed(), 1);
+    QCOMPARE(m_prompt.asked().first().title, openBox);
+    QTRY_VERIFY(form.isNull());
+    QVERIFY(openTip.isNull());
+
+    // Handed in once, the result told only after the box had closed, the home screen back.
+    QCOMPARE(m_prompt.asked().size(), 2);
+    QCOMPARE(m_prompt.last().title, result);
+    QVERIFY(!m_prompt.askedWhileHeld(1));
+    QVERIFY(window.isVisible());
+    QCOMPARE(scalar("select count(*) from mark_list where examneeId='1001'"), QString("1"));
+    QCOMPARE(enrolment("1001")["onlineState"].toString(), QString("9"));
+    QCOMPARE(visibleTopLevels<PaperViewFrm>().size(), viewer ? 1 : 0);
 }
 
 void TestExamPaperForm::answersAreSavedWithoutTheButton()
