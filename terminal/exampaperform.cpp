@@ -385,7 +385,9 @@ void ExamPaperForm::applyTextSize()
     const int extra = m_textSize.extraPoints();
     QFont paperFont = font();
     paperFont.setPointSize(font().pointSize() + extra);
-    ui->scrollAreaWidgetContents->setFont(paperFont);
+    // Set on every panel: the paper's style sheet keeps a font from passing on by itself.
+    for (QuestionPanel* panel : std::as_const(m_panels))
+        panel->setFont(paperFont);
     for (const auto& [label, points] : std::as_const(m_paperLabels)) {
         QFont labelFont = label->font();
         labelFont.setPointSize(points + extra);

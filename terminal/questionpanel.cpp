@@ -214,9 +214,18 @@ void QuestionPanel::changeEvent(QEvent* event)
 {
     // The paper's text size changed: headings keep their lead, and every box is fitted to
     // the new size once its children have the new font.
+    // Style sheets (the panel's and the paper's) stop a font from passing on by itself.
     if (event->type() == QEvent::FontChange) {
         if (isHeading())
             applyHeadingFont();
+        else
+            ui->textBrowser->setFont(font());
+        for (QAbstractButton* choice : std::as_const(m_choices))
+            choice->setFont(font());
+        for (QLineEdit* blank : std::as_const(m_blanks))
+            blank->setFont(font());
+        if (m_essay)
+            m_essay->setFont(font());
         QMetaObject::invokeMethod(this, &QuestionPanel::refit, Qt::QueuedConnection);
     }
     QWidget::changeEvent(event);
