@@ -17,7 +17,9 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
+#include <QShortcut>
 
 namespace {
 
@@ -43,11 +45,16 @@ ExamPaperForm::ExamPaperForm(QWidget* parent)
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     connect(m_autosave, &AutosaveSchedule::saveDue, this, &ExamPaperForm::autosave);
-    // At the end of the time the answers are locked first, then handed in.
-    connect(ui->timer, &ZevanoTimer::timeIsUp, this, &ExamPaperForm::lockAnswers);
-    connect(ui->timer, &ZevanoTimer::timeIsUp, this, &ExamPaperForm::commitExam);
+    connect(ui->timer, &ZevanoTimer::timeIsUp, this, &ExamPaperForm::endOfTime);
     connect(ui->timer, &ZevanoTimer::warning, this, &ExamPaperForm::timeWaring);
     connect(ui->timer, &ZevanoTimer::heartBeat, this, &ExamPaperForm::recordUsedTime);
+
+    connect(ui->btnTextLarger, &QToolButton::clicked, this, &ExamPaperForm::enlargeText);
+    connect(ui->btnTextSmaller, &QToolButton::clicked, this, &ExamPaperForm::reduceText);
+    // Ctrl+= too: on most keyboards "+" needs Shift.
+    for (const QKeySequence& keys : {QKeySequence(QKeySequence::ZoomIn), QKeySequence(QStringLiteral("Ctrl+="))})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &ExamPaperForm::enlargeText);
+    connect(new QShortcut(QKeySequence::ZoomOut, this), &QShortcut::activated, this, &ExamPaperForm::reduceText);
 }
 
 ExamPaperForm::~ExamPaperForm()
@@ -91,7 +98,9 @@ bool ExamPaperForm::setExamPaper(ExamInfoEntity info, int count)
     }
 
     m_stamp = m_paper.documentElement().attribute(PaperDoc::kStamp);
+    m_textSize = PaperTextSize(m_workingCopy, m_stamp);
     layoutPaper();
+    applyTextSize();
     ui->labExamneeId->setText(m_examneeId);
     ui->labExamneeName->setText(info.examneeName);
     ui->labExamName->setText(info.examName);
@@ -119,6 +128,8 @@ void ExamPaperForm::layoutPaper()
     QFont titleFont = title->font();
     titleFont.setPointSize(20);
     title->setFont(titleFont);
+    title->setWordWrap(true);
+    m_paperLabels.append({title, 20});
     auto* titleRow = new QHBoxLayout;
     titleRow->addStretch();
     titleRow->addWidget(title);
@@ -170,6 +181,8 @@ void ExamPaperForm::addSection(const QDomElement& item, int section)
     QFont font = label->font();
     font.setPointSize(14);
     label->setFont(font);
+    label->setWordWrap(true);
+    m_paperLabels.append({label, 14});
     ui->paperLayout->addWidget(label);
 }
 
@@ -334,12 +347,54 @@ void ExamPaperForm::showHandInFailure()
     }
 }
 
+void ExamPaperForm::endOfTime()
+{
+    lockAnswers();
+    for (MessageTips* tip : findChildren<MessageTips*>(Qt::FindDirectChildrenOnly))
+        tip->close();
+    // The time may run out under a box of this form (the confirmation, a refusal): the box
+    // runs its own event loop, and the hand-in closes and deletes the form. The box is
+    // closed first and the hand-in follows once it has returned.
+    Prompt::dismissOpen(this);
+    Prompt::whenNoneOpen(this, [this] { commitExam(); });
+}
+
 void ExamPaperForm::lockAnswers()
 {
     m_timeUp = true;
     for (QuestionPanel* panel : std::as_const(m_panels))
         panel->setEnabled(false);
     ui->btnSave->setEnabled(false);
+    ui->btnCommit->setEnabled(false);
+}
+
+void ExamPaperForm::enlargeText()
+{
+    if (m_textSize.grow())
+        applyTextSize();
+}
+
+void ExamPaperForm::reduceText()
+{
+    if (m_textSize.shrink())
+        applyTextSize();
+}
+
+void ExamPaperForm::applyTextSize()
+{
+    const int extra = m_textSize.extraPoints();
+    QFont paperFont = font();
+    paperFont.setPointSize(font().pointSize() + extra);
+    // Set on every panel: the paper's style sheet keeps a font from passing on by itself.
+    for (QuestionPanel* panel : std::as_const(m_panels))
+        panel->setFont(paperFont);
+    for (const auto& [label, points] : std::as_const(m_paperLabels)) {
+        QFont labelFont = label->font();
+        labelFont.setPointSize(points + extra);
+        label->setFont(labelFont);
+    }
+    ui->btnTextLarger->setEnabled(m_textSize.canGrow());
+    ui->btnTextSmaller->setEnabled(m_textSize.canShrink());
 }
 
 void ExamPaperForm::timeWaring(int m)

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "examinfoentity.h"
+#include "papertextsize.h"
 
 #include <QDomDocument>
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
+#include <QPair>
 #include <QStringList>
 
+class QLabel;
 class QTreeWidgetItem;
 
 namespace Ui {
@@ -72,6 +75,10 @@ private:
     void autosave();
     void showSaveResult(bool ok);
     void recordUsedTime();
+    void endOfTime();
+    void enlargeText();
+    void reduceText();
+    void applyTextSize();
     void lockAnswers();
     void showHandInFailure();
 
@@ -88,6 +95,9 @@ private:
     QString m_issueError;
     QStringList m_savedAnswers;
     AutosaveSchedule* m_autosave;
+    PaperTextSize m_textSize;
+    // The paper's title and section captions with their normal point sizes.
+    QList<QPair<QLabel*, int>> m_paperLabels;
     bool m_practice = false;
     bool m_loaded = false;
     bool m_handingIn = false;

@@ -26,8 +26,21 @@ MessageTips::MessageTips(const QString& text, QWidget* parent)
     m_showTimer.start();
 
     adjustSize();
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    placeInCorner();
+}
+
+void MessageTips::placeInCorner()
+{
+    // Boxes open in the middle of their window: the bottom-right corner keeps a box's
+    // buttons clear.
+    QRect area;
+    if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr)
+        area = owner->geometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isEmpty())
+        return;
+    move(area.right() - kCornerMargin - width(), area.bottom() - kCornerMargin - height());
 }
 
 MessageTips::~MessageTips()
@@ -89,6 +102,8 @@ void MessageTips::setTextSize(int size)
 {
     m_textSize = size;
     applyLayout();
+    adjustSize();
+    placeInCorner();
 }
 
 void MessageTips::setOpacityValue(double opacity)

@@ -8,8 +8,8 @@ namespace Ui {
 class MessageTips;
 }
 
-// A short note in the middle of the screen that fades out and closes by itself:
-// the caller only shows it.
+// A short note in the bottom-right corner of its window (or of the screen) that fades
+// out and closes by itself: the caller only shows it.
 class MessageTips : public QWidget
 {
     Q_OBJECT
@@ -44,7 +44,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static constexpr int kCornerMargin = 24;
+
     void applyLayout();
+    void placeInCorner();
     void fadeStep();
 
     Ui::MessageTips* ui;

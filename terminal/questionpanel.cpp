@@ -5,6 +5,7 @@
 #include "kitset.h"
 #include "paperdoc.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -81,13 +82,11 @@ void QuestionPanel::bindSubject(QDomElement item, int number, bool shuffle)
 
 void QuestionPanel::bindHeading(const QString& text, const QString& score)
 {
-    QFont font = ui->textBrowser->font();
-    font.setPointSize(16);
-    ui->textBrowser->setFont(font);
+    applyHeadingFont();
     ui->textBrowser->setStyleSheet(QStringLiteral("background-color: #f0f0f0; color: darkblue;"));
     ui->textBrowser->setPlainText(
         QStringLiteral("第%1部分 %2(%3分)").arg(KitSet::getUpperNum(m_number), text, score));
-    ui->textBrowser->setFixedHeight(42);
+    ui->textBrowser->setFixedHeight(kHeadingHeight);
     ui->frame->hide();
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -158,12 +157,15 @@ void QuestionPanel::addBlanks(const QString& key, const QString& answer)
     const QStringList answers = answer.split(QLatin1Char('|'));
     for (int i = 0; i < keys.size(); ++i) {
         auto* blank = new QLineEdit(ui->frame);
-        blank->setMaximumWidth(480);
+        blank->setMinimumWidth(kBlankWidth);
+        blank->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         blank->setPlaceholderText(QStringLiteral("第%1空").arg(i + 1));
         blank->setText(i < answers.size() ? answers.at(i) : QString());
         connect(blank, &QLineEdit::textChanged, this, &QuestionPanel::reportChange);
+        connect(blank, &QLineEdit::textChanged, this, [this, blank] { fitBlank(blank); });
         ui->itemLayout->addWidget(blank);
         m_blanks.append(blank);
+        fitBlank(blank);
     }
 }
 
@@ -171,10 +173,71 @@ void QuestionPanel::addEssay(const QString& answer)
 {
     m_essay = new QPlainTextEdit(ui->frame);
     m_essay->setStyleSheet(QStringLiteral("background-color: white;"));
-    m_essay->setMinimumHeight(140);
+    m_essay->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_essay->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_essay->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_essay->setPlainText(answer);
     connect(m_essay, &QPlainTextEdit::textChanged, this, &QuestionPanel::reportChange);
+    connect(m_essay->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &QuestionPanel::fitEssay);
     ui->itemLayout->addWidget(m_essay);
+    fitEssay();
+}
+
+void QuestionPanel::fitBlank(QLineEdit* blank)
+{
+    // A blank widens with its text, at most to the row; beyond that it scrolls with the
+    // cursor and shows the whole text as its tooltip.
+    const QFontMetrics metrics(blank->font());
+    const int wanted = metrics.horizontalAdvance(blank->text()) + metrics.averageCharWidth() * 3;
+    blank->setMaximumWidth(qMax(kBlankWidth, wanted));
+    blank->setToolTip(blank->width() < wanted ? blank->text() : QString());
+}
+
+void QuestionPanel::fitEssay()
+{
+    // An answer grows its box up to kEssayLines lines; a longer one scrolls inside it.
+    const QFontMetrics metrics(m_essay->font());
+    const int lines = qBound(kEssayMinLines, qCeil(m_essay->document()->size().height()), kEssayLines);
+    const int frame = 2 * m_essay->frameWidth() + 2 * int(m_essay->document()->documentMargin());
+    m_essay->setFixedHeight(lines * metrics.lineSpacing() + frame);
+}
+
+void QuestionPanel::applyHeadingFont()
+{
+    QFont font = this->font();
+    font.setPointSize(this->font().pointSize() + kHeadingExtraPoints);
+    ui->textBrowser->setFont(font);
+}
+
+void QuestionPanel::changeEvent(QEvent* event)
+{
+    // The paper's text size changed: headings keep their lead, and every box is fitted to
+    // the new size once its children have the new font.
+    // Style sheets (the panel's and the paper's) stop a font from passing on by itself.
+    if (event->type() == QEvent::FontChange) {
+        if (isHeading())
+            applyHeadingFont();
+        else
+            ui->textBrowser->setFont(font());
+        for (QAbstractButton* choice : std::as_const(m_choices))
+            choice->setFont(font());
+        for (QLineEdit* blank : std::as_const(m_blanks))
+            blank->setFont(font());
+        if (m_essay)
+            m_essay->setFont(font());
+        QMetaObject::invokeMethod(this, &QuestionPanel::refit, Qt::QueuedConnection);
+    }
+    QWidget::changeEvent(event);
+}
+
+void QuestionPanel::refit()
+{
+    textAreaChanged();
+    for (QLineEdit* blank : std::as_const(m_blanks))
+        fitBlank(blank);
+    if (m_essay)
+        fitEssay();
 }
 
 void QuestionPanel::reportChange()
@@ -251,13 +314,12 @@ void QuestionPanel::downFile(QString file, QString& text)
 void QuestionPanel::textAreaChanged()
 {
     // The browser never scrolls: it is as high as its text laid out at its own width.
-    if (isHeading())
-        return;
     // The browser's own width: its viewport follows only after the resize is handled.
     const int frame = ui->textBrowser->frameWidth();
     QTextDocument* document = ui->textBrowser->document();
     document->setTextWidth(ui->textBrowser->width() - 2 * frame);
-    ui->textBrowser->setFixedHeight(qCeil(document->size().height()) + 2 * frame);
+    const int height = qCeil(document->size().height()) + 2 * frame;
+    ui->textBrowser->setFixedHeight(isHeading() ? qMax(kHeadingHeight, height) : height);
 }
 
 bool QuestionPanel::eventFilter(QObject* watched, QEvent* event)

@@ -44,6 +44,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private slots:
     void on_pushButton_clicked();
@@ -57,6 +58,16 @@ private:
     void addBlanks(const QString& key, const QString& answer);
     void addEssay(const QString& answer);
     void reportChange();
+    void fitBlank(QLineEdit* blank);
+    void fitEssay();
+    void applyHeadingFont();
+    void refit();
+
+    static constexpr int kHeadingHeight = 42;
+    static constexpr int kHeadingExtraPoints = 4;
+    static constexpr int kBlankWidth = 480;
+    static constexpr int kEssayMinLines = 6;
+    static constexpr int kEssayLines = 16;
 
     Ui::QuestionPanel* ui;
     int m_number = 0;

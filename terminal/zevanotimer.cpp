@@ -87,30 +87,49 @@ void ZevanoTimer::tick()
     update();
 }
 
+QRect ZevanoTimer::textBox() const
+{
+    return rect().adjusted(kTextPadding, kTextPadding, -kTextPadding, -kTextPadding);
+}
+
+QFont ZevanoTimer::textFont() const
+{
+    // The largest pixel size at which the time fits the box, at most half the box high.
+    const QRect box = textBox();
+    QFont fitted = font();
+    int pixels = qMax(1, box.height() / 2);
+    fitted.setPixelSize(pixels);
+    const int width = QFontMetrics(fitted).horizontalAdvance(timeText());
+    if (width > box.width()) {
+        pixels = qMax(1, pixels * box.width() / width);
+        fitted.setPixelSize(pixels);
+        // Rounding may leave a pixel too much.
+        while (pixels > 1 && QFontMetrics(fitted).horizontalAdvance(timeText()) > box.width())
+            fitted.setPixelSize(--pixels);
+    }
+    return fitted;
+}
+
 void ZevanoTimer::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    painter.setWindow(0, 0, 100, 50);
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
 
     painter.setPen(QPen(m_textColor, 1, Qt::SolidLine));
     painter.setBrush(m_backgroundColor);
-    painter.drawRect(0, 0, 100, 50);
+    painter.drawRect(frame);
 
     const QColor color = barColor();
     if (m_totalMinutes > 0 && (m_remainMinutes > 0 || m_seconds > 0)) {
         const double share = double(m_seconds + 60 * m_remainMinutes) / (60.0 * m_totalMinutes);
-        painter.setPen(color);
+        const QRectF inside = frame.adjusted(1.5, 1.5, -1.5, -1.5);
+        painter.setPen(Qt::NoPen);
         painter.setBrush(color);
-        painter.drawRect(QRectF(1, 1, share * 98, 48));
+        painter.drawRect(QRectF(inside.topLeft(), QSizeF(share * inside.width(), inside.height())));
     }
 
-    QFont font = painter.font();
-    font.setPixelSize(22);
-    painter.setFont(font);
+    painter.setFont(textFont());
     painter.setPen(m_textColor);
-    const QString text = timeText();
-    const QRect box = painter.fontMetrics().boundingRect(text);
-    painter.drawText(QPointF(50 - box.width() / 2.0, 20 + box.height() / 2.0), text);
+    painter.drawText(textBox(), Qt::AlignCenter, timeText());
 }
-

@@ -32,6 +32,9 @@ public:
     QString timeText() const;
     // The bar's colour: the warning colour while less than the warning minutes are left.
     QColor barColor() const;
+    // Where and in which font the time is drawn: as large as fits the box.
+    QRect textBox() const;
+    QFont textFont() const;
 
 public slots:
     void start();
@@ -49,6 +52,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static constexpr int kTextPadding = 6;
+
     Ui::ZevanoTimer* ui;
     int m_totalMinutes = 0;
     int m_remainMinutes = 0;

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QPointer>
 
 #include <cstdio>
 
@@ -14,6 +15,23 @@ bool hasScreen()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+// The answer of a prompt nobody answered: No, Cancel, or the acknowledgement of a message.
+QMessageBox::StandardButton safeAnswer(PromptRequest::Kind kind)
+{
+    return kind == PromptRequest::Kind::Question ? QMessageBox::No
+           : kind >= PromptRequest::Kind::Text    ? QMessageBox::Cancel
+                                                  : QMessageBox::Ok;
+}
+
+bool isOver(const QWidget* widget, const QWidget* owner)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (widget == owner)
+            return true;
+    }
+    return false;
+}
+
 class DialogHandler : public PromptHandler
 {
 public:
@@ -23,24 +41,22 @@ public:
         if (!hasScreen()) {
             std::fprintf(stderr, "%s: %s\n", r.title.toLocal8Bit().constData(), r.text.toLocal8Bit().constData());
             std::fflush(stderr);
-            reply.button = r.kind == PromptRequest::Kind::Question ? QMessageBox::No
-                           : r.kind >= PromptRequest::Kind::Text    ? QMessageBox::Cancel
-                                                                    : QMessageBox::Ok;
+            reply.button = safeAnswer(r.kind);
             return reply;
         }
         using Kind = PromptRequest::Kind;
         switch (r.kind) {
         case Kind::Information:
-            reply.button = QMessageBox::information(r.parent, r.title, r.text, r.buttons, r.defaultButton);
+            reply.button = showBox(r, QMessageBox::Information);
             break;
         case Kind::Warning:
-            reply.button = QMessageBox::warning(r.parent, r.title, r.text, r.buttons, r.defaultButton);
+            reply.button = showBox(r, QMessageBox::Warning);
             break;
         case Kind::Critical:
-            reply.button = QMessageBox::critical(r.parent, r.title, r.text, r.buttons, r.defaultButton);
+            reply.button = showBox(r, QMessageBox::Critical);
             break;
         case Kind::Question:
-            reply.button = QMessageBox::question(r.parent, r.title, r.text, r.buttons, r.defaultButton);
+            reply.button = showBox(r, QMessageBox::Question);
             break;
         case Kind::Text: {
             bool ok = false;
@@ -76,10 +92,70 @@ public:
             reply.button = reply.value.isEmpty() ? QMessageBox::Cancel : QMessageBox::Ok;
         return reply;
     }
+
+    void dismiss(QWidget* owner) override
+    {
+        for (const QPointer<QMessageBox>& box : std::as_const(m_open)) {
+            if (!box || !isOver(box->parentWidget(), owner))
+                continue;
+            // close() answers with the box's Escape button; a box without one is rejected.
+            box->close();
+            if (box->isVisible())
+                box->reject();
+        }
+    }
+
+private:
+    // On the heap and watched: a parent deleted while the box runs takes the box with it,
+    // which a box on the stack would not survive.
+    QMessageBox::StandardButton showBox(const PromptRequest& r, QMessageBox::Icon icon)
+    {
+        QPointer<QMessageBox> box = new QMessageBox(icon, r.title, r.text, r.buttons, r.parent);
+        if (r.defaultButton != QMessageBox::NoButton)
+            box->setDefaultButton(r.defaultButton);
+        m_open.append(box);
+        box->exec();
+        m_open.removeAll(box);
+        if (!box)
+            return safeAnswer(r.kind);
+        const QMessageBox::StandardButton button = box->standardButton(box->clickedButton());
+        delete box;
+        return button == QMessageBox::NoButton ? safeAnswer(r.kind) : button;
+    }
+
+    QList<QPointer<QMessageBox>> m_open;
 };
 
 DialogHandler g_dialogs;
 PromptHandler* g_handler = nullptr;
+
+// The parents of the prompts being asked, innermost last, and the work waiting for an
+// owner's prompts to return.
+QList<QPointer<QWidget>> g_openParents;
+struct Waiting
+{
+    QPointer<QWidget> owner;
+    std::function<void()> then;
+};
+QList<Waiting> g_waiting;
+
+PromptReply ask(const PromptRequest& r)
+{
+    g_openParents.append(r.parent);
+    const PromptReply reply = Prompt::handler()->ask(r);
+    g_openParents.removeLast();
+    for (int i = g_waiting.size() - 1; i >= 0; --i) {
+        const Waiting waiting = g_waiting.at(i);
+        if (!waiting.owner) {
+            g_waiting.removeAt(i);
+        } else if (!Prompt::isOpen(waiting.owner)) {
+            g_waiting.removeAt(i);
+            // Queued: the caller of the box goes on first, beneath no box of the owner.
+            QMetaObject::invokeMethod(waiting.owner, waiting.then, Qt::QueuedConnection);
+        }
+    }
+    return reply;
+}
 
 QMessageBox::StandardButton message(PromptRequest::Kind kind, QWidget* parent, const QString& title,
                                     const QString& text, QMessageBox::StandardButtons buttons,
@@ -92,7 +168,7 @@ QMessageBox::StandardButton message(PromptRequest::Kind kind, QWidget* parent, c
     r.text = text;
     r.buttons = buttons;
     r.defaultButton = defaultButton;
-    return Prompt::handler()->ask(r).button;
+    return ask(r).button;
 }
 
 QString input(PromptRequest::Kind kind, QWidget* parent, const QString& title, const QString& text,
@@ -105,7 +181,7 @@ QString input(PromptRequest::Kind kind, QWidget* parent, const QString& title, c
     r.text = text;
     r.value = value;
     r.filter = filter;
-    const PromptReply reply = Prompt::handler()->ask(r);
+    const PromptReply reply = ask(r);
     return reply.button == QMessageBox::Cancel ? QString() : reply.value;
 }
 
@@ -153,6 +229,28 @@ QString Prompt::getExistingDirectory(QWidget* parent, const QString& title, cons
     return input(PromptRequest::Kind::Directory, parent, title, QString(), start, QString());
 }
 
+void Prompt::dismissOpen(QWidget* owner)
+{
+    handler()->dismiss(owner);
+}
+
+void Prompt::whenNoneOpen(QWidget* owner, const std::function<void()>& then)
+{
+    if (isOpen(owner))
+        g_waiting.append({owner, then});
+    else
+        then();
+}
+
+bool Prompt::isOpen(QWidget* owner)
+{
+    for (const QPointer<QWidget>& parent : std::as_const(g_openParents)) {
+        if (parent && isOver(parent, owner))
+            return true;
+    }
+    return false;
+}
+
 void Prompt::setHandler(PromptHandler* handler) { g_handler = handler; }
 
 PromptHandler* Prompt::handler() { return g_handler ? g_handler : &g_dialogs; }
@@ -176,7 +274,7 @@ int Prompt::getInt(QWidget* parent, const QString& title, const QString& label, 
     r.minimum = min;
     r.maximum = max;
     r.step = step;
-    const PromptReply reply = handler()->ask(r);
+    const PromptReply reply = ask(r);
     bool number = false;
     const int chosen = reply.value.toInt(&number);
     *ok = reply.button != QMessageBox::Cancel && number;

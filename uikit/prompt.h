@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 // What a prompt asks; handlers see every prompt in this form.
@@ -40,6 +42,9 @@ class UIKIT_EXPORT PromptHandler
 public:
     virtual ~PromptHandler() = default;
     virtual PromptReply ask(const PromptRequest& request) = 0;
+    // Closes the message boxes this handler has open over owner (shown with owner or one of
+    // its children as parent) as if Escape had been pressed; their ask() then returns.
+    virtual void dismiss(QWidget* owner) = 0;
 };
 
 // The one place the programs show message boxes, input and file dialogs.
@@ -65,6 +70,15 @@ public:
     // returned unchanged otherwise).
     static int getInt(QWidget* parent, const QString& title, const QString& label, int value, int min, int max,
                       int step, bool* ok);
+
+    // A box runs its own event loop: a timer may fire under it, and work that closes the
+    // window beneath the box would delete the box while it is still running. dismissOpen()
+    // closes the boxes open over owner; whenNoneOpen() runs then at once when no box is
+    // open over owner, or else once the last of them has returned to its caller (never if
+    // owner is gone by then).
+    static void dismissOpen(QWidget* owner);
+    static void whenNoneOpen(QWidget* owner, const std::function<void()>& then);
+    static bool isOpen(QWidget* owner);
 
     // Replaces the handler (not owned); nullptr restores the default one.
     static void setHandler(PromptHandler* handler);

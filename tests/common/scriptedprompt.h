@@ -5,7 +5,9 @@
 
 #include "prompt.h"
 
+#include <QDialog>
 #include <QList>
+#include <QTimer>
 
 class ScriptedPrompt : public PromptHandler
 {
@@ -23,11 +25,30 @@ public:
         m_script.append(reply);
     }
 
+    // The next prompt stays open like a real message box: a modal dialog on the stack, its
+    // parent the prompt's, whose event loop runs until Prompt::dismissOpen() closes it or
+    // holdLimitMs pass; it then gets the answer a prompt with an empty script gets.
+    void holdNext(int holdLimitMs = 20000)
+    {
+        m_holdNext = true;
+        m_holdLimitMs = holdLimitMs;
+    }
+
     PromptReply ask(const PromptRequest& request) override
     {
         m_asked.append(request);
-        if (!m_script.isEmpty())
+        m_openWhenAsked.append(m_held != nullptr);
+        if (m_holdNext) {
+            m_holdNext = false;
+            QDialog box(request.parent);
+            box.setWindowTitle(request.title);
+            m_held = &box;
+            QTimer::singleShot(m_holdLimitMs, &box, &QDialog::reject);
+            box.exec();
+            m_held = nullptr;
+        } else if (!m_script.isEmpty()) {
             return m_script.takeFirst();
+        }
         PromptReply reply;
         reply.button = request.kind == PromptRequest::Kind::Question ? QMessageBox::No
                        : request.kind >= PromptRequest::Kind::Text    ? QMessageBox::Cancel
@@ -35,11 +56,38 @@ public:
         return reply;
     }
 
+    void dismiss(QWidget* owner) override
+    {
+        for (QWidget* parent = m_held ? m_held->parentWidget() : nullptr; parent; parent = parent->parentWidget()) {
+            if (parent == owner) {
+                ++m_dismissed;
+                m_held->reject();
+                return;
+            }
+        }
+    }
+
+    bool isHolding() const { return m_held != nullptr; }
+    int dismissed() const { return m_dismissed; }
+    // Whether a held prompt was still open when the prompt of the same index was asked.
+    bool askedWhileHeld(int index) const { return m_openWhenAsked.value(index); }
+
     const QList<PromptRequest>& asked() const { return m_asked; }
     PromptRequest last() const { return m_asked.isEmpty() ? PromptRequest() : m_asked.last(); }
-    void clear() { m_asked.clear(); m_script.clear(); }
+    void clear()
+    {
+        m_asked.clear();
+        m_openWhenAsked.clear();
+        m_script.clear();
+        m_dismissed = 0;
+    }
 
 private:
     QList<PromptReply> m_script;
     QList<PromptRequest> m_asked;
+    QList<bool> m_openWhenAsked;
+    bool m_holdNext = false;
+    int m_holdLimitMs = 0;
+    QDialog* m_held = nullptr;
+    int m_dismissed = 0;
 };

@@ -9,9 +9,11 @@
 #include "mainwindow.h"
 #include "messagetips.h"
 #include "paperviewfrm.h"
+#include "elidedlabel.h"
 #include "questionpanel.h"
 #include "scriptedprompt.h"
 #include "servicefixture.h"
+#include "terminalappearance.h"
 #include "zevanotimer.h"
 
 #include <QAbstractButton>
@@ -19,13 +21,22 @@
 #include <QGroupBox>
 #include <QJsonObject>
 #include <QLabel>
+#include <QDialogButtonBox>
 #include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTranslator>
+#include <QWindow>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBrowser>
+#include <QToolButton>
+#include <QShortcut>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -145,6 +156,8 @@ private slots:
     void handInRecordsTheResult();
     void handInWaitsForTheMinimumTime();
     void timeUpWarnsThenHandsIn();
+    void timeUpClosesTheOpenBox_data();
+    void timeUpClosesTheOpenBox();
     void answersAreSavedWithoutTheButton();
     void autosaveDoesNotWaitForTypingToStop();
     void cardStartsTheExam();
@@ -155,6 +168,10 @@ private slots:
     void sectionsFollowTheQuestionTypes();
     void unrecordedResultIsNoHandIn();
     void serviceRestartedInTheMiddleOfTheExam();
+    void topBarStaysOnEveryScreen_data();
+    void topBarStaysOnEveryScreen();
+    void tipsKeepClearOfBoxes();
+    void textSizeIsKeptForTheAttempt();
 
 private:
     QPointer<ExamPaperForm> start(const ExamInfoEntity& info);
@@ -428,6 +445,53 @@ void TestExamPaperForm::timeUpWarnsThenHandsIn()
     QCOMPARE(visibleTopLevels<PaperViewFrm>().size(), 1);
 }
 
+void TestExamPaperForm::timeUpClosesTheOpenBox_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("openBox");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<bool>("viewer");
+    QTest::newRow("confirmation") << "1|1|0|0|0|0" << "请确认" << "考试完成" << true;
+    QTest::newRow("minimum-time refusal") << "0|0|0|0|0|30" << "提示" << "提示" << false;
+}
+
+void TestExamPaperForm::timeUpClosesTheOpenBox()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, openBox);
+    QFETCH(QString, result);
+    QFETCH(bool, viewer);
+    exec(QString("update exam_list set notice='', timeSpan=1, option='%1'").arg(option));
+    MainWindow window("1001");
+    window.show();
+    m_prompt.push(QMessageBox::Yes);
+    window.findChild<QGroupBox*>("groupBox")->findChild<ExamInfoWidget*>()->findChild<QPushButton*>("btnOk")->click();
+    QCOMPARE(visibleTopLevels<ExamPaperForm>().size(), 1);
+    QPointer<ExamPaperForm> form = visibleTopLevels<ExamPaperForm>().first();
+    auto* tip = new MessageTips("tip", form);
+    tip->show();
+    QPointer<MessageTips> openTip = tip;
+    form->findChild<ZevanoTimer*>("timer")->setTimeLeft(2);
+    m_prompt.clear();
+
+    // The box stays open while the countdown runs out beneath it.
+    m_prompt.holdNext();
+    form->findChild<QPushButton*>("btnCommit")->click();
+    QCOMPARE(m_prompt.dismissed(), 1);
+    QCOMPARE(m_prompt.asked().first().title, openBox);
+    QTRY_VERIFY(form.isNull());
+    QVERIFY(openTip.isNull());
+
+    // Handed in once, the result told only after the box had closed, the home screen back.
+    QCOMPARE(m_prompt.asked().size(), 2);
+    QCOMPARE(m_prompt.last().title, result);
+    QVERIFY(!m_prompt.askedWhileHeld(1));
+    QVERIFY(window.isVisible());
+    QCOMPARE(scalar("select count(*) from mark_list where examneeId='1001'"), QString("1"));
+    QCOMPARE(enrolment("1001")["onlineState"].toString(), QString("9"));
+    QCOMPARE(visibleTopLevels<PaperViewFrm>().size(), viewer ? 1 : 0);
+}
+
 void TestExamPaperForm::answersAreSavedWithoutTheButton()
 {
     QPointer<ExamPaperForm> form = start(listedExam("1004"));
@@ -668,5 +732,206 @@ void TestExamPaperForm::serviceRestartedInTheMiddleOfTheExam()
     m_service.pause();
 }
 
-QTEST_MAIN(TestExamPaperForm)
+// Shows form full-screen on screen and waits until it has taken the screen.
+bool showOn(ExamPaperForm* form, QScreen* screen)
+{
+    form->hide();
+    form->windowHandle()->setScreen(screen);
+    form->setGeometry(screen->geometry());
+    form->showFullScreen();
+    return QTest::qWaitFor([&] { return form->geometry() == screen->geometry(); }, 5000);
+}
+
+QRect globalRect(const QWidget* widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+void TestExamPaperForm::topBarStaysOnEveryScreen_data()
+{
+    QTest::addColumn<int>("nameLength");
+    QTest::addColumn<QString>("message");
+    for (int length : {13, 25, 35, 50}) {
+        for (const char* message : {"saved", "save failed", "hand-in failed"})
+            QTest::addRow("%d characters, %s", length, message) << length << QString(message);
+    }
+}
+
+void TestExamPaperForm::topBarStaysOnEveryScreen()
+{
+    QFETCH(int, nameLength);
+    QFETCH(QString, message);
+    const QString examName = QString::fromUtf8("安全生产知识年度考试第一场补考复习测验").repeated(3).left(nameLength);
+    exec(QString("update exam_list set examName='%1'").arg(examName));
+    exec("update examnee_info set name='欧阳长名字考生甲乙丙' where examneeId='1002'");
+    QPointer<ExamPaperForm> form = start(listedExam("1002"));
+    QVERIFY(form);
+    if (message == "saved") {
+        form->findChild<QPushButton*>("btnSave")->click();
+    } else if (message == "save failed") {
+        m_service.pause();
+        int unanswered = 0;
+        QVERIFY(!form->pickAnswer(unanswered));
+    } else {
+        m_service.pause();
+        m_prompt.push(QMessageBox::Yes);
+        form->findChild<QPushButton*>("btnCommit")->click();
+        QCOMPARE(m_prompt.last().title, QString::fromUtf8("交卷失败"));
+    }
+    auto* msg = form->findChild<QLabel*>("labMsg");
+    auto* name = form->findChild<ElidedLabel*>("labExamName");
+    QCOMPARE(name->text(), examName);
+
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QCOMPARE(screens.size(), 3);
+    for (QScreen* screen : screens) {
+        const QByteArray where = screen->name().toUtf8();
+        QVERIFY2(showOn(form, screen), where);
+        QVERIFY2(form->minimumSizeHint().width() <= screen->geometry().width(), where);
+        for (const char* control : {"btnSave", "btnCommit", "timer", "labMsg", "btnTextLarger", "btnTextSmaller"}) {
+            auto* widget = form->findChild<QWidget*>(control);
+            QVERIFY2(widget->isVisible() && widget->width() >= widget->minimumSizeHint().width(), control);
+            QVERIFY2(screen->geometry().contains(globalRect(widget)), where + " " + control);
+        }
+        // The countdown keeps its box; the message is shown whole, on two lines if need be.
+        QCOMPARE(form->findChild<ZevanoTimer*>("timer")->width(), 140);
+        QVERIFY2(msg->heightForWidth(msg->width()) <= msg->height(), where + " " + msg->text().toUtf8());
+        // A shortened name has its whole text as the tooltip.
+        if (screen == screens.first() && nameLength >= 25)
+            QVERIFY(name->isElided());
+        if (name->isElided()) {
+            QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), name->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(name, &help);
+            QTRY_COMPARE(QToolTip::text(), examName);
+            QToolTip::hideText();
+        }
+    }
+}
+
+void TestExamPaperForm::tipsKeepClearOfBoxes()
+{
+    QPointer<ExamPaperForm> form = start(listedExam("1003"));
+    QVERIFY(form);
+    for (QScreen* screen : QGuiApplication::screens()) {
+        QVERIFY(showOn(form, screen));
+        // A box over the form, as Prompt opens them, and the tip of the last minutes.
+        QMessageBox box(QMessageBox::Question, QString::fromUtf8("请确认"),
+                        QString::fromUtf8("您还有 9 道题目未做，确定就交卷吗？"), QMessageBox::Yes | QMessageBox::No,
+                        form);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        form->timeWaring(1);
+        const QList<MessageTips*> tips = form->findChildren<MessageTips*>();
+        QVERIFY(!tips.isEmpty());
+        MessageTips* tip = tips.last();
+        QVERIFY(tip->isVisible());
+        const QRect buttons = globalRect(box.findChild<QDialogButtonBox*>());
+        QVERIFY2(!tip->geometry().intersects(buttons), screen->name().toUtf8());
+        QVERIFY(screen->geometry().contains(tip->geometry()));
+        box.close();
+        delete tip;
+    }
+}
+
+void TestExamPaperForm::textSizeIsKeptForTheAttempt()
+{
+    // A paper with a long question text, a long fill-in and an open question.
+    QDomDocument paper;
+    QDomElement root = paper.createElement("paper");
+    root.setAttribute("stamp", "2024-06-24 09:00:00");
+    root.setAttribute("examname", "字号卷");
+    paper.appendChild(root);
+    auto add = [&](const QString& type, const QString& text, const QString& answer) {
+        QDomElement item = paper.createElement("q");
+        item.setAttribute("type", type);
+        item.setAttribute("store", "b1");
+        item.setAttribute("score", "2");
+        item.setAttribute("key", "甲");
+        item.setAttribute("answer", answer);
+        QDomElement child = paper.createElement("text");
+        child.appendChild(paper.createTextNode(text));
+        item.appendChild(child);
+        root.appendChild(item);
+    };
+    add("3", QString::fromUtf8("长题干").repeated(80), QString());
+    add("4", QString::fromUtf8("填空"), QString::fromUtf8("很长的填空答案").repeated(20));
+    add("6", QString::fromUtf8("问答"), QString::fromUtf8("一段很长的回答。\n").repeated(40));
+    QVERIFY(DataPipe::cryptWriteXml(paper, workingCopyPath(m_examId, "1001")));
+    exec("update exam_examnee set onlineState='1', retryTimes=0 where examneeId='1001'");
+
+    QPointer<ExamPaperForm> form = start(listedExam("1001"));
+    QVERIFY(form);
+    QVERIFY(showOn(form, QGuiApplication::primaryScreen()));
+    auto* larger = form->findChild<QToolButton*>("btnTextLarger");
+    auto* smaller = form->findChild<QToolButton*>("btnTextSmaller");
+    auto* blank = panels(form).at(1)->findChild<QLineEdit*>();
+    const int normal = blank->font().pointSize();
+    QVERIFY(!smaller->isEnabled());
+
+    // Ctrl + / Ctrl - (the offscreen platform delivers no shortcuts: their bindings are
+    // checked and triggered) and the button, up to the largest step.
+    auto shortcut = [&](QKeySequence::StandardKey key) -> QShortcut* {
+        for (QShortcut* candidate : form->findChildren<QShortcut*>()) {
+            if (candidate->keys().contains(QKeySequence(key)))
+                return candidate;
+        }
+        return nullptr;
+    };
+    QVERIFY(shortcut(QKeySequence::ZoomIn) && shortcut(QKeySequence::ZoomOut));
+    emit shortcut(QKeySequence::ZoomIn)->activated();
+    QCOMPARE(blank->font().pointSize(), normal + 2);
+    emit shortcut(QKeySequence::ZoomOut)->activated();
+    QCOMPARE(blank->font().pointSize(), normal);
+    for (int i = 0; i < 10; ++i)
+        larger->click();
+    const int largest = blank->font().pointSize();
+    QVERIFY(largest > normal + 6);
+    QVERIFY(!larger->isEnabled());
+    QVERIFY(smaller->isEnabled());
+
+    // At the largest size nothing is cut: question texts are as high as their text, the
+    // paper needs no sideways scrolling, a long answer scrolls in its box.
+    auto* area = form->findChild<QScrollArea*>("scrollArea");
+    for (QuestionPanel* panel : panels(form)) {
+        auto* text = panel->findChild<QTextBrowser*>("textBrowser");
+        QTRY_VERIFY(text->height() >= qCeil(text->document()->size().height()));
+        QCOMPARE(text->font().pointSize(), largest);
+    }
+    QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+    auto* essay = panels(form).at(2)->findChild<QPlainTextEdit*>();
+    QTRY_VERIFY(essay->verticalScrollBar()->maximum() > 0);
+    QVERIFY(essay->verticalScrollBar()->isVisible());
+    QVERIFY(blank->width() > 480);
+    QVERIFY(globalRect(blank).right() <= globalRect(area->viewport()).right());
+
+    // Continued, the attempt finds its text size again.
+    form->close();
+    QTRY_VERIFY(form.isNull());
+    form = start(listedExam("1001"));
+    QVERIFY(form);
+    QCOMPARE(panels(form).at(1)->findChild<QLineEdit*>()->font().pointSize(), largest);
+    QVERIFY(!form->findChild<QToolButton*>("btnTextLarger")->isEnabled());
+}
+
+// The terminal's look (12-point text) on three screens side by side, of the sizes
+// examination rooms have; the first one is the smallest.
+int main(int argc, char* argv[])
+{
+    QTemporaryDir configDir;
+    QFile config(configDir.filePath("screens.json"));
+    if (!config.open(QIODevice::WriteOnly))
+        return 1;
+    config.write(R"({"screens": [
+        {"name": "1024x768", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+        {"name": "1366x768", "x": 1024, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+        {"name": "1920x1080", "x": 2390, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    config.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    QApplication app(argc, argv);
+    QTranslator translator;
+    TerminalAppearance::apply(translator);
+    TestExamPaperForm test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_exampaperform.moc"

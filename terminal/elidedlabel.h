@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QLabel>
+
+// A one-line label that never asks for the width of its whole text: what does not fit
+// ends in "…", and the full text shows as the tooltip. text() stays the full text.
+class ElidedLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit ElidedLabel(QWidget* parent = nullptr);
+
+    bool isElided() const;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
