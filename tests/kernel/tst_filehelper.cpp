@@ -57,6 +57,9 @@ void TestFileHelper::mapPath_data()
     QTest::newRow("paper key") << "./data/paper.key" << "-";
     QTest::newRow("paper key through a detour") << "./attach/../data/paper.key" << "/attach/data/paper.key";
     QTest::newRow("paper key by double slash") << ".//data//paper.key" << "-";
+    QTest::newRow("name beside the paper key") << "./data/paper.key.new" << "-";
+    QTest::newRow("file in the making") << "./attach/.zevano-tmp-0123" << "-";
+    QTest::newRow("NUL inside") << QString::fromUtf8("./logo.png\0/x", 13) << "-";
 }
 
 void TestFileHelper::mapPath()
