@@ -83,7 +83,8 @@ Verdict verifyFinalState(const Simulation& sim, const QString& dir)
     q.exec("PRAGMA integrity_check");
     if (!q.next() || q.value(0).toString() != "ok")
         v.problems.append("integrity_check: " + q.value(0).toString());
-    FileHelper files;
+    const ServiceDir serviceDir(dir);
+    const FileHelper files(serviceDir);
     for (const auto& t : sim.terminals()) {
         if (t->failed())
             continue;
@@ -94,8 +95,8 @@ Verdict verifyFinalState(const Simulation& sim, const QString& dir)
         q.exec(QString("select onlineState from exam_examnee where examId='%1' and examneeId='%2'").arg(ExamSetup::ExamId, id));
         const QString state = q.next() ? q.value(0).toString() : QString();
         const QString last = t->savedAnswers().value(t->savedAnswers().size() - 1);
-        const QDomDocument handed = files.cryptReadXml(FileHelper::mapPath(dir, t->handedInPath()));
-        const QDomDocument working = files.cryptReadXml(FileHelper::mapPath(dir, t->workingCopyPath()));
+        const QDomDocument handed = files.cryptReadXml(serviceDir.map(t->handedInPath()));
+        const QDomDocument working = files.cryptReadXml(serviceDir.map(t->workingCopyPath()));
         if (rows != 1)
             v.problems.append(QString("%1: %2 result rows").arg(id).arg(rows));
         if (state != "9")
@@ -237,7 +238,7 @@ int main(int argc, char* argv[])
     for (int i = 0; i < options.terminals; ++i) {
         const QString id = QString("X%1").arg(i);
         DataPump::createPaper(ExamSetup::ModeId, ExamSetup::BankId, "inprocess", ExamSetup::ExamName, id, id, -1,
-                              FileHelper::mapPath(options.serviceDir, QString("./exampaper/inprocess/%1/paper_%1.ep").arg(id)));
+                              ServiceDir(options.serviceDir).map(QString("./exampaper/inprocess/%1/paper_%1.ep").arg(id)));
     }
     const double inProcess = compose.nsecsElapsed() / 1e9;
     std::printf("in-process: %d papers composed and stored back to back in %.2f s; start burst / in-process = %.2f\n",

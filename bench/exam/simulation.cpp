@@ -584,14 +584,15 @@ void Simulation::checkAcknowledged(const std::vector<std::pair<int, int>>& acked
         }
     }
     QSqlDatabase::removeDatabase("kill-check");
-    FileHelper files;
+    const ServiceDir serviceDir(m_options.serviceDir);
+    const FileHelper files(serviceDir);
     for (size_t i = 0; i < m_terminals.size(); ++i) {
         const int ackedFile = ackedAtKill[i].first;
         if (ackedFile == 0)
             continue;
         ++filesChecked;
         const Terminal& t = *m_terminals[i];
-        const QDomDocument doc = files.cryptReadXml(FileHelper::mapPath(m_options.serviceDir, t.workingCopyPath()));
+        const QDomDocument doc = files.cryptReadXml(serviceDir.map(t.workingCopyPath()));
         const QString answers = Terminal::answersOf(doc);
         const QStringList later = t.savedAnswers().mid(ackedFile - 1);
         if (doc.isNull() || !later.contains(answers)) {

@@ -122,7 +122,7 @@ void BM_ComposePaper100(benchmark::State& state)
 // What the terminal waits for on the service: composition, stamp, encipher, write.
 void BM_ComposeAndStoreExamPaper100(benchmark::State& state)
 {
-    const QString path = DataPump::serviceDir() + QStringLiteral("/exampaper/E1/1001/paper_1001.ep");
+    const QString path = DataPump::serviceDir().path() + QStringLiteral("/exampaper/E1/1001/paper_1001.ep");
     for (auto _ : state)
         benchmark::DoNotOptimize(
             DataPump::createPaper(kMode, kBank, "E1", "考试", "1001", "张三", -1, path));
@@ -138,7 +138,7 @@ void BM_MarkPaper200(benchmark::State& state)
 void BM_EncipherAndWritePaper200(benchmark::State& state)
 {
     for (auto _ : state) {
-        if (!FileHelper().cryptWriteXml(g_answered, g_paperPath))
+        if (!FileHelper(DataPump::serviceDir()).cryptWriteXml(g_answered, g_paperPath))
             state.SkipWithError("write failed");
     }
 }
@@ -146,7 +146,7 @@ void BM_EncipherAndWritePaper200(benchmark::State& state)
 void BM_ReadAndDecipherPaper200(benchmark::State& state)
 {
     for (auto _ : state) {
-        if (FileHelper().cryptReadXml(g_paperPath).isNull())
+        if (FileHelper(DataPump::serviceDir()).cryptReadXml(g_paperPath).isNull())
             state.SkipWithError("read failed");
     }
 }

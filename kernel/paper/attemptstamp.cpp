@@ -8,8 +8,8 @@
 #include <QSqlQuery>
 #include <QXmlStreamReader>
 
-QString AttemptStamp::next(const QSqlDatabase& db, const QString& examId, const QString& examneeId,
-                           bool practice, const QString& workingCopy)
+QString AttemptStamp::next(const QSqlDatabase& db, const FileHelper& files, const QString& examId,
+                           const QString& examneeId, bool practice, const QString& workingCopy)
 {
     QStringList stamps;
     QSqlQuery query(db);
@@ -21,7 +21,7 @@ QString AttemptStamp::next(const QSqlDatabase& db, const QString& examId, const 
         stamps << query.value(0).toString();
     if (!workingCopy.isEmpty() && QFileInfo::exists(workingCopy)) {
         // Only the root's stamp matters: read up to the first element, not the whole paper.
-        QXmlStreamReader reader(FileHelper::decrypt(FileHelper().readFile(workingCopy)));
+        QXmlStreamReader reader(files.decrypt(files.readFile(workingCopy)));
         while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
         }
         if (reader.isStartElement())

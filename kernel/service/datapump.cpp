@@ -17,11 +17,12 @@
 #include <QSqlRecord>
 #include <QUuid>
 
+#include <unistd.h>
 
 namespace {
 
 const QString kConnection = QStringLiteral("zevano-service");
-QString g_serviceDir;
+ServiceDir g_serviceDir;
 
 // Runs sql with values bound in order; without values the text runs as it stands.
 bool run(QSqlQuery& query, const QString& sql, const QList<QVariant>& values)
@@ -102,21 +103,16 @@ bool fileIsServable(const QString& path)
 
 } // namespace
 
-void DataPump::setServiceDir(const QString& dir)
+void DataPump::setServiceDir(const ServiceDir& dir)
 {
-    g_serviceDir = QDir(dir).absolutePath();
+    g_serviceDir = dir;
 }
 
-QString DataPump::serviceDir()
+ServiceDir DataPump::serviceDir()
 {
-    if (g_serviceDir.isEmpty())
-        return QCoreApplication::applicationDirPath();
+    if (g_serviceDir.path().isEmpty())
+        return ServiceDir(QCoreApplication::applicationDirPath());
     return g_serviceDir;
-}
-
-QString DataPump::databasePath()
-{
-    return serviceDir() + QStringLiteral("/data/zevanoexam.db");
 }
 
 QSqlDatabase DataPump::database()
@@ -127,7 +123,7 @@ QSqlDatabase DataPump::database()
 bool DataPump::createSqliteConnection()
 {
     closeConnection();
-    const QString path = databasePath();
+    const QString path = serviceDir().databasePath();
     // SQLite would quietly create a missing file; the service serves only a prepared one.
     if (!QFileInfo(path).isFile() || !fileIsServable(path))
         return false;
@@ -300,31 +296,38 @@ bool DataPump::backupDatabase(const QString& targetPath)
 {
     if (!QDir().mkpath(QFileInfo(targetPath).absolutePath()))
         return false;
-    const QString temp = targetPath + QStringLiteral(".part");
-    QFile::remove(temp);
+    // The snapshot is made under a name no client can write to, so what is renamed into
+    // place is the snapshot and nothing else.
+    const QString temp = ServiceDir::temporaryPathFor(targetPath);
     QSqlQuery query(database());
     query.prepare(QStringLiteral("VACUUM INTO ?"));
     query.addBindValue(temp);
-    if (!query.exec()) {
-        QFile::remove(temp);
-        return false;
+    const bool made = query.exec();
+    query.finish();
+    QFile snapshot(temp);
+    if (made && snapshot.open(QIODevice::ReadOnly) && ::fsync(snapshot.handle()) == 0) {
+        snapshot.close();
+        if (FileHelper::replaceFile(temp, targetPath))
+            return true;
     }
-    if (!FileHelper::replaceFile(temp, targetPath)) {
-        QFile::remove(temp);
-        return false;
-    }
-    return true;
+    QFile::remove(temp);
+    return false;
 }
 
 bool DataPump::restoreDatabase(const QString& sourcePath)
 {
-    if (!QFileInfo(sourcePath).isFile() || !fileIsServable(sourcePath))
+    // One copy, under a name no client can write to, is checked and put in place: the
+    // source may change meanwhile, the checked copy cannot.
+    const QString live = serviceDir().databasePath();
+    const QString temp = ServiceDir::temporaryPathFor(live);
+    const bool checked = FileHelper().copyFile(sourcePath, temp) == "1" && fileIsServable(temp);
+    // The check may have left a log of the copy behind.
+    QFile::remove(temp + QStringLiteral("-wal"));
+    QFile::remove(temp + QStringLiteral("-shm"));
+    if (!checked) {
+        QFile::remove(temp);
         return false;
-    const QString live = databasePath();
-    const QString temp = live + QStringLiteral(".restore");
-    QFile::remove(temp);
-    if (!QFile::copy(sourcePath, temp))
-        return false;
+    }
     closeConnection();
     // The old log belongs to the old file; replaying it over the restored one would corrupt it.
     QFile::remove(live + QStringLiteral("-wal"));

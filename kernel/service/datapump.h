@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel_global.h"
+#include "servicedir.h"
 
 #include <QByteArray>
 #include <QDomDocument>
@@ -18,10 +19,10 @@ class KERNEL_EXPORT DataPump
 {
 public:
     // Directory the service serves from; the database is <dir>/data/zevanoexam.db.
-    // Defaults to the directory of the running executable.
-    static void setServiceDir(const QString& dir);
-    static QString serviceDir();
-    static QString databasePath();
+    // Defaults to the directory of the running executable, with the default limits.
+    static void setServiceDir(const ServiceDir& dir);
+    static void setServiceDir(const QString& dir) { setServiceDir(ServiceDir(dir)); }
+    static ServiceDir serviceDir();
 
     // Opens the existing database file (never creates one) in WAL mode and checks
     // that it holds the schema. False when it is missing, unreadable or not ours.
@@ -46,10 +47,12 @@ public:
     // or "-1" when one fails.
     static QByteArray execBatCommand(const QStringList& sqls);
 
-    // Consistent copy of the live database to target (works while it is in use).
+    // Consistent copy of the live database to target (works while it is in use): true
+    // once the file at target is that snapshot, on the disk.
     static bool backupDatabase(const QString& targetPath);
-    // Replaces the live database by the SQLite file at sourcePath after checking it,
-    // then reopens the connection. The live database is untouched on failure.
+    // Replaces the live database by a copy of the SQLite file at sourcePath once that
+    // copy passes the check, then reopens the connection. The live database is
+    // untouched on failure.
     static bool restoreDatabase(const QString& sourcePath);
 
     // --- papers (the CreatePaper command) -----------------------------------

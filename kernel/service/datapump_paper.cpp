@@ -15,7 +15,7 @@ QDomDocument stored(const QDomDocument& doc, const QString& path)
 {
     if (doc.isNull() || path.isEmpty())
         return doc;
-    return FileHelper().cryptWriteXml(doc, path) ? doc : QDomDocument();
+    return FileHelper(DataPump::serviceDir()).cryptWriteXml(doc, path) ? doc : QDomDocument();
 }
 
 // The attempt's data on the root: the marker records the result row from it.
@@ -23,7 +23,8 @@ void assignAttempt(QDomDocument& doc, const QString& examId, const QString& exam
                    const QString& examneeId, const QString& examneeName, bool practice, const QString& path)
 {
     QDomElement root = doc.documentElement();
-    root.setAttribute(PaperDoc::kStamp, AttemptStamp::next(DataPump::database(), examId, examneeId, practice, path));
+    root.setAttribute(PaperDoc::kStamp, AttemptStamp::next(DataPump::database(), FileHelper(DataPump::serviceDir()),
+                                                           examId, examneeId, practice, path));
     root.setAttribute(PaperDoc::kExamName, examName);
     root.setAttribute(PaperDoc::kExamneeName, examneeName);
     root.setAttribute(PaperDoc::kExamId, examId);
@@ -35,17 +36,18 @@ void assignAttempt(QDomDocument& doc, const QString& examId, const QString& exam
 // missing or unreadable.
 QDomDocument takeFixedPaper(const QString& modeId)
 {
+    const ServiceDir dir = DataPump::serviceDir();
+    const FileHelper files(dir);
     QSqlQuery query(DataPump::database());
     query.prepare(QStringLiteral("select paperId from mode_paper where modeId=? order by random()"));
     query.addBindValue(modeId);
     if (!query.exec())
         return QDomDocument();
     while (query.next()) {
-        const QString path = FileHelper::mapPath(
-            DataPump::serviceDir(), QStringLiteral("./exampaper/%1/%2.ep").arg(modeId, query.value(0).toString()));
-        if (path.isEmpty())
+        const QString path = dir.map(QStringLiteral("./exampaper/%1/%2.ep").arg(modeId, query.value(0).toString()));
+        if (path.isEmpty() || dir.isDatabaseFile(path))
             continue;
-        const QDomDocument doc = FileHelper().cryptReadXml(path);
+        const QDomDocument doc = files.cryptReadXml(path);
         if (!doc.documentElement().firstChildElement(PaperDoc::kQuestion).isNull())
             return doc;
     }

@@ -1,20 +1,20 @@
 #include "filehelper.h"
 
-#include "datapump.h"
 #include "jsonwriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSaveFile>
-#include <QUuid>
 #include <QXmlStreamReader>
 
 #include <sodium.h>
 
-#include <cstdio>
+#include <cerrno>
 #include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -22,9 +22,9 @@ namespace {
 const QByteArray kMagic = QByteArrayLiteral("ZEP1");
 constexpr int kKeyBytes = crypto_secretbox_KEYBYTES;
 
-QString keyPath()
+QByteArray encoded(const QString& path)
 {
-    return DataPump::serviceDir() + QStringLiteral("/data/paper.key");
+    return QFile::encodeName(path);
 }
 
 // Writes a fresh random key readable by the service's user only. Another process that
@@ -34,27 +34,28 @@ bool createKeyFile(const QString& path)
     QDir().mkpath(QFileInfo(path).absolutePath());
     unsigned char key[kKeyBytes];
     randombytes_buf(key, sizeof key);
-    const QByteArray temp = QFile::encodeName(path + QStringLiteral(".new"));
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const QByteArray temp = encoded(ServiceDir::temporaryPathFor(path));
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    const bool written = ::write(fd, key, sizeof key) == ssize_t(sizeof key) && ::fsync(fd) == 0;
-    ::close(fd);
+    bool written = ::write(fd, key, sizeof key) == ssize_t(sizeof key) && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
     sodium_memzero(key, sizeof key);
-    const bool linked = written && ::link(temp.constData(), QFile::encodeName(path).constData()) == 0;
+    const bool linked = written && ::link(temp.constData(), encoded(path).constData()) == 0;
     ::unlink(temp.constData());
     return linked || QFileInfo::exists(path);
 }
 
-// The paper key of the current service directory, loaded once per directory. The
-// service enciphers on several threads at once.
-QByteArray paperKey()
+// The paper key at path, loaded once per path. The service enciphers on several
+// threads at once.
+QByteArray paperKey(const QString& path)
 {
+    if (path.isEmpty())
+        return QByteArray();
     static QMutex mutex;
     const QMutexLocker lock(&mutex);
     static QString loadedFrom;
     static QByteArray key;
-    const QString path = keyPath();
     if (path == loadedFrom && key.size() == kKeyBytes)
         return key;
     if (sodium_init() < 0)
@@ -72,74 +73,94 @@ QByteArray paperKey()
     return key;
 }
 
-bool isInside(const QString& path, const QString& base)
+// Writes all of data to fd; false on any error, a full disk included.
+bool writeAll(int fd, const char* data, qint64 size)
 {
-    return path == base || path.startsWith(base + QLatin1Char('/'));
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
 }
 
-// Canonical form of path with links resolved as far as the path exists.
-QString resolveExisting(const QString& path)
+// Makes a new file beside path from what fill writes into it and puts it in place of
+// path only when every byte is on the disk: written, synced and closed without an
+// error. The file at path stays as it was otherwise. The new file is created, never
+// opened through a link, under a name no client path reaches.
+bool storeFile(const QString& path, const std::function<bool(int)>& fill)
 {
-    QString existing = path;
-    QString rest;
-    while (!existing.isEmpty() && !QFileInfo::exists(existing)) {
-        const int slash = existing.lastIndexOf(QLatin1Char('/'));
-        if (slash <= 0)
-            return QString();
-        rest.prepend(existing.mid(slash));
-        existing.truncate(slash);
-    }
-    const QString canonical = QFileInfo(existing).canonicalFilePath();
-    return canonical.isEmpty() ? QString() : canonical + rest;
+    const QFileInfo target(path);
+    if (path.isEmpty() || target.isDir() || !QDir().mkpath(target.absolutePath()))
+        return false;
+    const QByteArray temp = encoded(ServiceDir::temporaryPathFor(path));
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    struct stat old;
+    bool ok = (::stat(encoded(path).constData(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0) && fill(fd)
+              && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && FileHelper::replaceFile(QFile::decodeName(temp), path))
+        return true;
+    ::unlink(temp.constData());
+    return false;
+}
+
+QByteArray replyOf(bool ok)
+{
+    return ok ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
 }
 
 } // namespace
 
+FileHelper::FileHelper(const ServiceDir& dir)
+    : m_dir(dir)
+{
+}
+
 bool FileHelper::replaceFile(const QString& from, const QString& to)
 {
-    // POSIX rename replaces an existing file in one step.
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    // POSIX rename replaces an existing file in one step; the new name is on the disk
+    // once its folder is.
+    if (::rename(encoded(from).constData(), encoded(to).constData()) != 0)
+        return false;
+    const int folder = ::open(encoded(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    const bool synced = ::fsync(folder) == 0 || errno == EINVAL;
+    ::close(folder);
+    return synced;
 }
 
-QString FileHelper::mapPath(const QString& serviceDir, const QString& clientPath)
+bool FileHelper::leavesReserve(const QString& path, qint64 bytes) const
 {
-    const QString base = QDir::cleanPath(serviceDir);
-    QString relative = clientPath;
-    relative.replace(QStringLiteral("./"), QStringLiteral("/"));
-    const QString mapped = QDir::cleanPath(base + relative);
-    if (!isInside(mapped, base))
-        return QString();
-    const QString canonicalBase = QFileInfo(base).canonicalFilePath();
-    const QString resolved = resolveExisting(mapped);
-    if (canonicalBase.isEmpty() || resolved.isEmpty() || !isInside(resolved, canonicalBase))
-        return QString();
-    if (mapped == base + QStringLiteral("/data/paper.key") || resolved == canonicalBase + QStringLiteral("/data/paper.key"))
-        return QString();
-    return mapped;
-}
-
-bool FileHelper::isDatabaseFile(const QString& mappedPath)
-{
-    const QString db = QDir::cleanPath(DataPump::databasePath());
-    const QString path = QDir::cleanPath(mappedPath);
-    return path == db || path == db + QStringLiteral("-wal") || path == db + QStringLiteral("-shm")
-           || path == db + QStringLiteral("-journal");
-}
-
-QByteArray FileHelper::writeFile(const QString& path, const QByteArray& data)
-{
-    if (path.isEmpty() || QFileInfo(path).isDir())
-        return QByteArrayLiteral("0");
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
-        file.cancelWriting();
-        return QByteArrayLiteral("0");
+    QFileInfo folder(QFileInfo(path).absolutePath());
+    while (!folder.isDir()) {
+        if (folder.isRoot())
+            return false;
+        folder.setFile(folder.absolutePath());
     }
-    return file.commit() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
+    struct statvfs disk;
+    if (::statvfs(encoded(folder.absoluteFilePath()).constData(), &disk) != 0)
+        return false;
+    const ServiceDir::Limits& limits = m_dir.limits();
+    const qint64 total = qint64(disk.f_blocks) * qint64(disk.f_frsize);
+    const qint64 available = qint64(disk.f_bavail) * qint64(disk.f_frsize);
+    const qint64 reserve = qMax(limits.reserveBytes, total / 100 * limits.reservePercent);
+    return available - bytes >= reserve;
 }
 
-QByteArray FileHelper::readFile(const QString& path)
+QByteArray FileHelper::writeFile(const QString& path, const QByteArray& data) const
+{
+    return replyOf(storeFile(path, [&data](int fd) { return writeAll(fd, data.constData(), data.size()); }));
+}
+
+QByteArray FileHelper::readFile(const QString& path) const
 {
     QFile file(path);
     if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
@@ -147,14 +168,14 @@ QByteArray FileHelper::readFile(const QString& path)
     return file.readAll();
 }
 
-QByteArray FileHelper::deleteFile(const QString& path)
+QByteArray FileHelper::deleteFile(const QString& path) const
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return QByteArrayLiteral("0");
-    return QFile::remove(path) ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
+    return replyOf(QFile::remove(path));
 }
 
-QByteArray FileHelper::getFileList(const QString& dir)
+QByteArray FileHelper::getFileList(const QString& dir) const
 {
     QByteArray out("[");
     if (!dir.isEmpty()) {
@@ -173,27 +194,34 @@ QByteArray FileHelper::getFileList(const QString& dir)
     return out;
 }
 
-QByteArray FileHelper::copyFile(const QString& src, const QString& dst)
+QByteArray FileHelper::copyFile(const QString& src, const QString& dst) const
 {
     if (src.isEmpty() || dst.isEmpty() || !QFileInfo(src).isFile() || QFileInfo(dst).isDir())
         return QByteArrayLiteral("0");
     if (QDir::cleanPath(src) == QDir::cleanPath(dst))
         return QByteArrayLiteral("1");
-    QDir().mkpath(QFileInfo(dst).absolutePath());
-    // Unique, because copies onto the same file may run at the same time.
-    const QString temp = dst + QStringLiteral(".part-") + QUuid::createUuid().toString(QUuid::Id128);
-    if (!QFile::copy(src, temp))
+    const int in = ::open(encoded(src).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
         return QByteArrayLiteral("0");
-    if (!replaceFile(temp, dst)) {
-        QFile::remove(temp);
-        return QByteArrayLiteral("0");
-    }
-    return QByteArrayLiteral("1");
+    const bool copied = storeFile(dst, [in](int out) {
+        char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t got = ::read(in, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return got == 0;
+            if (!writeAll(out, buffer, got))
+                return false;
+        }
+    });
+    ::close(in);
+    return replyOf(copied);
 }
 
-QByteArray FileHelper::encrypt(const QByteArray& plain)
+QByteArray FileHelper::encrypt(const QByteArray& plain) const
 {
-    const QByteArray key = paperKey();
+    const QByteArray key = paperKey(m_dir.keyPath());
     if (key.isEmpty())
         return QByteArray();
     QByteArray out(kMagic.size() + crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(),
@@ -207,12 +235,12 @@ QByteArray FileHelper::encrypt(const QByteArray& plain)
     return out;
 }
 
-QByteArray FileHelper::decrypt(const QByteArray& cipher)
+QByteArray FileHelper::decrypt(const QByteArray& cipher) const
 {
     const qsizetype header = kMagic.size() + crypto_secretbox_NONCEBYTES;
     if (cipher.size() < header + qsizetype(crypto_secretbox_MACBYTES) || !cipher.startsWith(kMagic))
         return QByteArray();
-    const QByteArray key = paperKey();
+    const QByteArray key = paperKey(m_dir.keyPath());
     if (key.isEmpty())
         return QByteArray();
     const auto* nonce = reinterpret_cast<const unsigned char*>(cipher.constData() + kMagic.size());
@@ -226,7 +254,7 @@ QByteArray FileHelper::decrypt(const QByteArray& cipher)
     return plain;
 }
 
-QDomDocument FileHelper::cryptReadXml(const QString& path)
+QDomDocument FileHelper::cryptReadXml(const QString& path) const
 {
     const QByteArray plain = decrypt(readFile(path));
     QDomDocument doc;
@@ -235,7 +263,7 @@ QDomDocument FileHelper::cryptReadXml(const QString& path)
     return doc;
 }
 
-bool FileHelper::cryptWriteXml(const QDomDocument& doc, const QString& path)
+bool FileHelper::cryptWriteXml(const QDomDocument& doc, const QString& path) const
 {
     // A document without a root would replace a paper by nothing.
     if (doc.documentElement().isNull())
@@ -255,7 +283,7 @@ bool FileHelper::isWellFormedDocument(const QByteArray& xml)
     return root && !reader.hasError();
 }
 
-bool FileHelper::cryptWriteXmlText(const QByteArray& xml, const QString& path)
+bool FileHelper::cryptWriteXmlText(const QByteArray& xml, const QString& path) const
 {
     if (!isWellFormedDocument(xml))
         return false;

@@ -4,14 +4,25 @@
 #include "filehelper.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QStringList>
 
 namespace {
 
-QString mapped(const QString& clientPath)
+// The resolved path of a client path for the file commands; empty when refused. The
+// live database, its journals and the names its backups and restores are made under
+// change only through SQL, backup and restore, and leave only as a backup.
+QString storePath(const ServiceDir& dir, const QString& clientPath)
 {
-    return FileHelper::mapPath(DataPump::serviceDir(), clientPath);
+    const QString path = dir.map(clientPath);
+    return dir.isDatabaseFile(path) ? QString() : path;
+}
+
+// An upload (a file or a paper from a client) of size bytes stays below the cap.
+bool withinCap(const ServiceDir& dir, qint64 size)
+{
+    return size <= dir.limits().maxFileBytes;
 }
 
 QByteArray documentText(const QDomDocument& doc)
@@ -65,8 +76,9 @@ bool RequestDispatcher::isFileStoreCommand(const RequestMsg& msg)
         // Backup and restore of the live database go through its connection.
         if (msg.params.size() != 2)
             return false;
-        const QString database = DataPump::databasePath();
-        return mapped(msg.params.at(0).toString()) != database && mapped(msg.params.at(1).toString()) != database;
+        const ServiceDir dir = DataPump::serviceDir();
+        return !dir.isDatabase(dir.map(msg.params.at(0).toString()))
+               && !dir.isDatabase(dir.map(msg.params.at(1).toString()));
     }
     return op == QLatin1String("WriteFile") || op == QLatin1String("ReadFile") || op == QLatin1String("DeleteFile")
            || op == QLatin1String("GetFileInfoList") || op == QLatin1String("ReadCryptFile")
@@ -76,21 +88,19 @@ bool RequestDispatcher::isFileStoreCommand(const RequestMsg& msg)
 QByteArray RequestDispatcher::fileCommand(const RequestMsg& msg)
 {
     const QString& op = msg.operate;
-    const QString path = mapped(msg.cmd);
-    FileHelper files;
+    const ServiceDir dir = DataPump::serviceDir();
+    const QString path = storePath(dir, msg.cmd);
+    const FileHelper files(dir);
     if (op == QLatin1String("WriteFile")) {
-        // The live database changes only through SQL, backup and restore.
-        if (path.isEmpty() || FileHelper::isDatabaseFile(path))
+        // Uploads leave the disk's reserve to the papers and the database.
+        if (path.isEmpty() || !withinCap(dir, msg.data.size()) || !files.leavesReserve(path, msg.data.size()))
             return QByteArrayLiteral("0");
         return files.writeFile(path, msg.data);
     }
     if (op == QLatin1String("ReadFile"))
         return path.isEmpty() ? QByteArray() : files.readFile(path);
-    if (op == QLatin1String("DeleteFile")) {
-        if (path.isEmpty() || FileHelper::isDatabaseFile(path))
-            return QByteArrayLiteral("0");
-        return files.deleteFile(path);
-    }
+    if (op == QLatin1String("DeleteFile"))
+        return path.isEmpty() ? QByteArrayLiteral("0") : files.deleteFile(path);
     if (op == QLatin1String("GetFileInfoList")) {
         qDebug() << "getfilelist" << path;
         return path.isEmpty() ? QByteArrayLiteral("[]") : files.getFileList(path);
@@ -100,7 +110,7 @@ QByteArray RequestDispatcher::fileCommand(const RequestMsg& msg)
     // WriteCryptFile: text that is not a well-formed document never replaces a stored
     // paper. A well-formed one is stored as sent: building a DOM only to write it out
     // again would cost more than the rest of a save.
-    if (path.isEmpty() || FileHelper::isDatabaseFile(path))
+    if (path.isEmpty() || !withinCap(dir, msg.data.size()))
         return QByteArrayLiteral("0");
     return QByteArray::number(files.cryptWriteXmlText(msg.data, path) ? 1 : 0);
 }
@@ -109,20 +119,25 @@ QByteArray RequestDispatcher::copyFile(const QList<QVariant>& params)
 {
     if (params.size() != 2)
         return QByteArray();
-    const QString src = mapped(params.at(0).toString());
-    const QString dst = mapped(params.at(1).toString());
+    const ServiceDir dir = DataPump::serviceDir();
+    const QString src = dir.map(params.at(0).toString());
+    const QString dst = dir.map(params.at(1).toString());
     if (src.isEmpty() || dst.isEmpty())
         return QByteArrayLiteral("0");
-    const QString database = DataPump::databasePath();
+    const FileHelper files(dir);
     // Copying the live database takes a consistent snapshot; copying onto it restores
     // a checked backup and reopens the connection.
-    if (src == database && !FileHelper::isDatabaseFile(dst))
-        return DataPump::backupDatabase(dst) ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
-    if (dst == database && !FileHelper::isDatabaseFile(src))
+    if (dir.isDatabase(src) && !dir.isDatabaseFile(dst)) {
+        const qint64 size = QFileInfo(src).size() + QFileInfo(src + QStringLiteral("-wal")).size();
+        return files.leavesReserve(dst, size) && DataPump::backupDatabase(dst) ? QByteArrayLiteral("1")
+                                                                                : QByteArrayLiteral("0");
+    }
+    // A restore replaces the database and may use the reserve as its commits do.
+    if (dir.isDatabase(dst) && !dir.isDatabaseFile(src))
         return DataPump::restoreDatabase(src) ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
-    if (FileHelper::isDatabaseFile(src) || FileHelper::isDatabaseFile(dst))
+    if (dir.isDatabaseFile(src) || dir.isDatabaseFile(dst) || !files.leavesReserve(dst, QFileInfo(src).size()))
         return QByteArrayLiteral("0");
-    return FileHelper().copyFile(src, dst);
+    return files.copyFile(src, dst);
 }
 
 QByteArray RequestDispatcher::createPaper(const QList<QVariant>& params)
@@ -132,11 +147,12 @@ QByteArray RequestDispatcher::createPaper(const QList<QVariant>& params)
         p.append(v.toString());
     // The paper is stored only below the service directory; an empty path means
     // "compose only" (a preview).
-    auto pathAt = [&p](int i, bool* ok) {
+    const ServiceDir dir = DataPump::serviceDir();
+    auto pathAt = [&p, &dir](int i, bool* ok) {
         if (p.at(i).isEmpty())
             return QString();
-        const QString path = mapped(p.at(i));
-        *ok = !path.isEmpty() && !FileHelper::isDatabaseFile(path);
+        const QString path = storePath(dir, p.at(i));
+        *ok = !path.isEmpty();
         return path;
     };
     bool ok = true;

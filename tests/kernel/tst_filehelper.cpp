@@ -1,5 +1,5 @@
-#include "datapump.h"
 #include "filehelper.h"
+#include "servicedir.h"
 
 #include <QtTest>
 
@@ -11,7 +11,10 @@ private slots:
     void mapPath_data();
     void mapPath();
     void symlinkOutOfTheDirectoryIsRefused();
-    void databaseFilesAreRecognised();
+    void linksAreResolvedFully_data();
+    void linksAreResolvedFully();
+    void databaseAndKeyNamesAreRecognised_data();
+    void databaseAndKeyNamesAreRecognised();
     void paperRoundTripsEnciphered();
     void badCipherFilesReadAsNull_data();
     void badCipherFilesReadAsNull();
@@ -24,6 +27,7 @@ private slots:
 private:
     QTemporaryDir m_dir;
     QString m_base;
+    ServiceDir m_service;
 };
 
 void TestFileHelper::initTestCase()
@@ -31,7 +35,7 @@ void TestFileHelper::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_dir.isValid());
     m_base = QFileInfo(m_dir.path()).canonicalFilePath();
-    DataPump::setServiceDir(m_base);
+    m_service = ServiceDir(m_base);
     QDir(m_base).mkpath("data");
     QDir(m_base).mkpath("attach");
 }
@@ -53,13 +57,16 @@ void TestFileHelper::mapPath_data()
     QTest::newRow("paper key") << "./data/paper.key" << "-";
     QTest::newRow("paper key through a detour") << "./attach/../data/paper.key" << "/attach/data/paper.key";
     QTest::newRow("paper key by double slash") << ".//data//paper.key" << "-";
+    QTest::newRow("name beside the paper key") << "./data/paper.key.new" << "-";
+    QTest::newRow("file in the making") << "./attach/.zevano-tmp-0123" << "-";
+    QTest::newRow("NUL inside") << QString::fromUtf8("./logo.png\0/x", 13) << "-";
 }
 
 void TestFileHelper::mapPath()
 {
     QFETCH(QString, client);
     QFETCH(QString, mapped);
-    const QString result = FileHelper::mapPath(m_base, client);
+    const QString result = m_service.map(client);
     if (mapped == "-")
         QVERIFY2(result.isEmpty(), qPrintable(result));
     else
@@ -70,17 +77,69 @@ void TestFileHelper::symlinkOutOfTheDirectoryIsRefused()
 {
     QTemporaryDir outside;
     QVERIFY(QFile::link(outside.path(), m_base + "/attach/out"));
-    QVERIFY(FileHelper::mapPath(m_base, "./attach/out/x.txt").isEmpty());
-    QVERIFY(FileHelper::mapPath(m_base, "./attach/out").isEmpty());
+    QVERIFY(m_service.map("./attach/out/x.txt").isEmpty());
+    QVERIFY(m_service.map("./attach/out").isEmpty());
     QFile::remove(m_base + "/attach/out");
 }
 
-void TestFileHelper::databaseFilesAreRecognised()
+void TestFileHelper::linksAreResolvedFully_data()
 {
-    QVERIFY(FileHelper::isDatabaseFile(m_base + "/data/zevanoexam.db"));
-    QVERIFY(FileHelper::isDatabaseFile(m_base + "/data/zevanoexam.db-wal"));
-    QVERIFY(FileHelper::isDatabaseFile(m_base + "/data//./zevanoexam.db"));
-    QVERIFY(!FileHelper::isDatabaseFile(m_base + "/data_bak/zevanoexam.db"));
+    QTest::addColumn<QString>("link");    // below the directory
+    QTest::addColumn<QString>("target");  // as stored in the link
+    QTest::addColumn<QString>("client");
+    QTest::addColumn<QString>("mapped");  // relative to the directory; "-" = refused
+    QTest::newRow("file link inside") << "links/a" << "../attach/a.bin" << "./links/a" << "/attach/a.bin";
+    QTest::newRow("folder link inside") << "links/d" << "../attach" << "./links/d/new/x" << "/attach/new/x";
+    QTest::newRow("dangling link inside") << "links/m" << "../attach/missing" << "./links/m" << "/attach/missing";
+    QTest::newRow("absolute link inside") << "links/abs" << "@/attach/a.bin" << "./links/abs" << "/attach/a.bin";
+    QTest::newRow("dangling link out") << "links/out" << "/nonexistent-zevano/x" << "./links/out" << "-";
+    QTest::newRow("dangling link up and out") << "links/up" << "../../elsewhere" << "./links/up" << "-";
+    QTest::newRow("loop") << "links/loop" << "loop" << "./links/loop" << "-";
+    QTest::newRow("link onto the key") << "links/k" << "../data/paper.key" << "./links/k" << "-";
+    QTest::newRow("link beside the key") << "links/kn" << "../data/paper.key.new" << "./links/kn" << "-";
+    QTest::newRow("link onto a temporary file") << "links/t" << "../attach/.zevano-tmp-1" << "./links/t" << "-";
+}
+
+void TestFileHelper::linksAreResolvedFully()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    QFETCH(QString, client);
+    QFETCH(QString, mapped);
+    QDir(m_base).mkpath("links");
+    QVERIFY(QFile::link(target.replace('@', m_base), m_base + '/' + link));
+    const QString result = m_service.map(client);
+    QFile::remove(m_base + '/' + link);
+    if (mapped == "-")
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+    else
+        QCOMPARE(result, m_base + mapped);
+}
+
+void TestFileHelper::databaseAndKeyNamesAreRecognised_data()
+{
+    QTest::addColumn<QString>("path");  // relative to the directory
+    QTest::addColumn<bool>("database");
+    QTest::addColumn<bool>("databaseFile");
+    QTest::addColumn<bool>("key");
+    QTest::newRow("database") << "/data/zevanoexam.db" << true << true << false;
+    QTest::newRow("log") << "/data/zevanoexam.db-wal" << false << true << false;
+    QTest::newRow("restore in the making") << "/data/zevanoexam.db.restore" << false << true << false;
+    QTest::newRow("key") << "/data/paper.key" << false << false << true;
+    QTest::newRow("new key") << "/data/paper.key.new" << false << false << true;
+    QTest::newRow("backup folder") << "/data_bak/zevanoexam.db" << false << false << false;
+    QTest::newRow("other data file") << "/data/notes.txt" << false << false << false;
+}
+
+void TestFileHelper::databaseAndKeyNamesAreRecognised()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, database);
+    QFETCH(bool, databaseFile);
+    QFETCH(bool, key);
+    QCOMPARE(m_service.isDatabase(m_base + path), database);
+    QCOMPARE(m_service.isDatabaseFile(m_base + path), databaseFile);
+    QCOMPARE(m_service.isKeyFile(m_base + path), key);
 }
 
 void TestFileHelper::paperRoundTripsEnciphered()
@@ -90,7 +149,7 @@ void TestFileHelper::paperRoundTripsEnciphered()
         "<paper stamp=\"2024-06-24 09:00:00\" examname=\"安全考试\"><q id=\"1\" type=\"1\" key=\"B\"><t>题干 &lt;b&gt;</t>"
         "<o>甲</o><o>乙</o></q></paper>")));
     const QString path = m_base + "/exampaper/E1/1001/paper_1001.ep";
-    FileHelper files;
+    const FileHelper files(m_service);
     QVERIFY(files.cryptWriteXml(doc, path));
     const QByteArray stored = files.readFile(path);
     QVERIFY(!stored.contains("examname"));
@@ -109,7 +168,8 @@ void TestFileHelper::badCipherFilesReadAsNull_data()
     QTest::addColumn<QByteArray>("content");
     QDomDocument doc;
     doc.setContent(QByteArray("<paper a=\"1\"><q/></paper>"));
-    const QByteArray good = FileHelper::encrypt(doc.toByteArray());
+    const FileHelper files{ServiceDir(m_base)};
+    const QByteArray good = files.encrypt(doc.toByteArray());
     QByteArray tampered = good;
     tampered[tampered.size() - 3] = char(tampered.at(tampered.size() - 3) ^ 0x40);
     QTest::newRow("plain xml") << doc.toByteArray();
@@ -117,21 +177,22 @@ void TestFileHelper::badCipherFilesReadAsNull_data()
     QTest::newRow("truncated") << good.left(good.size() - 5);
     QTest::newRow("tampered") << tampered;
     QTest::newRow("empty") << QByteArray();
-    QTest::newRow("enciphered text that is not xml") << FileHelper::encrypt("<<< not xml");
+    QTest::newRow("enciphered text that is not xml") << files.encrypt("<<< not xml");
 }
 
 void TestFileHelper::badCipherFilesReadAsNull()
 {
     QFETCH(QByteArray, content);
     const QString path = m_base + "/exampaper/bad.ep";
-    FileHelper files;
+    const FileHelper files(m_service);
     QCOMPARE(files.writeFile(path, content), QByteArray("1"));
     QVERIFY(files.cryptReadXml(path).isNull());
 }
 
 void TestFileHelper::keyFileIsPrivate()
 {
-    QVERIFY(!FileHelper::encrypt("x").isEmpty());
+    QVERIFY(!FileHelper(m_service).encrypt("x").isEmpty());
+    QVERIFY(FileHelper().encrypt("x").isEmpty());
     const QFileInfo key(m_base + "/data/paper.key");
     QVERIFY(key.exists());
     QCOMPARE(key.size(), 32);
@@ -141,7 +202,7 @@ void TestFileHelper::keyFileIsPrivate()
 
 void TestFileHelper::writeReplacesWholeFilesOnly()
 {
-    FileHelper files;
+    const FileHelper files(m_service);
     const QString path = m_base + "/attach/a.bin";
     QCOMPARE(files.writeFile(path, "first"), QByteArray("1"));
     QCOMPARE(files.writeFile(path, "second"), QByteArray("1"));
@@ -156,7 +217,7 @@ void TestFileHelper::writeReplacesWholeFilesOnly()
 
 void TestFileHelper::listingAndCopy()
 {
-    FileHelper files;
+    const FileHelper files(m_service);
     QCOMPARE(files.writeFile(m_base + "/list/b.txt", "bb"), QByteArray("1"));
     QCOMPARE(files.writeFile(m_base + QString::fromUtf8("/list/数据备份(1).bak"), "a"), QByteArray("1"));
     QDir(m_base).mkpath("list/sub");
@@ -187,7 +248,7 @@ void TestFileHelper::onlyWellFormedTextIsStored()
     QFETCH(QByteArray, xml);
     QFETCH(bool, stored);
     const QString path = m_base + "/exampaper/text.ep";
-    FileHelper files;
+    const FileHelper files(m_service);
     QDomDocument previous;
     previous.setContent(QByteArray("<previous/>"));
     QVERIFY(files.cryptWriteXml(previous, path));

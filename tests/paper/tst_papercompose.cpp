@@ -113,7 +113,7 @@ bool TestPaperCompose::exec(const QString& sql, const QVariantList& values)
 
 QString TestPaperCompose::mapped(const QString& clientPath) const
 {
-    return FileHelper::mapPath(m_base, clientPath);
+    return ServiceDir(m_base).map(clientPath);
 }
 
 QDomDocument TestPaperCompose::composeExam(const QString& examneeId, int count)
@@ -206,7 +206,7 @@ void TestPaperCompose::ordinaryTemplate()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(!file.readAll().contains("单选"));
-    QCOMPARE(FileHelper().cryptReadXml(path).toString(), doc.toString());
+    QCOMPARE(FileHelper(ServiceDir(m_base)).cryptReadXml(path).toString(), doc.toString());
 
     // Questions are drawn at random, not taken from the top of the bank.
     QSet<QString> draws;
@@ -298,7 +298,7 @@ void TestPaperCompose::examPaperCarriesTheAttempt()
     QCOMPARE(root.attribute("examid"), QString("E1"));
     QCOMPARE(root.attribute("examneeid"), QString("1001"));
     QCOMPARE(root.attribute("mode"), QString("exam"));
-    QCOMPARE(FileHelper().cryptReadXml(path).toString(), doc.toString());
+    QCOMPARE(FileHelper(ServiceDir(m_base)).cryptReadXml(path).toString(), doc.toString());
 }
 
 void TestPaperCompose::practice()
@@ -375,7 +375,7 @@ void TestPaperCompose::fixedPaper()
         QCOMPARE(root.attribute("examneeid"), QString("1003"));
         QCOMPARE(root.attribute("mode"), QString("exam"));
         QVERIFY(!root.attribute("stamp").isEmpty());
-        QCOMPARE(FileHelper().cryptReadXml(path).toString(), doc.toString());
+        QCOMPARE(FileHelper(ServiceDir(m_base)).cryptReadXml(path).toString(), doc.toString());
     }
     QCOMPARE(taken.size(), 2);
 
