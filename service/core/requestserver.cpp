@@ -104,6 +104,17 @@ void ConnectionBudget::add(std::atomic<qint64>& value, std::atomic<qint64>& peak
     }
 }
 
+bool ConnectionBudget::reserveRequestBytes(qint64 bytes, qint64 limit)
+{
+    qint64 now = m_request;
+    do {
+        if (now + bytes > limit)
+            return false;
+    } while (!m_request.compare_exchange_weak(now, now + bytes));
+    add(m_request, m_peakRequest, 0);
+    return true;
+}
+
 ClientConnection::ClientConnection(qintptr descriptor, const QHostAddress& peer, RequestExecutor* executor,
                                    const ConnectionPolicy* policy, ConnectionBudget* budget, QObject* parent)
     : QObject(parent)
@@ -131,6 +142,12 @@ ClientConnection::ClientConnection(qintptr descriptor, const QHostAddress& peer,
     m_idleTimer.setInterval(m_policy->idleTimeoutMs);
     connect(&m_idleTimer, &QTimer::timeout, this, &ClientConnection::onIdle);
     m_idleTimer.start();
+    m_replyStallTimer.setSingleShot(true);
+    m_replyStallTimer.setInterval(m_policy->frameDeadlineMs);
+    connect(&m_replyStallTimer, &QTimer::timeout, this, [this] {
+        qDebug() << "[request]: client does not read its replies, closed" << m_peer.toString();
+        close();
+    });
     m_retryTimer.setSingleShot(true);
     m_retryTimer.setInterval(BudgetRetryMs);
     connect(&m_retryTimer, &QTimer::timeout, this, &ClientConnection::update);
@@ -162,7 +179,10 @@ ClientConnection::Reading ClientConnection::reading() const
         return Reading::PeerFinished;
     if (!m_pending.empty() && m_requestBytes >= m_policy->maxQueuedRequestBytes)
         return Reading::OwnQueueFull;
-    if (m_budget->requestBytes() >= m_policy->maxQueuedRequestBytesTotal)
+    // A connection's first frame always gets its share; frames queued behind it wait
+    // for the total, which their own turn to run is bound to free.
+    if (m_awaitingReserve
+        || (!m_pending.empty() && m_budget->requestBytes() >= m_policy->maxQueuedRequestBytesTotal))
         return Reading::BudgetFull;
     return Reading::Open;
 }
@@ -220,6 +240,7 @@ bool ClientConnection::receive(const char* bytes, qint64 size)
             bytes += take;
             size -= take;
             countRequestBytes(take);
+            m_partialBytes += take;
             if (m_headerFill < Frame::HeaderSize)
                 break;
             const qint64 length = qFromBigEndian<qint32>(m_header);
@@ -228,6 +249,9 @@ bool ClientConnection::receive(const char* bytes, qint64 size)
             m_bodyLength = length - Frame::HeaderSize;
             m_body = QByteArray();
             m_body.reserve(qMin<qint64>(m_bodyLength, ReadChunkBytes));
+            m_bodyReserved = false;
+            const qint64 share = m_policy->maxQueuedRequestBytesTotal / qMax(1, m_policy->maxConnections);
+            m_awaitingReserve = m_bodyLength > share && !reserveBody();
             if (m_bodyLength == 0)
                 frameCompleted();
             continue;
@@ -239,10 +263,25 @@ bool ClientConnection::receive(const char* bytes, qint64 size)
         m_body.append(bytes, take);
         bytes += take;
         size -= take;
-        countRequestBytes(take);
+        if (!m_bodyReserved) {
+            countRequestBytes(take);
+            m_partialBytes += take;
+        }
         if (m_body.size() == m_bodyLength)
             frameCompleted();
     }
+    return true;
+}
+
+// Counts the rest of the frame being received at once, if the total has room for it.
+bool ClientConnection::reserveBody()
+{
+    const qint64 rest = m_bodyLength - m_body.size();
+    if (!m_budget->reserveRequestBytes(rest, m_policy->maxQueuedRequestBytesTotal))
+        return false;
+    m_requestBytes += rest;
+    m_partialBytes += rest;
+    m_bodyReserved = true;
     return true;
 }
 
@@ -259,6 +298,8 @@ void ClientConnection::frameCompleted()
     m_body = QByteArray();
     m_headerFill = 0;
     m_bodyLength = 0;
+    m_bodyReserved = false;
+    m_partialBytes = 0;
     m_deadlineTimer.stop();
     m_stallTimer.stop();
 }
@@ -269,8 +310,11 @@ void ClientConnection::peerFinished()
     if (m_headerFill > 0) {
         // A cut-off request could, for instance, store half a file: it is never run.
         qDebug() << "[request]: connection ended inside a frame from" << m_peer.toString();
-        countRequestBytes(-(m_headerFill + m_body.size()));
+        countRequestBytes(-m_partialBytes);
+        m_partialBytes = 0;
         m_body = QByteArray();
+        m_bodyReserved = false;
+        m_awaitingReserve = false;
         m_headerFill = 0;
         m_bodyLength = 0;
         m_deadlineTimer.stop();
@@ -350,12 +394,15 @@ bool ClientConnection::flush()
                 continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
                 m_writeNotifier->setEnabled(true);
+                if (!m_replyStallTimer.isActive())
+                    m_replyStallTimer.start();
                 return true;
             }
             return false;
         }
         countReplyBytes(-sent);
         m_idleTimer.start();
+        m_replyStallTimer.stop();
         qint64 left = sent;
         while (left > 0) {
             const qint64 rest = m_outgoing.front().size() - m_outgoingOffset;
@@ -396,23 +443,26 @@ void ClientConnection::update()
         close();
         return;
     }
+    if (m_awaitingReserve && reserveBody())
+        m_awaitingReserve = false;
     const Reading state = reading();
     m_readNotifier->setEnabled(state == Reading::Open);
     if (m_headerFill > 0) {
-        // Time the service itself does not read counts against no client; a frame held
-        // back by the servers' total budget still has its deadline, which is what frees
-        // that budget from clients that never finish their frames.
-        if (state != Reading::Open)
+        // Time the service itself does not read counts against no client. Nothing is
+        // held up for good by that: a connection not read either waits for its own
+        // queued requests to run, or holds no more than a header while it waits for
+        // room; the frames that are read run against their deadline.
+        if (state == Reading::Open) {
+            if (!m_stallTimer.isActive())
+                m_stallTimer.start();
+            if (!m_deadlineTimer.isActive())
+                m_deadlineTimer.start(m_deadlineLeftMs);
+        } else {
             m_stallTimer.stop();
-        else if (!m_stallTimer.isActive())
-            m_stallTimer.start();
-        if (state == Reading::OwnQueueFull) {
             if (m_deadlineTimer.isActive()) {
                 m_deadlineLeftMs = qMax(1, m_deadlineTimer.remainingTime());
                 m_deadlineTimer.stop();
             }
-        } else if (!m_deadlineTimer.isActive()) {
-            m_deadlineTimer.start(m_deadlineLeftMs);
         }
     }
     const bool repliesHeldByBudget = !m_running && !m_pending.empty() && m_unsent > 0
@@ -447,6 +497,7 @@ void ClientConnection::close()
     m_stallTimer.stop();
     m_deadlineTimer.stop();
     m_idleTimer.stop();
+    m_replyStallTimer.stop();
     m_retryTimer.stop();
     // Disabled notifiers watch nothing; the descriptor can go at once.
     m_readNotifier->setEnabled(false);

@@ -38,12 +38,15 @@ struct ConnectionPolicy
     int frameDeadlineMs = 30 * 1000;
     // Requests taken from the network and not yet answered. Over the connection's bound
     // that connection is not read until its queue shrinks (the frame being received is
-    // still completed, so a frame of any allowed size gets through); over the total
-    // bound no connection is read.
+    // still completed, so a frame of any allowed size gets through). A frame larger
+    // than its share of the total (total / maxConnections) is read only once its whole
+    // size fits in the total; over the total bound connections with requests queued are
+    // not read.
     qint64 maxQueuedRequestBytes = 64LL << 20;
     qint64 maxQueuedRequestBytesTotal = 1LL << 30;
     // Replies not yet taken by their clients. Over either bound a client's next request
-    // waits; over the total bound only clients with no reply waiting are served.
+    // waits; over the total bound only clients with no reply waiting are served. A client
+    // that takes no byte of its replies for frameDeadlineMs is closed.
     qint64 maxUnreadReplyBytes = 64LL << 20;
     qint64 maxUnreadReplyBytesTotal = 512LL << 20;
 
@@ -57,6 +60,8 @@ class ConnectionBudget
 {
 public:
     void addRequestBytes(qint64 delta) { add(m_request, m_peakRequest, delta); }
+    // Adds bytes only if the request bytes stay within limit.
+    bool reserveRequestBytes(qint64 bytes, qint64 limit);
     void addReplyBytes(qint64 delta) { add(m_reply, m_peakReply, delta); }
     qint64 requestBytes() const { return m_request; }
     qint64 replyBytes() const { return m_reply; }
@@ -106,6 +111,7 @@ private:
     void onReadable();
     void onWritable();
     bool receive(const char* bytes, qint64 size);
+    bool reserveBody();
     void frameBegan();
     void frameCompleted();
     void peerFinished();
@@ -133,6 +139,9 @@ private:
     int m_headerFill = 0;
     qint64 m_bodyLength = 0;
     QByteArray m_body;
+    bool m_bodyReserved = false;   // its whole size is counted already
+    bool m_awaitingReserve = false;
+    qint64 m_partialBytes = 0;  // what is counted of it
     std::deque<QByteArray> m_pending;  // complete frames waiting for their turn
     qint64 m_requestBytes = 0;         // received frame bytes held: partial, pending and running
     qint64 m_runningBytes = 0;
@@ -146,6 +155,7 @@ private:
     QTimer m_deadlineTimer;
     int m_deadlineLeftMs = 0;
     QTimer m_idleTimer;
+    QTimer m_replyStallTimer;
     QTimer m_retryTimer;
     bool m_peerFinished = false;
     bool m_closing = false;
