@@ -1,13 +1,16 @@
 #include "datapump.h"
 #include "mainwindow.h"
 #include "prompt.h"
+#include "requestserver.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QSharedMemory>
 
-#include <cstdio>
 #include <sys/resource.h>
+
+#include <cstdio>
+#include <limits>
 
 namespace {
 // A hall of terminals keeps one connection each: lift the descriptor limit from the
@@ -68,6 +71,42 @@ struct StoreOptions
         return valid;
     }
 };
+
+// The connection options; false (with the reason in *error) when one of them is wrong.
+bool readConnectionOptions(const QCommandLineParser& parser, ConnectionPolicy* policy, QString* error)
+{
+    for (const QString& text : parser.values(QStringLiteral("allow"))) {
+        ConnectionPolicy::Subnet subnet;
+        if (!ConnectionPolicy::parseSubnet(text, &subnet)) {
+            *error = QStringLiteral("--allow: not an address or CIDR block: %1").arg(text);
+            return false;
+        }
+        policy->allowed.append(subnet);
+    }
+    const struct
+    {
+        const char* name;
+        int* value;
+        int unitMs;
+    } numbers[] = {
+        {"max-connections-per-address", &policy->maxConnectionsPerAddress, 1},
+        {"idle-timeout", &policy->idleTimeoutMs, 1000},
+        {"frame-deadline", &policy->frameDeadlineMs, 1000},
+    };
+    for (const auto& number : numbers) {
+        const QString name = QString::fromLatin1(number.name);
+        if (!parser.isSet(name))
+            continue;
+        bool ok = false;
+        const int value = parser.value(name).toInt(&ok);
+        if (!ok || value < 1 || value > std::numeric_limits<int>::max() / number.unitMs) {
+            *error = QStringLiteral("--%1: not a positive whole number: %2").arg(name, parser.value(name));
+            return false;
+        }
+        *number.value = value * number.unitMs;
+    }
+    return true;
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -88,12 +127,35 @@ int main(int argc, char* argv[])
     parser.addOption(serviceDir);
     const StoreOptions storeOptions;
     storeOptions.addTo(parser);
+    const ConnectionPolicy defaults;
+    parser.addOptions({
+        {QStringLiteral("allow"),
+         QStringLiteral("Accept connections only from this address or CIDR block (repeatable; default: every address)."),
+         QStringLiteral("CIDR")},
+        {QStringLiteral("max-connections-per-address"),
+         QStringLiteral("Connections one client address may hold at once (default %1).").arg(defaults.maxConnectionsPerAddress),
+         QStringLiteral("N")},
+        {QStringLiteral("idle-timeout"),
+         QStringLiteral("Close a connection idle this many seconds (default %1).").arg(defaults.idleTimeoutMs / 1000),
+         QStringLiteral("SECONDS")},
+        {QStringLiteral("frame-deadline"),
+         QStringLiteral("Drop a request frame not complete this many seconds after its first byte (default %1).")
+             .arg(defaults.frameDeadlineMs / 1000),
+         QStringLiteral("SECONDS")},
+    });
     parser.process(app);
     ServiceDir::Limits limits;
     if (!storeOptions.read(parser, &limits))
         return 2;
     DataPump::setServiceDir(
         ServiceDir(parser.isSet(serviceDir) ? parser.value(serviceDir) : QCoreApplication::applicationDirPath(), limits));
+    ConnectionPolicy policy;
+    QString optionError;
+    if (!readConnectionOptions(parser, &policy, &optionError)) {
+        std::fprintf(stderr, "%s\n", qPrintable(optionError));
+        return 2;
+    }
+    RequestServer::configure(policy);
 
     // One service per machine. A segment left behind by a killed service has no process
     // attached: attaching and detaching it removes it, so the restart is not refused.

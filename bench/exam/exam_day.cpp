@@ -2,9 +2,13 @@
 // a synchronized start, timed saves, a synchronized hand-in; then the database and the
 // paper files are checked. With --kills the service is killed with SIGKILL at random
 // moments and restarted at once, and every acknowledged save is checked after each
-// restart.
+// restart. With --hostile, attacks run while the hall saves (see Attacks), and the
+// probe's saves during them are set beside its saves on the idle service. Beside the
+// probe's save tail stands the disk's own: a bare write + fsync + rename of a paper-sized
+// file, at the hall's rate, on the same disk.
 //
 //   exam_day [--terminals N] [--threads T] [--minutes M] [--scale S] [--kills K] [--hostile] [--keep DIR]
+#include "attacks.h"
 #include "datapump.h"
 #include "examsetup.h"
 #include "filehelper.h"
@@ -14,6 +18,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTcpSocket>
@@ -21,9 +26,13 @@
 #include <QtEndian>
 
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -67,6 +76,48 @@ QByteArray roundTrip(const RequestMsg& msg)
     double ms = 0;
     return SaveProbe::connectToService(socket) ? SaveProbe::roundTrip(socket, Frame::prependSize(msg.serialize()), &ms)
                                                : QByteArray();
+}
+
+// The disk's own cost of a save: write a file of the given size, fsync it, rename it
+// over the previous one; count of them at rate per second spread over workers threads,
+// as the service's file workers do. Milliseconds each.
+std::vector<double> bareSaves(const QString& dir, qsizetype bytes, double rate, int count, int workers)
+{
+    QDir().mkpath(dir);
+    const QByteArray content(bytes, 'b');
+    std::vector<double> ms;
+    std::mutex lock;
+    std::atomic<int> next{0};
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w) {
+        threads.emplace_back([&, w] {
+            for (int i = next++; i < count; i = next++) {
+                const qint64 dueNs = qint64(i / rate * 1e9);
+                while (clock.nsecsElapsed() < dueNs)
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                const QByteArray path = QString("%1/paper_%2.ep").arg(dir).arg(i % 200).toLocal8Bit();
+                const QByteArray temp = path + ".tmp" + QByteArray::number(w);
+                QElapsedTimer one;
+                one.start();
+                const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                bool ok = fd >= 0 && ::write(fd, content.constData(), size_t(content.size())) == content.size();
+                ok = fd >= 0 && ::fsync(fd) == 0 && ok;
+                ok = fd >= 0 && ::close(fd) == 0 && ok;
+                ok = ok && ::rename(temp.constData(), path.constData()) == 0;
+                const double took = one.nsecsElapsed() / 1e6;
+                if (ok) {
+                    const std::lock_guard<std::mutex> guard(lock);
+                    ms.push_back(took);
+                }
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    QDir(dir).removeRecursively();
+    return ms;
 }
 
 struct Verdict
@@ -132,7 +183,8 @@ int main(int argc, char* argv[])
     parser.addOption({"scale", "simulated seconds per real second", "S", "10"});
     parser.addOption({"kills", "SIGKILLs of the service during the exam", "K", "0"});
     parser.addOption({"keep", "play in this (new) directory and keep it", "DIR"});
-    parser.addOption({"hostile", "add a trickling client, a client that never reads and 1000 idle connections"});
+    parser.addOption({"hostile", "attack the service while the hall saves: a slow query, a stray BEGIN, pipelined huge "
+                                 "frames, a connection flood, a disk filler, a client that never reads, a trickling one"});
     parser.process(app);
 
     Simulation::Options options;
@@ -141,6 +193,14 @@ int main(int argc, char* argv[])
     options.examMinutes = parser.value("minutes").toInt();
     options.timeScale = parser.value("scale").toDouble();
     options.kills = parser.value("kills").toInt();
+    for (const char* name : {"terminals", "threads", "minutes", "scale", "kills"}) {
+        bool numeric = false;
+        const double value = parser.value(name).toDouble(&numeric);
+        if (!numeric || value < (QByteArray(name) == "kills" ? 0 : 1)) {
+            std::fprintf(stderr, "--%s: not a usable number: %s\n", name, qPrintable(parser.value(name)));
+            return 2;
+        }
+    }
     options.hostile = parser.isSet("hostile");
     QTemporaryDir temp;
     options.serviceDir = parser.isSet("keep") ? QDir(parser.value("keep")).absolutePath() : temp.path();
@@ -168,6 +228,9 @@ int main(int argc, char* argv[])
     const QString probePath = QString("./exampaper/%1/%2/paper_%2.ep").arg(ExamSetup::ExamId, probeId);
     std::unique_ptr<SaveProbe> probe;
     SaveProbe::Times steadyProbe;
+    qsizetype paperBytes = 0;
+    Attacks attacks(options.serviceDir);
+    QStringList attackReports;
     QObject::connect(&sim, &Simulation::savingBegan, [&] {
         RequestMsg compose;
         compose.operate = "CreatePaper";
@@ -176,12 +239,17 @@ int main(int argc, char* argv[])
         const QByteArray paper = roundTrip(compose);
         const QString row = QString("update exam_examnee set roomname='探针', usedTime=usedTime+30 where examid='%1' and "
                                     "examneeId='%2'").arg(ExamSetup::ExamId, probeId);
+        paperBytes = paper.size();
         probe = std::make_unique<SaveProbe>(paper, probePath, row);
         probe->start(250);
+        if (options.hostile)
+            attacks.start();
     });
     QObject::connect(&sim, &Simulation::savingEnded, [&] {
         if (probe)
             steadyProbe = probe->stop();
+        if (options.hostile)
+            attackReports = attacks.stop();
     });
     if (!sim.run()) {
         std::fprintf(stderr, "the service did not start\n");
@@ -196,6 +264,12 @@ int main(int argc, char* argv[])
     const SaveProbe::Times idleProbe = probe ? probe->run(200) : SaveProbe::Times();
     const qint64 peakKiB = std::max(sim.peakMemoryKiB(), sim.service().peakMemoryKiB());
     sim.service().kill();
+
+    // The hall's steady rate of saves, on the disk the service writes to.
+    const double hallRate = options.terminals * options.timeScale / 30.0;
+    const int bareCount = int(qBound(100.0, hallRate * 10, 3000.0));
+    const std::vector<double> bareMs = bareSaves(options.serviceDir + "/exampaper/bare", qMax<qsizetype>(paperBytes, 1024),
+                                                 hallRate, bareCount, 8);
 
     std::printf("\n%-15s %7s %9s %9s %9s %7s\n", "request", "count", "p50 ms", "p99 ms", "max ms", "errors");
     qint64 errors = 0;
@@ -224,6 +298,20 @@ int main(int argc, char* argv[])
                 steadyProbe.failures + idleProbe.failures,
                 idleSaveP50 > 0 ? percentile(steadyProbe.fileMs, 99) / idleSaveP50 : 0.0,
                 idleSaveP50 > 0 ? percentile(sim.stats()[Terminal::SaveFile].latenciesMs, 99) / idleSaveP50 : 0.0);
+    line("bare write+fsync+rename, same disk and rate", bareMs);
+    const double bareP99 = percentile(bareMs, 99);
+    std::printf("  probe save p99 while the hall saves %.2f ms / bare p99 %.2f ms (%zu bytes at %.0f a second) = %.2f "
+                "(goal 1.5 or less)\n",
+                percentile(steadyProbe.fileMs, 99), bareP99, size_t(qMax<qsizetype>(paperBytes, 1024)), hallRate,
+                bareP99 > 0 ? percentile(steadyProbe.fileMs, 99) / bareP99 : 0.0);
+    if (options.hostile) {
+        std::printf("\nattacks while the hall saved (the probe's saves above were made during them):\n");
+        for (const QString& report : attackReports)
+            std::printf("  %s\n", qPrintable(report));
+        line("select 1 beside the slow queries", attacks.selectMs());
+        std::printf("  probe save p99 during the attacks %.2f ms, on the idle service %.2f ms\n",
+                    percentile(steadyProbe.fileMs, 99), percentile(idleProbe.fileMs, 99));
+    }
     std::printf("idle service: one CreatePaper p50 %.2f ms\n", percentile(idleComposeMs, 50));
     std::printf("service peak memory (VmHWM) %.1f MiB\n", peakKiB / 1024.0);
 
@@ -255,6 +343,8 @@ int main(int argc, char* argv[])
                 "hold the last save), %s\n",
                 verdict.checked, qPrintable(verdict.problems.first()));
     QStringList problems = sim.problems() + verdict.problems.mid(1);
+    if (sim.killsDone() != options.kills)
+        problems.append(QString("%1 kills asked, %2 done").arg(options.kills).arg(sim.killsDone()));
     for (const QString& p : problems.mid(0, 20))
         std::printf("  PROBLEM %s\n", qPrintable(p));
     std::printf("%s: %lld request errors, %lld problems\n", problems.isEmpty() && errors == 0 ? "PASS" : "FAIL",

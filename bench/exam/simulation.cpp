@@ -1,6 +1,7 @@
 #include "simulation.h"
 
 #include "examsetup.h"
+#include "loopbackpeers.h"
 #include "filehelper.h"
 #include "papermarker.h"
 #include "resultrecorder.h"
@@ -96,8 +97,15 @@ void Terminal::reconnectSoon()
             return;
         m_socket.abort();
         m_reader.clear();
-        m_socket.connectToHost(QHostAddress::LocalHost, 1103);
+        connectToService();
     });
+}
+
+// From the terminal's own address, as from a machine of the hall.
+void Terminal::connectToService()
+{
+    m_socket.bind(loopbackPeer(m_index));
+    m_socket.connectToHost(QHostAddress::LocalHost, 1103);
 }
 
 void Terminal::send(Kind kind, const RequestMsg& msg)
@@ -109,7 +117,7 @@ void Terminal::send(Kind kind, const RequestMsg& msg)
     if (m_socket.state() == QAbstractSocket::ConnectedState)
         writeFrame();
     else if (m_socket.state() == QAbstractSocket::UnconnectedState)
-        m_socket.connectToHost(QHostAddress::LocalHost, 1103);
+        connectToService();
 }
 
 void Terminal::writeFrame()
@@ -376,13 +384,13 @@ bool Simulation::run()
 // Clients that misbehave for the whole exam: they must cost the hall nothing.
 void Simulation::startHostileClients()
 {
-    auto open = [this] {
+    int attacker = 10;
+    auto open = [this, &attacker] {
         m_hostile.push_back(std::make_unique<QTcpSocket>());
+        m_hostile.back()->bind(attackerPeer(attacker++));
         m_hostile.back()->connectToHost(QHostAddress::LocalHost, 1103);
         return m_hostile.back().get();
     };
-    for (int i = 0; i < 1000; ++i)
-        open();
     // Never reads: asks again and again for the whole bank, about 3 MB of reply each.
     QTcpSocket* hoarder = open();
     hoarder->setReadBufferSize(1);
@@ -419,11 +427,7 @@ void Simulation::maybeReleaseStart()
     // Everybody is logged in and sees the exam: the hall starts together.
     m_startReleased = true;
     m_startRelease = m_clock.nsecsElapsed() / 1e6;
-    const int startKills = m_options.kills / 4;
-    const int handKills = m_options.kills / 4;
-    scheduleKills(m_startRelease, 1500, startKills);
-    const double saveWindowMs = saveCount() * 30000.0 / m_options.timeScale;
-    scheduleKills(m_startRelease + 3000, saveWindowMs, m_options.kills - startKills - handKills);
+    scheduleKills(m_startRelease, 1500, m_options.kills / 4);
     for (auto& terminal : m_terminals)
         if (!terminal->failed())
             QMetaObject::invokeMethod(terminal.get(), [t = terminal.get()] { t->startPaper(); });
@@ -446,6 +450,11 @@ void Simulation::onStarted(Terminal* t)
     for (auto& terminal : m_terminals)
         if (!terminal->failed() && terminal->phase == 2)
             QMetaObject::invokeMethod(terminal.get(), [this, t = terminal.get()] { scheduleSave(t, 1); });
+    // The saves' kills fall inside the saves, however short they are at this scale.
+    const double saveWindowMs = saveCount() * 30000.0 / m_options.timeScale;
+    const int saveKills = m_options.kills - 2 * (m_options.kills / 4);
+    for (int k = 0; k < saveKills; ++k)
+        QTimer::singleShot(int(saveWindowMs * (0.1 + 0.7 * k / qMax(1, saveKills))), this, [this] { killAndRestart(); });
     emit savingBegan();
 }
 

@@ -59,6 +59,7 @@ private:
     void onReply(const QByteArray& payload);
     void fail(const QString& why);
     void reconnectSoon();
+    void connectToService();
 
     Simulation* m_sim;
     int m_index;
@@ -111,7 +112,7 @@ public:
         int examMinutes = 5;     // simulated: a save every 30 s
         double timeScale = 10;   // simulated seconds per real second
         int kills = 0;
-        bool hostile = false;    // a trickling client, a non-reading one and 1000 idle connections
+        bool hostile = false;    // a trickling client and a non-reading one for the whole exam
         QString serviceDir;
     };
 

@@ -77,7 +77,12 @@ void print(const char* what, int connections, const LoadClient::Result& r)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const qint64 perRun = argc > 1 ? QByteArray(argv[1]).toLongLong() : 20000;
+    bool numeric = true;
+    const qint64 perRun = argc > 1 ? QByteArray(argv[1]).toLongLong(&numeric) : 20000;
+    if (argc > 2 || !numeric || perRun < 1) {
+        std::fprintf(stderr, "usage: bench_login [requests-per-run, a positive number]\n");
+        return 2;
+    }
     qputenv("QT_LOGGING_RULES", "default.debug=false");
 
     QTemporaryDir dir;

@@ -1,5 +1,7 @@
 #include "loadclient.h"
 
+#include "loopbackpeers.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTcpSocket>
@@ -86,6 +88,9 @@ LoadClient::Result LoadClient::run(const QHostAddress& address, quint16 port, in
                     sendNext(k);
             }
         });
+        // Each connection a machine of its own, as in a hall.
+        if (address.isLoopback())
+            c->socket.bind(loopbackPeer(i));
         c->socket.connectToHost(address, port);
     }
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);

@@ -3,41 +3,100 @@
 #include "requestexecutor.h"
 #include "requestmsg.h"
 
+#include <QHash>
 #include <QHostAddress>
+#include <QList>
+#include <QMutex>
 #include <QObject>
+#include <QPair>
 #include <QTimer>
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <vector>
 
+class QSocketNotifier;
 class QTcpServer;
-class QThread;
-class QTcpSocket;
 
-// One client connection: its own receive buffer and its own replies, in order.
-// Nothing here waits: bytes are taken as they arrive and complete frames are served.
-// Requests run on the executor, one at a time per connection: the connection's next
-// request waits for the reply before it, other connections do not. The object stays
-// until the reply of a running request has come back, even when the client has left.
+// Who may connect, and how much of the service one client and all clients together may
+// hold. The service's options set it before the service starts serving.
+struct ConnectionPolicy
+{
+    using Subnet = QPair<QHostAddress, int>;
+
+    // Addresses that may connect; empty lets every address in.
+    QList<Subnet> allowed;
+    // Connections beyond these are closed at accept, so a flood from one host can
+    // neither exhaust descriptors nor lock the hall out.
+    int maxConnections = 4000;
+    int maxConnectionsPerAddress = 32;
+    // A connection on which no byte moved for this long is closed (unless a request of
+    // it is running); the programs connect again on their next request.
+    int idleTimeoutMs = 15 * 60 * 1000;
+    // A frame must be complete this long after its first byte, however it trickles.
+    int frameDeadlineMs = 30 * 1000;
+    // Requests taken from the network and not yet answered. Over the connection's bound
+    // that connection is not read until its queue shrinks (the frame being received is
+    // still completed, so a frame of any allowed size gets through). A frame larger
+    // than its share of the total (total / maxConnections) is read only once its whole
+    // size fits in the total; over the total bound connections with requests queued are
+    // not read.
+    qint64 maxQueuedRequestBytes = 64LL << 20;
+    qint64 maxQueuedRequestBytesTotal = 1LL << 30;
+    // Replies not yet taken by their clients. Over either bound a client's next request
+    // waits; over the total bound only clients with no reply waiting are served. A client
+    // that takes no byte of its replies for frameDeadlineMs is closed.
+    qint64 maxUnreadReplyBytes = 64LL << 20;
+    qint64 maxUnreadReplyBytesTotal = 512LL << 20;
+
+    bool allows(const QHostAddress& address) const;
+    // "10.1.0.0/16", "192.168.1.7", "fd00::/8"; false when text is none of these.
+    static bool parseSubnet(const QString& text, Subnet* subnet);
+};
+
+// Bytes held for the connections of one server, and the most held at any time.
+class ConnectionBudget
+{
+public:
+    void addRequestBytes(qint64 delta) { add(m_request, m_peakRequest, delta); }
+    // Adds bytes only if the request bytes stay within limit.
+    bool reserveRequestBytes(qint64 bytes, qint64 limit);
+    void addReplyBytes(qint64 delta) { add(m_reply, m_peakReply, delta); }
+    qint64 requestBytes() const { return m_request; }
+    qint64 replyBytes() const { return m_reply; }
+    qint64 peakRequestBytes() const { return m_peakRequest; }
+    qint64 peakReplyBytes() const { return m_peakReply; }
+
+private:
+    static void add(std::atomic<qint64>& value, std::atomic<qint64>& peak, qint64 delta);
+
+    std::atomic<qint64> m_request{0};
+    std::atomic<qint64> m_reply{0};
+    std::atomic<qint64> m_peakRequest{0};
+    std::atomic<qint64> m_peakReply{0};
+};
+
+// One client connection on a socket of its own: its frames as they arrive, its queue of
+// requests and its replies, in order. Nothing here waits. Requests run on the executor,
+// one at a time per connection: the connection's next request waits for the reply
+// before it, other connections do not. A client that has finished sending (a half
+// close) still gets every reply; then the connection closes. The object stays until the
+// reply of a running request has come back, even when the client has left.
 class ClientConnection : public QObject
 {
     Q_OBJECT
 public:
-    // A frame still incomplete this long after its last byte is dropped with its connection.
+    // A frame that gets no byte for this long while the service reads is dropped with
+    // its connection.
     static constexpr int IncompleteFrameTimeoutMs = 2000;
-    // Replies queued for a client that does not read them stop further requests
-    // of that client until they drain; meanwhile its requests wait in the network.
-    static constexpr qint64 MaxPendingReplyBytes = 64LL * 1024 * 1024;
-    // Bytes taken from the network per connection before they are parsed.
-    static constexpr qint64 ReadBufferBytes = 4LL * 1024 * 1024;
-    // All connections together hold at most this much of unfinished frames; the
-    // connection that would exceed it is closed (a flood of huge uploads cannot
-    // exhaust memory).
-    static constexpr qint64 MaxBufferedBytesTotal = 1024LL * 1024 * 1024;
 
-    ClientConnection(QTcpSocket* socket, RequestExecutor* executor, QObject* parent = nullptr);
+    // Takes over the connected, accepted socket descriptor.
+    ClientConnection(qintptr descriptor, const QHostAddress& peer, RequestExecutor* executor,
+                     const ConnectionPolicy* policy, ConnectionBudget* budget, QObject* parent = nullptr);
     ~ClientConnection() override;
+
+    QHostAddress peerAddress() const { return m_peer; }
 
     // Drops the client and serves nothing more; the object goes once no request of it
     // is running.
@@ -46,25 +105,60 @@ public:
 signals:
     void closed(ClientConnection* connection);
 
-private slots:
-    void on_readyRead();
-    void onBytesWritten();
-    void onSocketError(QAbstractSocket::SocketError error);
-    void onStalled();
-
 private:
-    bool isPaused() const;
-    void serveFrames();
+    enum class Reading { Open, OwnQueueFull, BudgetFull, PeerFinished };
+
+    void onReadable();
+    void onWritable();
+    bool receive(const char* bytes, qint64 size);
+    bool reserveBody();
+    void frameBegan();
+    void frameCompleted();
+    void peerFinished();
+    Reading reading() const;
+    void startRequests();
     void finishRequest(const QByteArray& reply);
     void sendData(const QByteArray& payload);
+    bool flush();
+    void update();
+    void onIdle();
+    void onFrameOverdue(const char* why);
+    void countRequestBytes(qint64 delta);
+    void countReplyBytes(qint64 delta);
 
-    QTcpSocket* m_socket;
+    int m_fd;
+    QHostAddress m_peer;
     RequestExecutor* m_executor;
-    Frame::Reader m_reader;
+    const ConnectionPolicy* m_policy;
+    ConnectionBudget* m_budget;
+    QSocketNotifier* m_readNotifier;
+    QSocketNotifier* m_writeNotifier;
+
+    // The frame being received: its header, then its payload.
+    char m_header[Frame::HeaderSize] = {};
+    int m_headerFill = 0;
+    qint64 m_bodyLength = 0;
+    QByteArray m_body;
+    bool m_bodyReserved = false;   // its whole size is counted already
+    bool m_awaitingReserve = false;
+    qint64 m_partialBytes = 0;  // what is counted of it
+    std::deque<QByteArray> m_pending;  // complete frames waiting for their turn
+    qint64 m_requestBytes = 0;         // received frame bytes held: partial, pending and running
+    qint64 m_runningBytes = 0;
+    bool m_running = false;
+
+    std::deque<QByteArray> m_outgoing;  // reply bytes not yet taken by the socket
+    qint64 m_outgoingOffset = 0;        // of the first of them
+    qint64 m_unsent = 0;
+
     QTimer m_stallTimer;
+    QTimer m_deadlineTimer;
+    int m_deadlineLeftMs = 0;
+    QTimer m_idleTimer;
+    QTimer m_replyStallTimer;
+    QTimer m_retryTimer;
+    bool m_peerFinished = false;
     bool m_closing = false;
-    bool m_awaitingReply = false;
-    qint64 m_accounted = 0;  // this connection's share of the total of buffered bytes
 };
 
 // The listener on port 1103 and the live connections. Connections are spread over a
@@ -75,8 +169,10 @@ class RequestServer : public QObject
     Q_OBJECT
 public:
     static constexpr quint16 DefaultPort = 1103;
-    // Connections beyond this are closed at once, so a flood cannot exhaust descriptors.
-    static constexpr int MaxConnections = 4000;
+
+    // The policy of servers made from now on (the service's options).
+    static void configure(const ConnectionPolicy& policy);
+    static ConnectionPolicy configuredPolicy();
 
     // Opens the service directory's database on the executor's database thread.
     explicit RequestServer(QObject* parent = nullptr);
@@ -91,14 +187,21 @@ public:
     quint16 serverPort() const;
     bool isListening() const;
     int connectionCount() const { return m_connections; }
+    const ConnectionBudget& budget() const { return m_budget; }
 
 private:
     struct ConnectionThread;
     void accept(qintptr descriptor);
+    bool admit(const QHostAddress& peer);
+    void release(const QHostAddress& peer);
 
+    const ConnectionPolicy m_policy;
+    ConnectionBudget m_budget;
     QTcpServer* m_server;
     std::unique_ptr<RequestExecutor> m_executor;
     std::vector<std::unique_ptr<ConnectionThread>> m_threads;
     size_t m_nextThread = 0;
     std::atomic<int> m_connections{0};
+    QMutex m_perAddressLock;
+    QHash<QHostAddress, int> m_perAddress;
 };

@@ -69,6 +69,8 @@ public:
         m_server->runOnDatabaseThread(fn);
     }
 
+    // The running server, for what it counts of its connections.
+    const RequestServer* server() const { return m_server; }
     QString serviceDir() const { return !m_given.isEmpty() ? m_given : m_dir ? m_dir->path() : QString(); }
     quint16 port() const { return m_port; }
 

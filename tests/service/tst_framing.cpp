@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <sys/socket.h>
+
 class TestFraming : public QObject
 {
     Q_OBJECT
@@ -25,6 +27,8 @@ private slots:
     void longQueryHoldsUpNeitherFilesNorOtherSockets();
     void clientLeavingMidRequestHarmsNobody();
     void stoppingWithRequestsRunningIsClean();
+    void halfClosedClientGetsEveryReply_data();
+    void halfClosedClientGetsEveryReply();
 
 private:
     QTcpSocket* connectClient();
@@ -286,6 +290,42 @@ void TestFraming::stoppingWithRequestsRunningIsClean()
         next->write(frameOf("ExecScalar", "select 'after'"));
         QCOMPARE(readFrame(next).mid(4), QByteArray("[\"after\"]"));
     }
+}
+
+void TestFraming::halfClosedClientGetsEveryReply_data()
+{
+    QTest::addColumn<QByteArray>("requests");
+    QTest::addColumn<QList<QByteArray>>("replies");
+    QTest::addColumn<QString>("absentFile");
+
+    QTest::newRow("three selects") << frameOf("ExecScalar", "select 1") + frameOf("ExecScalar", "select 2")
+                                          + frameOf("ExecScalar", "select 3")
+                                   << QList<QByteArray>{"[1]", "[2]", "[3]"} << QString();
+    QTest::newRow("files and SQL") << frameOf("WriteFile", "./attach/half.txt", {}, "half") + frameOf("ReadFile", "./attach/half.txt")
+                                          + frameOf("ExecScalar", "select 'done'")
+                                   << QList<QByteArray>{"1", "half", "[\"done\"]"} << QString();
+    // The last request is cut off by the end of the stream: it is never run.
+    const QByteArray cut = frameOf("WriteFile", "./attach/cut.txt", {}, QByteArray(500, 'c'));
+    QTest::newRow("cut-off last frame") << frameOf("ExecScalar", "select 1") + cut.left(cut.size() - 10)
+                                        << QList<QByteArray>{"[1]"} << QString("attach/cut.txt");
+}
+
+void TestFraming::halfClosedClientGetsEveryReply()
+{
+    QFETCH(QByteArray, requests);
+    QFETCH(QList<QByteArray>, replies);
+    QFETCH(QString, absentFile);
+
+    QTcpSocket* socket = connectClient();
+    socket->write(requests);
+    QVERIFY(socket->waitForBytesWritten(3000));
+    // Done sending: the end of the request stream, while still reading.
+    QCOMPARE(::shutdown(int(socket->socketDescriptor()), SHUT_WR), 0);
+    for (const QByteArray& reply : replies)
+        QCOMPARE(readFrame(socket).mid(4), reply);
+    QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QAbstractSocket::UnconnectedState, 5000);
+    if (!absentFile.isEmpty())
+        QVERIFY(!QFile::exists(m_service.serviceDir() + "/" + absentFile));
 }
 
 QTEST_GUILESS_MAIN(TestFraming)
