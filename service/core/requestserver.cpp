@@ -89,7 +89,8 @@ void ClientConnection::serveFrames()
             continue;
         }
         m_awaitingReply = true;
-        m_executor->execute(msg, this, [this](const QByteArray& reply) { finishRequest(reply); });
+        m_executor->execute(msg, {m_socket->peerAddress(), m_gone}, this,
+                            [this](const QByteArray& reply) { finishRequest(reply); });
     }
     if (m_closing)
         return;
@@ -158,6 +159,7 @@ void ClientConnection::close()
     if (m_closing)
         return;
     m_closing = true;
+    *m_gone = true;
     m_stallTimer.stop();
     m_reader.clear();
     g_bufferedTotal -= m_accounted;

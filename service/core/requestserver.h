@@ -64,6 +64,8 @@ private:
     QTimer m_stallTimer;
     bool m_closing = false;
     bool m_awaitingReply = false;
+    // Set when the client has gone, so that its running statement stops.
+    std::shared_ptr<std::atomic<bool>> m_gone = std::make_shared<std::atomic<bool>>(false);
     qint64 m_accounted = 0;  // this connection's share of the total of buffered bytes
 };
 
