@@ -32,6 +32,32 @@ bool isSchemaTable(const QString& table)
            || table.compare(QLatin1String("sqlite_temp_master"), Qt::CaseInsensitive) == 0;
 }
 
+bool isSchemaChange(int action)
+{
+    switch (action) {
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_TEMP_TRIGGER:
+    case SQLITE_DROP_TEMP_VIEW:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_ALTER_TABLE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isBankTable(const QString& table)
 {
     return table.startsWith(QLatin1String("store_"), Qt::CaseInsensitive)
@@ -163,8 +189,10 @@ int SqlPolicy::authorize(void*, int action, const char* arg1, const char* arg2, 
     return verdict;
 }
 
-int SqlPolicy::allowsAny(Statement*, int action, const QString& arg1, const QString& arg2)
+int SqlPolicy::allowsAny(Statement* statement, int action, const QString& arg1, const QString& arg2)
 {
+    if (isSchemaChange(action))
+        statement->m_changesSchema = true;
     switch (action) {
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
@@ -179,7 +207,11 @@ int SqlPolicy::allowsAny(Statement*, int action, const QString& arg1, const QStr
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
     case SQLITE_DELETE:
-        return isSqliteTable(arg1) && !isSchemaTable(arg1) ? SQLITE_DENY : SQLITE_OK;
+        // Dropping or renaming a table reports SQLite's own bookkeeping (sqlite_sequence)
+        // after the schema change it belongs to; a client's statement cannot do both.
+        if (!isSqliteTable(arg1) || isSchemaTable(arg1) || statement->m_changesSchema)
+            return SQLITE_OK;
+        return SQLITE_DENY;
     case SQLITE_FUNCTION:
         return sameName(arg2, "load_extension") ? SQLITE_DENY : SQLITE_OK;
     default:

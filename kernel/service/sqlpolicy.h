@@ -77,6 +77,7 @@ public:
         qint64 m_limitMs;
         QElapsedTimer m_clock;
         QSet<QString> m_insertedTables;  // an upsert's UPDATE follows its INSERT
+        bool m_changesSchema = false;     // CREATE, DROP or ALTER: SQLite keeps its tables itself
         bool m_stopped = false;
         Statement* m_outer;
     };

@@ -218,6 +218,10 @@ void TestSqlPolicy::connectionKeepsItsFilesAndSettings_data()
     QTest::newRow("analyze") << "ExecCommand" << "analyze" << QByteArray("-1");
     QTest::newRow("extension") << "ExecScalar" << QString("select load_extension('%1/x.so')").arg(outside)
                                << QByteArray("[-1]");
+    // The console's own schema changes keep SQLite's bookkeeping of its tables.
+    QTest::newRow("drop counted table") << "ExecCommand" << "drop table exam_mark" << QByteArray("0");
+    QTest::newRow("rename counted table") << "ExecCommand" << "alter table exam_mark rename to exam_mark2"
+                                          << QByteArray("0");
     // What clients read stays theirs to read.
     QTest::newRow("read journal_mode") << "ExecScalar" << "pragma journal_mode" << QByteArray(R"(["wal"])");
     QTest::newRow("integrity_check") << "ExecScalar" << "PRAGMA integrity_check" << QByteArray(R"(["ok"])");
