@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build, the tests and the run need, when missing.
 set -e
 PKGS="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite \
-qt6-translations-l10n libsodium-dev libxlsxwriter-dev libzip-dev libgl-dev \
+qt6-translations-l10n libsodium-dev libxlsxwriter-dev libzip-dev libsqlite3-dev libgl-dev \
 xvfb xauth fonts-noto-cjk python3-openpyxl libbenchmark-dev"
 missing=""
 for p in $PKGS; do

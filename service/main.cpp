@@ -1,7 +1,9 @@
+#include "clientroles.h"
 #include "datapump.h"
 #include "mainwindow.h"
 #include "prompt.h"
 #include "requestserver.h"
+#include "sqlpolicy.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -143,6 +145,18 @@ int main(int argc, char* argv[])
              .arg(defaults.frameDeadlineMs / 1000),
          QStringLiteral("SECONDS")},
     });
+    const QCommandLineOption console(QStringLiteral("console"),
+                                     QStringLiteral("Addresses of the exam office (repeatable), e.g. 192.168.10.0/24: "
+                                                    "they get the console's rights, every other address the "
+                                                    "terminal's. Default: every address."),
+                                     QStringLiteral("CIDR"));
+    parser.addOption(console);
+    const QCommandLineOption timeLimit(QStringLiteral("statement-time-limit"),
+                                       QStringLiteral("Seconds a client's SQL statement may run before it fails "
+                                                      "(0: no limit). Default: %1.")
+                                           .arg(SqlPolicy::DefaultTimeLimitMs / 1000),
+                                       QStringLiteral("SECONDS"));
+    parser.addOption(timeLimit);
     parser.process(app);
     ServiceDir::Limits limits;
     if (!storeOptions.read(parser, &limits))
@@ -156,6 +170,21 @@ int main(int argc, char* argv[])
         return 2;
     }
     RequestServer::configure(policy);
+    for (const QString& network : parser.values(console)) {
+        if (!ClientRoles::addConsoleNetwork(network)) {
+            std::fprintf(stderr, "exam-service: --console %s is no address or network\n", qPrintable(network));
+            return 2;
+        }
+    }
+    if (parser.isSet(timeLimit)) {
+        bool ok = false;
+        const double seconds = parser.value(timeLimit).toDouble(&ok);
+        if (!ok || seconds < 0 || seconds > 24 * 3600) {
+            std::fprintf(stderr, "exam-service: --statement-time-limit wants seconds (0 or more)\n");
+            return 2;
+        }
+        SqlPolicy::setTimeLimitMs(qRound(seconds * 1000));
+    }
 
     // One service per machine. A segment left behind by a killed service has no process
     // attached: attaching and detaching it removes it, so the restart is not refused.

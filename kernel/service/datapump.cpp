@@ -4,8 +4,10 @@
 #include "jsonnumber.h"
 #include "jsonwriter.h"
 #include "schema.h"
+#include "sqlpolicy.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +20,7 @@
 #include <QUuid>
 
 #include <unistd.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -76,6 +79,51 @@ QVariant jsonToSql(const QJsonValue& value)
     default:
         return QVariant();
     }
+}
+
+// Inserts the rows that name known columns, each in its own statement, as the client's
+// statements (checked, not timed: a long import is cut only when its client has gone).
+// The count inserted; stopped tells that the rows were cut off.
+int insertRows(QSqlDatabase db, const QString& table, const QHash<QString, QString>& columns, const QJsonArray& rows,
+               bool* stopped)
+{
+    const SqlPolicy::Statement clientRows(false);
+    int inserted = 0;
+    QHash<QString, QSqlQuery> prepared;  // by column list, rows may differ in members
+    for (const QJsonValue& rowValue : rows) {
+        const QJsonObject row = rowValue.toObject();
+        QStringList names;
+        QList<QVariant> values;
+        for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+            const auto column = columns.constFind(it.key().toLower());
+            if (column == columns.constEnd() || names.contains(column.value()))
+                continue;
+            names.append(column.value());
+            values.append(jsonToSql(it.value()));
+        }
+        if (names.isEmpty())
+            continue;
+        const QString key = names.join(QLatin1Char(','));
+        auto statement = prepared.find(key);
+        if (statement == prepared.end()) {
+            QSqlQuery query(db);
+            QStringList marks;
+            for (int i = 0; i < names.size(); ++i)
+                marks.append(QStringLiteral("?"));
+            if (!query.prepare(QStringLiteral("insert into \"%1\"(\"%2\") values(%3)")
+                                   .arg(table, names.join(QStringLiteral("\",\"")), marks.join(QLatin1Char(',')))))
+                continue;
+            statement = prepared.insert(key, query);
+        }
+        for (int i = 0; i < values.size(); ++i)
+            statement->bindValue(i, values.at(i));
+        if (statement->exec())
+            ++inserted;
+        if (clientRows.wasStopped())
+            break;
+    }
+    *stopped = clientRows.wasStopped();
+    return inserted;
 }
 
 bool fileIsServable(const QString& path)
@@ -141,6 +189,23 @@ bool DataPump::createSqliteConnection()
     query.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     query.exec(QStringLiteral("PRAGMA synchronous=FULL"));
     query.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    // Clients' statements are checked and timed on this connection; without the
+    // checks it is not served.
+    if (!SqlPolicy::install(db)) {
+        closeConnection();
+        return false;
+    }
+    return true;
+}
+
+bool DataPump::closeStrayTransaction()
+{
+    sqlite3* connection = SqlPolicy::connectionOf(database());
+    if (!connection || sqlite3_get_autocommit(connection))
+        return false;
+    // Left open, it would keep every later change uncommitted and make the next batch fail.
+    qWarning() << "[sql]: a transaction was left open after a request; rolled back";
+    sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
     return true;
 }
 
@@ -163,6 +228,7 @@ QByteArray DataPump::execQuery(const QString& sql)
 QByteArray DataPump::execQuery(const QString& sql, const QList<QVariant>& values)
 {
     QSqlQuery query(database());
+    const SqlPolicy::Statement statement;
     QByteArray out("[");
     if (run(query, sql, values)) {
         const QSqlRecord record = query.record();
@@ -185,6 +251,9 @@ QByteArray DataPump::execQuery(const QString& sql, const QList<QVariant>& values
             }
             out.append('}');
         }
+        // A statement stopped half-way answers no rows rather than some of them.
+        if (query.lastError().isValid())
+            return QByteArrayLiteral("[]");
     }
     out.append(']');
     return out;
@@ -197,10 +266,19 @@ QByteArray DataPump::execCommand(const QString& sql)
 
 QByteArray DataPump::execCommand(const QString& sql, const QList<QVariant>& values)
 {
+    sqlite3* connection = SqlPolicy::connectionOf(database());
+    if (!connection)
+        return QByteArrayLiteral("-1");
+    // The connection's last count belongs to whichever statement changed rows last,
+    // maybe another client's: what this statement changed shows in the total.
+    const sqlite3_int64 before = sqlite3_total_changes64(connection);
     QSqlQuery query(database());
+    const SqlPolicy::Statement statement;
     if (!run(query, sql, values))
         return QByteArrayLiteral("-1");
-    return QByteArray::number(query.numRowsAffected());
+    if (sqlite3_total_changes64(connection) == before)
+        return QByteArrayLiteral("0");
+    return QByteArray::number(sqlite3_changes64(connection));
 }
 
 QByteArray DataPump::execScalar(const QString& sql)
@@ -211,6 +289,7 @@ QByteArray DataPump::execScalar(const QString& sql)
 QByteArray DataPump::execScalar(const QString& sql, const QList<QVariant>& values)
 {
     QSqlQuery query(database());
+    const SqlPolicy::Statement statement;
     QByteArray out("[");
     if (run(query, sql, values) && query.next() && query.record().count() > 0)
         JsonWriter::appendJsonValue(out, query.value(0));
@@ -228,40 +307,9 @@ QByteArray DataPump::execBatInsert(const QString& table, const QJsonArray& rows)
         return QByteArrayLiteral("-1");
 
     db.transaction();
-    int inserted = 0;
-    QHash<QString, QSqlQuery> prepared;  // by column list, rows may differ in members
-    for (const QJsonValue& rowValue : rows) {
-        const QJsonObject row = rowValue.toObject();
-        QStringList names;
-        QList<QVariant> values;
-        for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
-            const auto column = columns.constFind(it.key().toLower());
-            if (column == columns.constEnd() || names.contains(column.value()))
-                continue;
-            names.append(column.value());
-            values.append(jsonToSql(it.value()));
-        }
-        if (names.isEmpty())
-            continue;
-        const QString key = names.join(QLatin1Char(','));
-        auto statement = prepared.find(key);
-        if (statement == prepared.end()) {
-            QSqlQuery query(db);
-            QStringList marks;
-            for (int i = 0; i < names.size(); ++i)
-                marks.append(QStringLiteral("?"));
-            if (!query.prepare(QStringLiteral("insert into \"%1\"(\"%2\") values(%3)")
-                                   .arg(table, names.join(QStringLiteral("\",\"")), marks.join(QLatin1Char(',')))))
-                continue;
-            statement = prepared.insert(key, query);
-        }
-        for (int i = 0; i < values.size(); ++i)
-            statement->bindValue(i, values.at(i));
-        if (statement->exec())
-            ++inserted;
-    }
-    prepared.clear();
-    if (!db.commit()) {
+    bool stopped = false;
+    const int inserted = insertRows(db, table, columns, rows, &stopped);
+    if (stopped || !db.commit()) {
         db.rollback();
         return QByteArrayLiteral("-1");
     }
@@ -273,23 +321,22 @@ QByteArray DataPump::execBatCommand(const QStringList& sqls)
     QSqlDatabase db = database();
     if (!db.transaction())
         return QByteArrayLiteral("-1");
-    int count = 0;
+    bool ok = true;
     {
         QSqlQuery query(db);
         for (const QString& sql : sqls) {
-            if (!query.exec(sql)) {
-                query.finish();
-                db.rollback();
-                return QByteArrayLiteral("-1");
-            }
-            ++count;
+            const SqlPolicy::Statement statement;
+            ok = query.exec(sql);
+            if (!ok)
+                break;
         }
     }
-    if (!db.commit()) {
+    // The transaction is the service's: it ends outside the client's statements.
+    if (!ok || !db.commit()) {
         db.rollback();
         return QByteArrayLiteral("-1");
     }
-    return QByteArray::number(count);
+    return QByteArray::number(sqls.size());
 }
 
 bool DataPump::backupDatabase(const QString& targetPath)

@@ -29,11 +29,18 @@ public:
     static bool createSqliteConnection();
     static void closeConnection();
     static QSqlDatabase database();
+    // Rolls back (and logs) a transaction a request left open, so that every request
+    // finds the connection committing each statement; true when there was one.
+    static bool closeStrayTransaction();
+
+    // The exec* methods run a client's statements under SqlPolicy: the rights of the
+    // current SqlPolicy::Client, the time limit, stopped when the client has gone.
 
     // JSON array of row objects, members named by the result's columns.
     static QByteArray execQuery(const QString& sql);
     static QByteArray execQuery(const QString& sql, const QList<QVariant>& values);
-    // ASCII decimal count of affected rows, "-1" when the statement fails.
+    // ASCII decimal count of the rows this statement changed (0 for DDL and for
+    // statements that change none), "-1" when the statement fails.
     static QByteArray execCommand(const QString& sql);
     static QByteArray execCommand(const QString& sql, const QList<QVariant>& values);
     // JSON array holding the first column of the first row; [-1] without a row.

@@ -1,5 +1,6 @@
 #include "requestdispatcher.h"
 
+#include "clientroles.h"
 #include "datapump.h"
 #include "filehelper.h"
 
@@ -32,7 +33,28 @@ QByteArray documentText(const QDomDocument& doc)
 
 } // namespace
 
-QByteArray RequestDispatcher::dispatch(const RequestMsg& msg)
+QByteArray RequestDispatcher::dispatch(const RequestMsg& msg, SqlPolicy::Role role, std::function<bool()> gone)
+{
+    if (role == SqlPolicy::Role::Terminal && !ClientRoles::terminalMayRequest(msg)) {
+        qDebug().noquote() << "[request]: refused to a terminal:" << msg.operate << msg.cmd;
+        return refusal(msg);
+    }
+    const SqlPolicy::Client client(role, std::move(gone));
+    return run(msg);
+}
+
+QByteArray RequestDispatcher::refusal(const RequestMsg& msg)
+{
+    const QString& op = msg.operate;
+    if (op == QLatin1String("WriteFile") || op == QLatin1String("DeleteFile") || op == QLatin1String("WriteCryptFile")
+        || op == QLatin1String("CopyFile"))
+        return QByteArrayLiteral("0");
+    if (op == QLatin1String("GetFileInfoList"))
+        return QByteArrayLiteral("[]");
+    return QByteArray();
+}
+
+QByteArray RequestDispatcher::run(const RequestMsg& msg)
 {
     const QString& op = msg.operate;
     if (op == QLatin1String("ExecQuery"))

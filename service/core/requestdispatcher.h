@@ -1,8 +1,11 @@
 #pragma once
 
 #include "requestmsg.h"
+#include "sqlpolicy.h"
 
 #include <QByteArray>
+
+#include <functional>
 
 // Runs one request against the database and the file store of the service directory
 // and returns the reply payload. Command names match exactly, first match wins; an
@@ -11,7 +14,10 @@
 class RequestDispatcher
 {
 public:
-    static QByteArray dispatch(const RequestMsg& msg);
+    // role gives the client's rights; gone tells whether its client has left, which
+    // stops its statements.
+    static QByteArray dispatch(const RequestMsg& msg, SqlPolicy::Role role = SqlPolicy::Role::Console,
+                               std::function<bool()> gone = {});
 
     // True for the commands that touch only the file store, never the database: they
     // may run on any thread while the service's loop goes on serving others. A save
@@ -19,6 +25,8 @@ public:
     static bool isFileStoreCommand(const RequestMsg& msg);
 
 private:
+    static QByteArray run(const RequestMsg& msg);
+    static QByteArray refusal(const RequestMsg& msg);
     static QByteArray fileCommand(const RequestMsg& msg);
     static QByteArray copyFile(const QList<QVariant>& params);
     static QByteArray createPaper(const QList<QVariant>& params);

@@ -1,5 +1,6 @@
 #include "requestexecutor.h"
 
+#include "clientroles.h"
 #include "datapump.h"
 #include "requestdispatcher.h"
 
@@ -23,13 +24,19 @@ RequestExecutor::~RequestExecutor()
     delete m_databaseContext;
 }
 
-void RequestExecutor::execute(const RequestMsg& msg, QObject* requester, std::function<void(const QByteArray&)> done)
+void RequestExecutor::execute(const RequestMsg& msg, const RequestOrigin& origin, QObject* requester,
+                              std::function<void(const QByteArray&)> done)
 {
-    auto job = [msg, requester, done = std::move(done)] {
-        const QByteArray reply = RequestDispatcher::dispatch(msg);
+    const bool fileStore = RequestDispatcher::isFileStoreCommand(msg);
+    auto job = [msg, origin, fileStore, requester, done = std::move(done)] {
+        const std::shared_ptr<const std::atomic<bool>> gone = origin.gone;
+        const QByteArray reply = RequestDispatcher::dispatch(msg, ClientRoles::roleOf(origin.peer),
+                                                             [gone] { return gone && gone->load(); });
+        if (!fileStore)
+            DataPump::closeStrayTransaction();
         QMetaObject::invokeMethod(requester, [done, reply] { done(reply); }, Qt::QueuedConnection);
     };
-    if (RequestDispatcher::isFileStoreCommand(msg))
+    if (fileStore)
         m_fileWorkers.start(std::move(job));
     else
         QMetaObject::invokeMethod(m_databaseContext, std::move(job), Qt::QueuedConnection);

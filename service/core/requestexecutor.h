@@ -2,11 +2,22 @@
 
 #include "requestmsg.h"
 
+#include <QHostAddress>
 #include <QObject>
 #include <QThread>
 #include <QThreadPool>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+
+// Where a request comes from: the address that gives its rights, and a flag its
+// connection sets when the client has gone (its statements then stop).
+struct RequestOrigin
+{
+    QHostAddress peer;
+    std::shared_ptr<const std::atomic<bool>> gone;
+};
 
 // Runs requests away from the thread that serves the sockets, so that loop never waits
 // for the disk: database commands one after another on the database thread, where the
@@ -26,9 +37,11 @@ public:
 
     bool isDatabaseOpen() const { return m_databaseOpen; }
 
-    // Runs msg and then calls done(reply) on requester's thread. The requester must
-    // live until then.
-    void execute(const RequestMsg& msg, QObject* requester, std::function<void(const QByteArray&)> done);
+    // Runs msg with the rights of its origin and then calls done(reply) on requester's
+    // thread. The requester must live until then. After each database request the
+    // connection is back in autocommit.
+    void execute(const RequestMsg& msg, const RequestOrigin& origin, QObject* requester,
+                 std::function<void(const QByteArray&)> done);
 
     // Runs fn on the database thread and waits for it to return.
     void runOnDatabaseThread(const std::function<void()>& fn);

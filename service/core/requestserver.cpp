@@ -342,7 +342,7 @@ void ClientConnection::startRequests()
         }
         m_running = true;
         m_runningBytes = cost;
-        m_executor->execute(msg, this, [this](const QByteArray& reply) { finishRequest(reply); });
+        m_executor->execute(msg, {m_peer, m_gone}, this, [this](const QByteArray& reply) { finishRequest(reply); });
     }
 }
 
@@ -494,6 +494,7 @@ void ClientConnection::close()
     if (m_closing)
         return;
     m_closing = true;
+    *m_gone = true;
     m_stallTimer.stop();
     m_deadlineTimer.stop();
     m_idleTimer.stop();

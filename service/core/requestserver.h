@@ -159,6 +159,8 @@ private:
     QTimer m_retryTimer;
     bool m_peerFinished = false;
     bool m_closing = false;
+    // Set when the client has gone, so that its running statement stops.
+    std::shared_ptr<std::atomic<bool>> m_gone = std::make_shared<std::atomic<bool>>(false);
 };
 
 // The listener on port 1103 and the live connections. Connections are spread over a

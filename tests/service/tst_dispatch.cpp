@@ -19,6 +19,8 @@ private slots:
     void scalarValues_data();
     void scalarValues();
     void commandCountsAndFailures();
+    void commandAnswersWhatItChanged_data();
+    void commandAnswersWhatItChanged();
     void quotedValuesSurviveTheQuotingHelper();
     void uniqueKeysMakeDuplicatesFail();
     void batchCommandIsAllOrNothing();
@@ -127,6 +129,34 @@ void TestDispatch::commandCountsAndFailures()
     QCOMPARE(DataPipe::execCommand("update examnee_group set groupname='c' where 0"), 0);
     QCOMPARE(raw("ExecCommand", "update nowhere set x=1"), QByteArray("-1"));
     QCOMPARE(DataPipe::execScalar("select length(groupid) from examnee_group").toInt(), 12);
+}
+
+void TestDispatch::commandAnswersWhatItChanged_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("create") << "create table if not exists m2(a)" << QByteArray("0");
+    QTest::newRow("create existing") << "create table if not exists examnee_group(a)" << QByteArray("0");
+    QTest::newRow("drop") << "drop table if exists m3" << QByteArray("0");
+    QTest::newRow("index") << "create index ix_m on mark_list(name)" << QByteArray("0");
+    QTest::newRow("update of no row") << "update mark_list set flag='x' where 0" << QByteArray("0");
+    QTest::newRow("select") << "select * from mark_list" << QByteArray("0");
+    QTest::newRow("update of two") << "update mark_list set flag='x' where examneeId<>'3'" << QByteArray("2");
+    QTest::newRow("upsert") << "insert into mark_list(examId,examneeId,timestamp) values('E','1','t')"
+                               " on conflict(examId,examneeId,timestamp) do update set flag='y'" << QByteArray("1");
+}
+
+void TestDispatch::commandAnswersWhatItChanged()
+{
+    QFETCH(QString, sql);
+    QFETCH(QByteArray, reply);
+    // Another client's statement changed three rows last on the shared connection.
+    TcpClient other;
+    QByteArray otherReply;
+    QVERIFY(other.request({"ExecCommand", "insert into mark_list(examId,examneeId,timestamp) values"
+                                          "('E','1','t'),('E','2','t'),('E','3','t')", {}, {}}, &otherReply));
+    QCOMPARE(otherReply, QByteArray("3"));
+    QCOMPARE(raw("ExecCommand", sql), reply);
 }
 
 void TestDispatch::quotedValuesSurviveTheQuotingHelper()

@@ -1,7 +1,9 @@
 // The wire itself: frames over raw sockets against a real server on loopback.
 #include "servicefixture.h"
+#include "sqlpolicy.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QtEndian>
 #include <QTcpSocket>
 #include <QtTest>
@@ -239,6 +241,9 @@ const QString kLongQuery = QStringLiteral(
 
 void TestFraming::longQueryHoldsUpNeitherFilesNorOtherSockets()
 {
+    // Here the query is to run to its end, however slow the machine.
+    SqlPolicy::setTimeLimitMs(0);
+    auto restoreLimit = qScopeGuard([] { SqlPolicy::setTimeLimitMs(SqlPolicy::DefaultTimeLimitMs); });
     QTcpSocket* slow = connectClient();
     slow->write(frameOf("ExecScalar", kLongQuery));
     QVERIFY(slow->waitForBytesWritten(1000));
