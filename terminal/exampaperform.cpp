@@ -7,6 +7,7 @@
 #include "examperiod.h"
 #include "kitset.h"
 #include "messagetips.h"
+#include "paperaccess.h"
 #include "paperdoc.h"
 #include "paperhandin.h"
 #include "paperpaths.h"
@@ -268,9 +269,9 @@ void ExamPaperForm::on_btnCommit_clicked()
 {
     if (m_handingIn || m_handedIn)
         return;
-    const int minimum = m_info.minimumMinutes();
-    if (!m_timeUp && minimum > 0 && m_info.timeSpan - ui->timer->remainMinutes() < minimum) {
-        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("交卷时间未到，请至少超过 %1 分钟。").arg(minimum));
+    if (!m_timeUp && !m_info.handInAllowed(ui->timer->usedSeconds())) {
+        Prompt::warning(this, QStringLiteral("提示"),
+                        QStringLiteral("交卷时间未到，请至少超过 %1 分钟。").arg(m_info.minimumMinutes()));
         return;
     }
     int unanswered = 0;
@@ -311,9 +312,10 @@ void ExamPaperForm::commitExam()
         Prompt::information(this, QStringLiteral("考试完成"),
                             QStringLiteral("您本次考试得分为：") + QString::number(outcome.score, 'g', 6));
         emit commit();
-        if (m_info.showsPaper()) {
+        const PaperAccess access = PaperAccess::afterHandIn(m_info, m_practice);
+        if (access.mayOpen()) {
             auto* view = new PaperViewFrm;
-            view->bindPaper(outcome.marked);
+            view->bindPaper(access.shown(outcome.marked));
             view->showMaximized();
         }
     }
