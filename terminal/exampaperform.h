@@ -14,8 +14,10 @@ namespace Ui {
 class ExamPaperForm;
 }
 
+class AnswerJournal;
 class AutosaveSchedule;
 class QuestionPanel;
+class UsedTimeRecorder;
 
 // The full-screen window in which one paper is answered, an exam attempt or a
 // practice run: the paper's panels and index, the countdown, saving (also by itself)
@@ -88,6 +90,8 @@ private:
     QString m_issueError;
     QStringList m_savedAnswers;
     AutosaveSchedule* m_autosave;
+    AnswerJournal* m_journal;
+    UsedTimeRecorder* m_usedTime;
     bool m_practice = false;
     bool m_loaded = false;
     bool m_handingIn = false;

@@ -1,11 +1,15 @@
 // What one exam attempt records and shows, against the real service: the hand-in's
-// proof on the enrolment row, the minimum time, the marked paper after the hand-in.
+// proof on the enrolment row, the minimum time, the marked paper after the hand-in,
+// which of the terminal's journal and the service's working copy a continued attempt
+// takes.
+#include "answerjournal.h"
 #include "datapipe.h"
 #include "examinfowidget.h"
 #include "exampaperform.h"
 #include "mainwindow.h"
 #include "messagetips.h"
 #include "paperviewfrm.h"
+#include "questionpanel.h"
 #include "scriptedprompt.h"
 #include "servicefixture.h"
 #include "zevanotimer.h"
@@ -14,6 +18,8 @@
 #include <QGroupBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -34,6 +40,20 @@ ExamInfoEntity listedExam(const QString& examneeId)
     MainWindow window(examneeId);
     const QList<ExamInfoWidget*> cards = window.findChild<QGroupBox*>("groupBox")->findChildren<ExamInfoWidget*>();
     return cards.isEmpty() ? ExamInfoEntity() : cards.first()->examInfo();
+}
+
+QuestionPanel* firstPanel(ExamPaperForm* form)
+{
+    return form->findChild<QScrollArea*>("scrollArea")->widget()->findChildren<QuestionPanel*>().value(0);
+}
+
+// Answers the first question (single choice) with the option at that position.
+void choose(ExamPaperForm* form, const QString& letter)
+{
+    for (QRadioButton* button : firstPanel(form)->findChildren<QRadioButton*>()) {
+        if (button->statusTip() == letter)
+            button->click();
+    }
 }
 
 QList<PaperViewFrm*> viewers()
@@ -61,6 +81,8 @@ private slots:
     void minimumTimeIsFullMinutesUsed();
     void paperAfterHandInHidesKeysWhileAttemptsAreLeft_data();
     void paperAfterHandInHidesKeysWhileAttemptsAreLeft();
+    void workingCopySavedElsewhereBeatsAnOlderJournal();
+    void journalOfAnEarlierAttemptIsDropped();
 
 private:
     QPointer<ExamPaperForm> start(const QString& examneeId);
@@ -224,6 +246,54 @@ void TestAttempt::paperAfterHandInHidesKeysWhileAttemptsAreLeft()
     QVERIFY(text.contains(QString::fromUtf8("得分：")));
     QVERIFY(text.contains(QString::fromUtf8("考生答案：")));
     QCOMPARE(text.contains(QString::fromUtf8("正确答案")), keys);
+}
+
+void TestAttempt::workingCopySavedElsewhereBeatsAnOlderJournal()
+{
+    QPointer<ExamPaperForm> form = start("1001");
+    QVERIFY(form);
+    choose(form, "A");
+    QTRY_COMPARE(AnswerJournal::read(m_examId, "1001").answers.value(0), QString("A"));
+    form->close();
+    QTRY_VERIFY(form.isNull());
+
+    // Continued at another terminal, with another answer saved there.
+    QTemporaryDir otherTerminal;
+    QVERIFY(QDir::setCurrent(otherTerminal.path()));
+    form = start("1001");
+    QVERIFY(form);
+    QCOMPARE(firstPanel(form)->pickAnswer(), QString("A"));
+    choose(form, "B");
+    form->close();
+    QTRY_VERIFY(form.isNull());
+
+    // Back at the first terminal, whose journal still says "A".
+    QVERIFY(QDir::setCurrent(m_workDir.path()));
+    QCOMPARE(AnswerJournal::read(m_examId, "1001").answers.value(0), QString("A"));
+    form = start("1001");
+    QVERIFY(form);
+    QCOMPARE(firstPanel(form)->pickAnswer(), QString("B"));
+}
+
+void TestAttempt::journalOfAnEarlierAttemptIsDropped()
+{
+    QPointer<ExamPaperForm> form = start("1001");
+    QVERIFY(form);
+    choose(form, "A");
+    QTRY_COMPARE(AnswerJournal::read(m_examId, "1001").answers.value(0), QString("A"));
+    // The terminal dies; the office hands the paper in on the examinee's behalf.
+    delete form;
+    exec("update exam_examnee set onlineState='9' where examneeId='1001'");
+
+    form = start("1001");
+    QVERIFY(form);
+    QVERIFY(!QFile::exists(AnswerJournal::path(m_examId, "1001")));
+    QVERIFY(firstPanel(form)->pickAnswer().isEmpty());
+    form->close();
+    QTRY_VERIFY(form.isNull());
+    form = start("1001");
+    QVERIFY(form);
+    QVERIFY(firstPanel(form)->pickAnswer().isEmpty());
 }
 
 QTEST_MAIN(TestAttempt)
