@@ -3,6 +3,9 @@
 #include "datapipe.h"
 #include "kitset.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 namespace {
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 }
@@ -51,6 +54,39 @@ bool AttemptRecord::recordHandIn(const QDateTime& now) const
     const QString sql = QStringLiteral("update exam_examnee set leaveTime='%1', onlineState='9' where examid='%2' and examneeId='%3'")
                             .arg(KitSet::sqlText(now.toString(kDateTimeFormat)), KitSet::sqlText(m_examId),
                                  KitSet::sqlText(m_examneeId));
-    return DataPipe::execCommand(sql) >= 0;
+    return DataPipe::execCommand(sql) >= 1;
+}
+
+int AttemptRecord::openAttempts() const
+{
+    bool ok = false;
+    const int open = DataPipe::execScalar(QStringLiteral("select count(*) from exam_examnee where examid=? and examneeId=?"
+                                                         " and (retryTimes > 0 or onlineState='1')"),
+                                          {m_examId, m_examneeId})
+                         .toInt(&ok);
+    return ok ? qMin(open, 1) : -1;
+}
+
+bool AttemptRecord::resultRecorded(const QString& stamp, bool practice) const
+{
+    const QString sql =
+        practice ? QStringLiteral("select count(*) from exam_mark where examid=? and examneeId=? and timestamp=?")
+                 : QStringLiteral("select count(*) from mark_list where examId=? and examneeId=? and timestamp=?");
+    return DataPipe::execScalar(sql, {m_examId, m_examneeId, stamp}).toInt() >= 1;
+}
+
+bool AttemptRecord::readPeriod(const QString& examId, QString* startDate, QString* endDate, QString* now)
+{
+    const QString sql = QStringLiteral("select startDate,endDate,datetime('now','localtime') as now"
+                                       " from exam_list where examId='%1'")
+                            .arg(KitSet::sqlText(examId));
+    const QJsonArray rows = KitSet::byteArrayToJsonAraay(DataPipe::execQuery(sql));
+    if (rows.isEmpty())
+        return false;
+    const QJsonObject row = rows.first().toObject();
+    *startDate = row.value(QStringLiteral("startDate")).toString();
+    *endDate = row.value(QStringLiteral("endDate")).toString();
+    *now = row.value(QStringLiteral("now")).toString();
+    return true;
 }
 

@@ -3,8 +3,9 @@
 #include <QDateTime>
 #include <QString>
 
-// The examinee's enrolment row of one exam (exam_examnee): the attempt's state, its
-// start and end, the save status the console shows and the time already used.
+// The examinee's rows of one exam: the enrolment (exam_examnee) with the attempt's state,
+// its start and end, the save status the console shows and the time already used; the
+// exam's validity period; the attempt's result row.
 class AttemptRecord
 {
 public:
@@ -20,9 +21,18 @@ public:
     bool recordUsedSeconds(int seconds) const;
     // -1 when the row or the service is missing.
     int usedSeconds() const;
-    // State '9' with the leave time. True also when the row is gone (nothing to end);
-    // false only when the service did not answer or refused.
+    // State '9' with the leave time. False when the row was not changed: a missing row
+    // (deleted, or its keys changed meanwhile) records nothing, so the hand-in failed.
     bool recordHandIn(const QDateTime& now) const;
+    // 1 while another attempt can be started or one is running, 0 when none, -1 when
+    // the service did not answer.
+    int openAttempts() const;
+    // The attempt's result row is stored (mark_list, or exam_mark for a practice run).
+    bool resultRecorded(const QString& stamp, bool practice) const;
+
+    // The exam's start and end dates and the service's time, "yyyy-MM-dd HH:mm:ss";
+    // false when the service did not answer or the exam is gone.
+    static bool readPeriod(const QString& examId, QString* startDate, QString* endDate, QString* now);
 
 private:
     QString m_examId;

@@ -37,6 +37,7 @@ ExamInfoEntity ExamInfoEntity::fromExamRow(const QList<QStandardItem*>& row, con
     info.notice = textAt(row, 11);
     info.onlineState = textAt(row, 12);
     info.retryTimes = toInt(textAt(row, 13));
+    info.listedAt = textAt(row, 14);
     info.examneeId = examneeId;
     info.examneeName = examneeName;
     return info;
@@ -81,5 +82,11 @@ bool ExamInfoEntity::shufflesOptions() const
 int ExamInfoEntity::minimumMinutes() const
 {
     return toInt(KitSet::getMidStr(option, 5));
+}
+
+
+bool ExamInfoEntity::handInAllowed(int usedSeconds) const
+{
+    return usedSeconds >= minimumMinutes() * 60;
 }
 

@@ -25,10 +25,12 @@ struct ExamInfoEntity
     QString onlineState;
     QString option;
     QString notice;
+    // The service's time when the exam was listed; empty for a practice run.
+    QString listedAt;
 
     // One row of the main window's exam list, in its field order (examId, examName,
     // modeId, storeId, startDate, endDate, timeSpan, totalScore, trainMode,
-    // paperGiveType, option, notice, onlineState, retryTimes).
+    // paperGiveType, option, notice, onlineState, retryTimes, then the service's time).
     static ExamInfoEntity fromExamRow(const QList<QStandardItem*>& row, const QString& examneeId,
                                       const QString& examneeName);
     // A practice run over a whole bank: score and paper shown, no shuffling, no minimum time.
@@ -43,5 +45,8 @@ struct ExamInfoEntity
     bool showsPaper() const;
     bool shufflesOptions() const;
     int minimumMinutes() const;
+    // The minimum time is whole minutes of the attempt's used time, also of time used
+    // before the attempt was continued.
+    bool handInAllowed(int usedSeconds) const;
 };
 

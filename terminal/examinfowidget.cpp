@@ -2,8 +2,17 @@
 #include "ui_examinfowidget.h"
 
 #include "exampaperform.h"
+#include "examperiod.h"
 #include "mainwindow.h"
 #include "prompt.h"
+
+#include <QDateTime>
+
+namespace {
+const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+// Longer waits are re-armed when they end.
+constexpr qint64 kLongestWaitMs = 24 * 3600 * 1000;
+}
 
 ExamInfoWidget::ExamInfoWidget(const QString& examneeId, const QString& examneeName, QWidget* parent)
     : QWidget(parent)
@@ -15,6 +24,14 @@ ExamInfoWidget::ExamInfoWidget(const QString& examneeId, const QString& examneeN
     ui->setupUi(this);
     // The form's background colour applies to this widget itself only with a styled background.
     setAttribute(Qt::WA_StyledBackground);
+    ui->labPeriod->hide();
+    m_periodTimer.setSingleShot(true);
+    connect(&m_periodTimer, &QTimer::timeout, this, [this] {
+        const bool could = m_canSit;
+        showPeriod();
+        if (could != m_canSit)
+            emit periodChanged();
+    });
 }
 
 ExamInfoWidget::~ExamInfoWidget()
@@ -34,6 +51,49 @@ void ExamInfoWidget::bindExamInfo(const QList<QStandardItem*>& row)
                                 .arg(getStatusName(m_info.onlineState)));
     if (m_info.isRunning())
         ui->btnOk->setText(QStringLiteral("继续考试"));
+    m_sinceListed.start();
+    showPeriod();
+}
+
+QString ExamInfoWidget::serviceNow() const
+{
+    const QDateTime listed = QDateTime::fromString(m_info.listedAt, kDateTimeFormat);
+    return listed.isValid() ? listed.addMSecs(m_sinceListed.elapsed()).toString(kDateTimeFormat) : QString();
+}
+
+void ExamInfoWidget::showPeriod()
+{
+    // A running attempt is continued whatever the period; the start of a new one checks
+    // the service's clock again, which has the last word.
+    const QString now = serviceNow();
+    const ExamPeriod::Verdict verdict = m_info.isRunning() ? ExamPeriod::Verdict::Open
+                                                           : ExamPeriod::judge(m_info.startDate, m_info.endDate, now);
+    QString state;
+    QDateTime next;
+    switch (verdict) {
+    case ExamPeriod::Verdict::NotStarted:
+        state = QStringLiteral("尚未开始 (开始时间 %1)").arg(m_info.startDate);
+        next = QDateTime::fromString(m_info.startDate, kDateTimeFormat);
+        break;
+    case ExamPeriod::Verdict::Ended:
+        state = QStringLiteral("考试已结束");
+        break;
+    case ExamPeriod::Verdict::Open:
+        if (!m_info.isRunning())
+            next = QDateTime::fromString(m_info.endDate, kDateTimeFormat).addSecs(1);
+        break;
+    case ExamPeriod::Verdict::Unknown:
+        break;
+    }
+    m_canSit = verdict == ExamPeriod::Verdict::Open || verdict == ExamPeriod::Verdict::Unknown;
+    ui->btnOk->setEnabled(m_canSit);
+    ui->labPeriod->setText(state);
+    ui->labPeriod->setVisible(!state.isEmpty());
+
+    m_periodTimer.stop();
+    const QDateTime current = QDateTime::fromString(now, kDateTimeFormat);
+    if (next.isValid() && current.isValid())
+        m_periodTimer.start(int(qBound<qint64>(0, current.msecsTo(next), kLongestWaitMs)));
 }
 
 QString ExamInfoWidget::getStatusName(const QString& code)

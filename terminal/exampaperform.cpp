@@ -1,18 +1,21 @@
 #include "exampaperform.h"
 #include "ui_exampaperform.h"
 
+#include "answerjournal.h"
 #include "attemptrecord.h"
 #include "autosaveschedule.h"
 #include "datapipe.h"
 #include "examperiod.h"
 #include "kitset.h"
 #include "messagetips.h"
+#include "paperaccess.h"
 #include "paperdoc.h"
 #include "paperhandin.h"
 #include "paperpaths.h"
 #include "paperviewfrm.h"
 #include "prompt.h"
 #include "questionpanel.h"
+#include "usedtimerecorder.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -41,8 +44,10 @@ ExamPaperForm::ExamPaperForm(QWidget* parent)
     , m_sectionIcon(QStringLiteral(":/res/questype2.png"))
     , m_questionIcon(QStringLiteral(":/res/question.png"))
     , m_autosave(new AutosaveSchedule(this))
+    , m_journal(new AnswerJournal([this] { return currentAnswers(nullptr); }, this))
 {
     ui->setupUi(this);
+    m_usedTime = new UsedTimeRecorder(ui->timer, this);
     setAttribute(Qt::WA_DeleteOnClose);
     connect(m_autosave, &AutosaveSchedule::saveDue, this, &ExamPaperForm::autosave);
     connect(ui->timer, &ZevanoTimer::timeIsUp, this, &ExamPaperForm::endOfTime);
@@ -73,10 +78,12 @@ bool ExamPaperForm::setExamPaper(ExamInfoEntity info, int count)
 
     const AttemptRecord attempt(m_examId, m_examneeId);
     int secondsLeft = info.timeSpan * 60;
+    bool replayed = false;
     if (info.isRunning()) {
         m_paper = DataPipe::cryptReadXml(m_workingCopy);
         if (m_paper.toString().isEmpty())
             return false;
+        replayed = AnswerJournal::replay(m_paper, m_examId, m_examneeId);
         // Time spent before the terminal was closed or crashed is not given again.
         const int used = attempt.usedSeconds();
         if (used < 0)
@@ -110,6 +117,15 @@ bool ExamPaperForm::setExamPaper(ExamInfoEntity info, int count)
     ui->timer->setTimeLeft(secondsLeft);
     ui->timer->start();
     m_savedAnswers = currentAnswers(nullptr);
+    if (!m_practice) {
+        m_journal->open(m_examId, m_examneeId, m_stamp);
+        m_usedTime->follow(m_examId, m_examneeId);
+    }
+    // Answers from the terminal's journal are not on the service yet: the next save sends them.
+    if (replayed) {
+        m_savedAnswers.clear();
+        m_autosave->answersChanged();
+    }
     m_loaded = true;
     return true;
 }
@@ -161,6 +177,7 @@ void ExamPaperForm::layoutPaper()
         QuestionPanel* panel = addPanel(item, question, shuffle);
         connect(panel, &QuestionPanel::done, this, &ExamPaperForm::on_subject_done);
         connect(panel, &QuestionPanel::done, m_autosave, &AutosaveSchedule::answersChanged);
+        connect(panel, &QuestionPanel::done, m_journal, &AnswerJournal::answersChanged);
         ++question;
     }
     ui->paperLayout->addStretch();
@@ -226,6 +243,7 @@ bool ExamPaperForm::pickAnswer(int& unanswered)
     unanswered = 0;
     const QStringList answers = currentAnswers(&unanswered);
     writeAnswers(answers);
+    AnswerJournal::markSaved(m_paper, QDateTime::currentDateTime());
     const bool stored = DataPipe::cryptWriteXml(m_paper, m_workingCopy);
     if (stored) {
         m_savedAnswers = answers;
@@ -281,9 +299,9 @@ void ExamPaperForm::on_btnCommit_clicked()
 {
     if (m_handingIn || m_handedIn)
         return;
-    const int minimum = m_info.minimumMinutes();
-    if (!m_timeUp && minimum > 0 && m_info.timeSpan - ui->timer->remainMinutes() < minimum) {
-        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("交卷时间未到，请至少超过 %1 分钟。").arg(minimum));
+    if (!m_timeUp && !m_info.handInAllowed(ui->timer->usedSeconds())) {
+        Prompt::warning(this, QStringLiteral("提示"),
+                        QStringLiteral("交卷时间未到，请至少超过 %1 分钟。").arg(m_info.minimumMinutes()));
         return;
     }
     int unanswered = 0;
@@ -316,6 +334,7 @@ void ExamPaperForm::commitExam()
     }
     m_handedIn = true;
     m_autosave->stop();
+    m_journal->remove();
 
     if (!m_info.showsScore()) {
         Prompt::information(this, QStringLiteral("提示"), QStringLiteral("考试完成。"));
@@ -324,9 +343,10 @@ void ExamPaperForm::commitExam()
         Prompt::information(this, QStringLiteral("考试完成"),
                             QStringLiteral("您本次考试得分为：") + QString::number(outcome.score, 'g', 6));
         emit commit();
-        if (m_info.showsPaper()) {
+        const PaperAccess access = PaperAccess::afterHandIn(m_info, m_practice);
+        if (access.mayOpen()) {
             auto* view = new PaperViewFrm;
-            view->bindPaper(outcome.marked);
+            view->bindPaper(access.shown(outcome.marked));
             view->showMaximized();
         }
     }
@@ -433,6 +453,7 @@ void ExamPaperForm::closeEvent(QCloseEvent* event)
 {
     // Closed without a hand-in: keep what was answered since the last save.
     if (m_loaded && !m_handedIn) {
+        m_journal->flush();
         if (currentAnswers(nullptr) != m_savedAnswers) {
             int unanswered = 0;
             pickAnswer(unanswered);

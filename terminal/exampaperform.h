@@ -17,8 +17,10 @@ namespace Ui {
 class ExamPaperForm;
 }
 
+class AnswerJournal;
 class AutosaveSchedule;
 class QuestionPanel;
+class UsedTimeRecorder;
 
 // The full-screen window in which one paper is answered, an exam attempt or a
 // practice run: the paper's panels and index, the countdown, saving (also by itself)
@@ -98,6 +100,8 @@ private:
     PaperTextSize m_textSize;
     // The paper's title and section captions with their normal point sizes.
     QList<QPair<QLabel*, int>> m_paperLabels;
+    AnswerJournal* m_journal;
+    UsedTimeRecorder* m_usedTime;
     bool m_practice = false;
     bool m_loaded = false;
     bool m_handingIn = false;

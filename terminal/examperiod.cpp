@@ -1,24 +1,12 @@
 #include "examperiod.h"
 
-#include "datapipe.h"
-#include "kitset.h"
-
-#include <QJsonArray>
-#include <QJsonObject>
+#include "attemptrecord.h"
 
 ExamPeriod ExamPeriod::ofExam(const QString& examId)
 {
-    const QString sql = QStringLiteral("select startDate,endDate,datetime('now','localtime') as now"
-                                       " from exam_list where examId='%1'")
-                            .arg(KitSet::sqlText(examId));
-    const QJsonArray rows = KitSet::byteArrayToJsonAraay(DataPipe::execQuery(sql));
     ExamPeriod period;
-    if (rows.isEmpty())
-        return period;
-    const QJsonObject row = rows.first().toObject();
-    period.m_startDate = row.value(QStringLiteral("startDate")).toString();
-    period.m_endDate = row.value(QStringLiteral("endDate")).toString();
-    period.m_now = row.value(QStringLiteral("now")).toString();
+    // Without an answer "now" stays empty and the verdict Unknown.
+    AttemptRecord::readPeriod(examId, &period.m_startDate, &period.m_endDate, &period.m_now);
     return period;
 }
 

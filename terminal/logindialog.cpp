@@ -1,8 +1,7 @@
 #include "logindialog.h"
 #include "ui_logindialog.h"
 
-#include "datapipe.h"
-#include "kitset.h"
+#include "examineerecord.h"
 #include "prompt.h"
 
 LoginDialog::LoginDialog(QWidget* parent)
@@ -38,8 +37,7 @@ void LoginDialog::on_loginBtn_clicked()
         ui->idLineEdit->setFocus();
         return;
     }
-    const QVariant stored = DataPipe::execScalar(
-        QStringLiteral("select pwd from examnee_info where examneeId='%1'").arg(KitSet::sqlText(examneeId)));
+    const QVariant stored = ExamineeRecord(examneeId).storedPassword();
     // The service answers -1 when no row matches (or when it cannot be reached).
     bool isNumber = false;
     if (stored.toInt(&isNumber) == -1 && isNumber) {

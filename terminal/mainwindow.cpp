@@ -1,13 +1,12 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "datapipe.h"
 #include "examinfowidget.h"
-#include "kitset.h"
+#include "examineerecord.h"
+#include "paperaccess.h"
 #include "paperpaths.h"
 #include "paperviewfrm.h"
 #include "prompt.h"
-#include "tableheader.h"
 #include "testoptiondlg.h"
 
 #include <QAction>
@@ -64,10 +63,7 @@ MainWindow::~MainWindow()
 void MainWindow::bindExamneeInfo()
 {
     QStandardItemModel model;
-    const QStringList fields{QStringLiteral("examneeId"), QStringLiteral("name"),      QStringLiteral("gender"),
-                             QStringLiteral("cardId"),    QStringLiteral("groupName"), QStringLiteral("post")};
-    DataPipe::execQuery(QStringLiteral("select * from examnee_info where examneeId='%1'").arg(KitSet::sqlText(m_examneeId)),
-                        fields, &model);
+    ExamineeRecord(m_examneeId).readPerson(&model);
     for (int row = 0; row < model.rowCount(); ++row) {
         m_examneeName = model.item(row, 1)->text();
         ui->labId->setText(model.item(row, 0)->text());
@@ -81,21 +77,8 @@ void MainWindow::bindExamneeInfo()
 
 void MainWindow::bindExamInfo()
 {
-    const QStringList fields{
-        QStringLiteral("examId"),    QStringLiteral("examName"),   QStringLiteral("modeId"),
-        QStringLiteral("storeId"),   QStringLiteral("startDate"),  QStringLiteral("endDate"),
-        QStringLiteral("timeSpan"),  QStringLiteral("totalScore"), QStringLiteral("trainMode"),
-        QStringLiteral("paperGiveType"), QStringLiteral("option"), QStringLiteral("notice"),
-        QStringLiteral("onlineState"), QStringLiteral("retryTimes")};
-    const QString sql =
-        QStringLiteral("select c.usedtime,c.onlinestate,c.retrytimes,b.totalscore,a.examid,a.examname,a.startdate,"
-                       "a.enddate,a.timespan,a.modeid,a.storeid,a.paperGiveType,a.trainmode,a.option,a.notice"
-                       " from exam_list a inner join mode_list b on a.modeid=b.modeid"
-                       " inner join exam_examnee c on a.examid=c.examid"
-                       " where c.examneeId = '%1' and (c.retrytimes > 0 or c.onlinestate ='1') order by a.startdate")
-            .arg(KitSet::sqlText(m_examneeId));
     m_examModel->clear();
-    DataPipe::execQuery(sql, fields, m_examModel);
+    ExamineeRecord(m_examneeId).readExams(m_examModel);
 
     clearExamCards();
     for (int row = 0; row < m_examModel->rowCount(); ++row) {
@@ -105,11 +88,21 @@ void MainWindow::bindExamInfo()
         auto* card = new ExamInfoWidget(m_examneeId, m_examneeName, this);
         card->bindExamInfo(items);
         connect(card, &ExamInfoWidget::startExam, this, &MainWindow::hidden);
+        connect(card, &ExamInfoWidget::periodChanged, this, &MainWindow::showGreeting);
         ui->examLayout->addWidget(card);
     }
     ui->examLayout->addStretch();
+    showGreeting();
+}
 
-    const int exams = m_examModel->rowCount();
+void MainWindow::showGreeting()
+{
+    // Exams outside their validity period are listed but not counted: they cannot be sat.
+    int exams = 0;
+    for (int i = 0; i < ui->examLayout->count(); ++i) {
+        if (auto* card = qobject_cast<ExamInfoWidget*>(ui->examLayout->itemAt(i)->widget()); card && card->canSit())
+            ++exams;
+    }
     ui->labNotice->setText(exams == 0
                                ? QStringLiteral("%1,欢迎您。您当前没有考试，放松一下吧。").arg(m_examneeName)
                                : QStringLiteral("%1， 欢迎使用考试系统，您当前有 %2 场考试，请准备开始考试吧！")
@@ -132,14 +125,8 @@ void MainWindow::clearExamCards()
 
 void MainWindow::bindTestInfo()
 {
-    TableHeader header;
-    header.AddColumn(QStringLiteral("题库ID"), QStringLiteral("storeId"));
-    header.AddColumn(QStringLiteral("试题库"), QStringLiteral("storeName"));
     QStandardItemModel model;
-    DataPipe::execQuery(QStringLiteral("select a.storeId,a.storeName from store_list a left join test_examnee b on "
-                                       "a.storeid=b.storeid where a.flag=1 or b.examneeId='%1'")
-                            .arg(KitSet::sqlText(m_examneeId)),
-                        header.fieldList(), &model);
+    ExamineeRecord(m_examneeId).readPracticeBanks(&model);
 
     QTableWidget* table = ui->testView;
     table->clear();
@@ -170,18 +157,8 @@ void MainWindow::openPractice(const QString& storeId, const QString& storeName)
 
 void MainWindow::bindResultInfo()
 {
-    TableHeader header;
-    header.AddColumn(QStringLiteral("考号"), QStringLiteral("examneeId"));
-    header.AddColumn(QStringLiteral("考试ID"), QStringLiteral("examId"));
-    header.AddColumn(QStringLiteral("考试名称"), QStringLiteral("examName"));
-    header.AddColumn(QStringLiteral("考试日期"), QStringLiteral("timestamp"));
-    header.AddColumn(QStringLiteral("得分"), QStringLiteral("totalScore"));
     QStandardItemModel model;
-    DataPipe::execQuery(QStringLiteral("select a.examneeId,a.examId,a.examName,a.timestamp,a.totalScore from mark_list a "
-                                       "left join exam_list b on a.examid=b.examid where a.examneeId='%1' and "
-                                       "b.option like '1%'")
-                            .arg(KitSet::sqlText(m_examneeId)),
-                        header.fieldList(), &model);
+    ExamineeRecord(m_examneeId).readResults(&model);
 
     QTableWidget* table = ui->markView;
     table->clear();
@@ -196,8 +173,14 @@ void MainWindow::bindResultInfo()
             table->setItem(row, column, textItem(model.item(row, column)->text()));
         table->item(row, 4)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         const QString path = PaperPaths::handedIn(model.item(row, 1)->text(), m_examneeId, model.item(row, 3)->text());
+        const PaperAccess access(model.item(row, 5)->text(), model.item(row, 6)->text() != QLatin1String("0"));
         auto* button = new QPushButton(QStringLiteral("查看试卷"), table);
-        connect(button, &QPushButton::clicked, this, [this, path] { openPaper(path); });
+        if (access.mayOpen())
+            connect(button, &QPushButton::clicked, this, [this, path, access] { openPaper(path, access); });
+        else {
+            button->setEnabled(false);
+            button->setToolTip(QStringLiteral("本场考试不提供试卷查看。"));
+        }
         table->setCellWidget(row, 5, button);
     }
     table->hideColumn(0);
@@ -207,10 +190,10 @@ void MainWindow::bindResultInfo()
     table->setColumnWidth(3, 200);
 }
 
-void MainWindow::openPaper(const QString& path)
+void MainWindow::openPaper(const QString& path, const PaperAccess& access)
 {
     auto* view = new PaperViewFrm(this);
-    view->bindPaperByPath(path);
+    view->bindPaper(access.read(path));
     view->showMaximized();
 }
 
@@ -239,10 +222,7 @@ void MainWindow::on_btnEditPwd_clicked()
                                              QStringLiteral(""));
     if (password.isNull())
         return;
-    const int changed = DataPipe::execCommand(
-        QStringLiteral("update examnee_info set pwd =? where examneeId='%1'").arg(KitSet::sqlText(m_examneeId)),
-        {password});
-    if (changed < 1)
+    if (!ExamineeRecord(m_examneeId).changePassword(password))
         Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("密码修改失败!"));
     else
         Prompt::information(this, QStringLiteral("提示"), QStringLiteral("密码修改成功。"));

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QString>
 
+class PaperAccess;
 class QAction;
 class QStandardItemModel;
 
@@ -41,7 +42,8 @@ private slots:
 private:
     void clearExamCards();
     void openPractice(const QString& storeId, const QString& storeName);
-    void openPaper(const QString& path);
+    void openPaper(const QString& path, const PaperAccess& access);
+    void showGreeting();
 
     Ui::MainWindow* ui;
     QString m_examneeId;

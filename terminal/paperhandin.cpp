@@ -16,20 +16,12 @@ PaperHandIn::Outcome PaperHandIn::handIn(const QDomDocument& answered, const QSt
 
     if (!DataPipe::cryptWriteXml(outcome.marked, PaperPaths::handedIn(examId, examneeId, stamp)))
         return outcome;
-    if (!resultRecorded(examId, examneeId, stamp, practice))
+    const AttemptRecord attempt(examId, examneeId);
+    if (!attempt.resultRecorded(stamp, practice))
         return outcome;
-    if (!practice && !AttemptRecord(examId, examneeId).recordHandIn(QDateTime::currentDateTime()))
+    if (!practice && !attempt.recordHandIn(QDateTime::currentDateTime()))
         return outcome;
     outcome.done = true;
     return outcome;
-}
-
-bool PaperHandIn::resultRecorded(const QString& examId, const QString& examneeId, const QString& stamp,
-                                 bool practice)
-{
-    const QString sql =
-        practice ? QStringLiteral("select count(*) from exam_mark where examid=? and examneeId=? and timestamp=?")
-                 : QStringLiteral("select count(*) from mark_list where examId=? and examneeId=? and timestamp=?");
-    return DataPipe::execScalar(sql, {examId, examneeId, stamp}).toInt() >= 1;
 }
 

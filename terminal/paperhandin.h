@@ -21,8 +21,5 @@ public:
     // and, for an exam, ends the attempt. A practice run has no enrolment row to end.
     static Outcome handIn(const QDomDocument& answered, const QString& examId, const QString& examneeId,
                           const QString& stamp, bool practice);
-
-private:
-    static bool resultRecorded(const QString& examId, const QString& examneeId, const QString& stamp, bool practice);
 };
 

@@ -1,8 +1,8 @@
 #include "testoptiondlg.h"
 #include "ui_testoptiondlg.h"
 
-#include "datapipe.h"
 #include "examinfoentity.h"
+#include "examineerecord.h"
 #include "exampaperform.h"
 #include "mainwindow.h"
 #include "prompt.h"
@@ -25,8 +25,7 @@ TestOptionDlg::~TestOptionDlg()
 
 void TestOptionDlg::loadData()
 {
-    // The bank id names a table; ids come from the database itself, never from typing.
-    const int count = DataPipe::execScalar(QStringLiteral("select count(*) from store_%1").arg(m_storeId)).toInt();
+    const int count = ExamineeRecord::bankSize(m_storeId);
     ui->labCount->setText(QString::number(count));
     ui->amountBox->setValue(qBound(ui->amountBox->minimum(), count, ui->amountBox->maximum()));
     ui->timelenBox->setValue(30);

@@ -170,14 +170,16 @@ QString answeredQuestion(const QDomElement& q, int number)
     const QString result = lostPoints
         ? QStringLiteral("<span class=\"lost\">%1 / %2分（扣%3分）</span>").arg(points(mark), points(score), points(lost))
         : QStringLiteral("<span class=\"full\">%1 / %2分</span>").arg(points(mark), points(score));
-    const QString answer = QStringLiteral("考生答案：") + answerText(type, q.attribute(PaperDoc::kAnswer));
-    const QString key = QStringLiteral("正确答案：") + answerText(type, q.attribute(PaperDoc::kKey));
+    QStringList lines{QStringLiteral("考生答案：") + answerText(type, q.attribute(PaperDoc::kAnswer))};
+    // A paper without keys is one whose keys the reader may not see yet: no key line at all.
+    if (q.hasAttribute(PaperDoc::kKey))
+        lines << QStringLiteral("正确答案：") + answerText(type, q.attribute(PaperDoc::kKey));
+    lines << QStringLiteral("得分：") + result;
     // Letters fit on one line; written answers get a line each.
     const QString separator = hasOptions(type) || type.startsWith(QLatin1Char('3'))
         ? kGap
         : QStringLiteral("</p><p class=\"result\">");
-    return questionBody(q, numberText)
-           + QStringLiteral("<p class=\"result\">%1%4%2%4得分：%3</p>").arg(answer, key, result, separator);
+    return questionBody(q, numberText) + QStringLiteral("<p class=\"result\">%1</p>").arg(lines.join(separator));
 }
 
 } // namespace

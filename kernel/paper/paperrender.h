@@ -13,7 +13,7 @@ class PaperRender
 {
 public:
     // The answered paper: title, examinee, total, and per question its answer, key and
-    // points, lost points in red.
+    // points, lost points in red. Questions without a key attribute show no key.
     static QString answered(const QDomDocument& doc);
     // The clean paper for review or printing, the keys at the end.
     static QString preview(const QDomDocument& doc, const QString& title);

@@ -399,14 +399,14 @@ void TestExamPaperForm::handInWaitsForTheMinimumTime()
 
     commit->click();
     QCOMPARE(m_prompt.last().text, refusal);
-    for (int second = 0; second < 29 * 60; ++second)
+    for (int second = 0; second < 30 * 60 - 1; ++second)
         timer->tick();
     m_prompt.clear();
     commit->click();
     QCOMPARE(m_prompt.asked().size(), 1);
     QCOMPARE(m_prompt.last().text, refusal);
 
-    // The thirtieth minute has begun.
+    // Thirty full minutes have been used.
     timer->tick();
     m_prompt.clear();
     m_prompt.push(QMessageBox::Yes);
@@ -592,8 +592,9 @@ void TestExamPaperForm::newAttemptOnlyWithinThePeriod()
     QFETCH(QString, period);
     QFETCH(QString, bound);
     QFETCH(QString, message);
-    exec("update exam_list set " + period);
+    // The period ends or moves after the card was listed: the start itself refuses.
     MainWindow window("1004");
+    exec("update exam_list set " + period);
     auto* card = window.findChild<QGroupBox*>("groupBox")->findChild<ExamInfoWidget*>();
     m_prompt.push(QMessageBox::Yes);
     card->findChild<QPushButton*>("btnOk")->click();

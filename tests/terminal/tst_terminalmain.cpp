@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QStandardItem>
 #include <QTableWidget>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUuid>
@@ -105,6 +106,11 @@ private slots:
     void examRowReadsNumbersAndOptions_data();
     void examRowReadsNumbersAndOptions();
     void resultsOnlyOfExamsThatShowThem();
+    void resultPaperFollowsTheExamOptions_data();
+    void resultPaperFollowsTheExamOptions();
+    void cardShowsTheValidityPeriod_data();
+    void cardShowsTheValidityPeriod();
+    void cardOpensWhenThePeriodBegins();
     void practiceBanksOpenToTheExaminee();
     void practiceDialogOffersTheBank_data();
     void practiceDialogOffersTheBank();
@@ -322,6 +328,109 @@ void TestTerminalMain::resultsOnlyOfExamsThatShowThem()
     QVERIFY(viewer->isMaximized());
     QCOMPARE(viewer->findChild<QTreeWidget*>("treeWidget")->topLevelItem(0)->child(0)->text(0),
              QString::fromUtf8("第1题(扣1.5分)"));
+}
+
+void TestTerminalMain::resultPaperFollowsTheExamOptions_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<int>("retryTimes");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<bool>("keys");
+    QTest::newRow("papers not shown") << "1|0|0|0|0|0" << 0 << "9" << false << false;
+    QTest::newRow("another attempt left") << "1|1|0|0|0|0" << 1 << "9" << true << false;
+    QTest::newRow("another attempt running") << "1|1|0|0|0|0" << 0 << "1" << true << false;
+    QTest::newRow("no attempt left") << "1|1|0|0|0|0" << 0 << "9" << true << true;
+}
+
+void TestTerminalMain::resultPaperFollowsTheExamOptions()
+{
+    QFETCH(QString, option);
+    QFETCH(int, retryTimes);
+    QFETCH(QString, state);
+    QFETCH(bool, opens);
+    QFETCH(bool, keys);
+    exec(QString("update exam_list set option='%1'").arg(option));
+    exec(QString("update exam_examnee set retryTimes=%1,onlineState='%2' where examneeId='1001'").arg(retryTimes).arg(state));
+    exec(QString("insert into mark_list(examId,examneeId,name,examName,timestamp,totalScore) values"
+                 "('%1','1001','张三','2026年度安全知识考试','2024-06-24 09:00:00',2)").arg(m_examId));
+    QDomDocument paper;
+    QVERIFY(paper.setContent(QString("<paper examname='卷' stamp='2024-06-24 09:00:00'>"
+                                     "<q type='1' store='s' score='2' key='C' answer='B' mark='0'><text>问</text>"
+                                     "<option>甲</option><option>乙</option><option>丙</option></q>"
+                                     "<q type='4' store='s' score='2' key='预防' answer='预防' mark='2'><text>填</text></q>"
+                                     "</paper>")));
+    QVERIFY(DataPipe::cryptWriteXml(paper, QString("./exampaper/%1/1001/paper_1001(2024-06-24 09-00-00).ep").arg(m_examId)));
+
+    MainWindow window("1001");
+    auto* table = window.findChild<QTableWidget*>("markView");
+    QCOMPARE(table->rowCount(), 1);
+    auto* view = qobject_cast<QPushButton*>(table->cellWidget(0, 5));
+    QVERIFY(view);
+    QCOMPARE(view->isEnabled(), opens);
+    view->click();
+    PaperViewFrm* viewer = topLevel<PaperViewFrm>();
+    QCOMPARE(viewer != nullptr, opens);
+    if (!opens)
+        return;
+    // The marks are always there; the keys only when no attempt of the exam is left.
+    const QString text = viewer->findChild<QTextBrowser*>("textBrowser")->toPlainText();
+    QVERIFY(text.contains(QString::fromUtf8("考生答案：B")));
+    QVERIFY(text.contains(QString::fromUtf8("0 / 2分（扣2分）")));
+    QCOMPARE(text.contains(QString::fromUtf8("正确答案")), keys);
+    QVERIFY(text.contains(QString::fromUtf8("C、丙")));
+    QCOMPARE(viewer->findChild<QTreeWidget*>("treeWidget")->topLevelItem(0)->child(0)->text(0),
+             QString::fromUtf8("第1题(扣2分)"));
+}
+
+void TestTerminalMain::cardShowsTheValidityPeriod_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("shown");  // %1: the start date
+    QTest::addColumn<bool>("startable");
+    QTest::newRow("open") << "" << "0" << "" << true;
+    QTest::newRow("not started") << "startDate=datetime('now','localtime','+1 hour')" << "0"
+                                 << "尚未开始 (开始时间 %1)" << false;
+    QTest::newRow("ended") << "endDate=datetime('now','localtime','-1 minute')" << "0" << "考试已结束" << false;
+    QTest::newRow("ended, attempt running") << "endDate=datetime('now','localtime','-1 minute')" << "1" << ""
+                                            << true;
+}
+
+void TestTerminalMain::cardShowsTheValidityPeriod()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, state);
+    QFETCH(QString, shown);
+    QFETCH(bool, startable);
+    if (!change.isEmpty())
+        exec("update exam_list set " + change);
+    exec(QString("update exam_examnee set onlineState='%1' where examneeId='1002'").arg(state));
+    MainWindow window("1002");
+    const QList<ExamInfoWidget*> list = cards(window);
+    QCOMPARE(list.size(), 1);
+    auto* period = list.first()->findChild<QLabel*>("labPeriod");
+    QVERIFY(period);
+    QCOMPARE(period->text(), shown.arg(scalar("select startDate from exam_list")));
+    QCOMPARE(period->isVisibleTo(list.first()), !shown.isEmpty());
+    auto* button = list.first()->findChild<QPushButton*>("btnOk");
+    QCOMPARE(button->isEnabled(), startable);
+    QCOMPARE(labelText(&window, "labNotice"),
+             startable ? QString::fromUtf8("李四， 欢迎使用考试系统，您当前有 1 场考试，请准备开始考试吧！")
+                       : QString::fromUtf8("李四,欢迎您。您当前没有考试，放松一下吧。"));
+    button->click();
+    QCOMPARE(m_prompt.asked().size(), startable ? 1 : 0);
+}
+
+void TestTerminalMain::cardOpensWhenThePeriodBegins()
+{
+    exec("update exam_list set startDate=datetime('now','localtime','+2 seconds')");
+    MainWindow window("1002");
+    auto* button = cards(window).first()->findChild<QPushButton*>("btnOk");
+    QVERIFY(!button->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 10000);
+    QVERIFY(cards(window).first()->findChild<QLabel*>("labPeriod")->text().isEmpty());
+    QVERIFY(labelText(&window, "labNotice").contains(QString::fromUtf8("您当前有 1 场考试")));
 }
 
 void TestTerminalMain::practiceBanksOpenToTheExaminee()
