@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
-// Moving finished exams and results into the archive tables.
+class QStandardItemModel;
+class TableHeader;
+
+// Moving finished exams and results into the archive tables, and reading them back.
 class ArchiveCarry
 {
 public:
@@ -16,6 +19,8 @@ public:
     static QString border(Range range, const QDateTime& now);
     // One batch, all or nothing: exams that ended before the border leave exam_list
     // (their enrolment rows are dropped) for exam_history, results handed in before it
-    // leave mark_list for mark_history.
-    static QStringList statements(const QString& border);
+    // leave mark_list for mark_history. False when nothing was changed.
+    static bool carry(const QString& border);
+    // The archived results of one exam.
+    static int loadResults(const QString& examId, const TableHeader& header, QStandardItemModel* model);
 };

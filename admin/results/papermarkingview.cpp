@@ -135,7 +135,7 @@ void PaperMarkingView::saveMark()
     // A paper whose every answer is wrong is a real result too, so a total of 0 is saved.
     if (!ui->btnSave->isEnabled())
         return;
-    DataPipe::execCommand(ResultSql::saveMarks(m_examId, m_examneeId, m_timestamp, m_tally));
+    ResultSql::saveMarks(m_examId, {m_examneeId, m_timestamp}, m_tally);
     DataPipe::cryptWriteXml(m_paper, m_path);
     ui->btnSave->setEnabled(false);
 }

@@ -2,10 +2,9 @@
 #include "ui_resultlog.h"
 
 #include "answeredpaper.h"
-#include "datapipe.h"
-#include "kitset.h"
 #include "paperengin.h"
 #include "prompt.h"
+#include "resultsql.h"
 #include "searchbar.h"
 
 #include <QLineEdit>
@@ -49,15 +48,8 @@ void ResultLog::buildTreeHeader()
 void ResultLog::iniTree()
 {
     ui->treeWidget->clear();
-    DataPipe::execQuery(QStringLiteral("select * from examnee_group"),
-                        {QStringLiteral("groupId"), QStringLiteral("groupName"), QStringLiteral("parentId")}, &m_groups);
-    DataPipe::execQuery(QStringLiteral("select examneeId,name,groupname,post,gender,cardid,birthday,nation,address,role "
-                                       "from examnee_info"),
-                        {QStringLiteral("examneeId"), QStringLiteral("name"), QStringLiteral("groupName"),
-                         QStringLiteral("post"), QStringLiteral("gender"), QStringLiteral("cardId"),
-                         QStringLiteral("birthday"), QStringLiteral("nation"), QStringLiteral("address"),
-                         QStringLiteral("role")},
-                        &m_persons);
+    ResultSql::loadGroups(&m_groups);
+    ResultSql::loadPersons(&m_persons);
     const QIcon depart(QStringLiteral(":/res/depart.png"));
     for (int row = 0; row < m_groups.rowCount(); ++row) {
         if (m_groups.item(row, kParentColumn)->text() != QLatin1String("root"))
@@ -128,10 +120,7 @@ void ResultLog::on_treeWidget_currentItemChanged(QTreeWidgetItem* current, QTree
         break;
     }
     QStandardItemModel results;
-    DataPipe::execQuery(QStringLiteral("select examname,timestamp,totalscore from mark_list where examneeId='%1'")
-                            .arg(KitSet::sqlText(examneeId)),
-                        {QStringLiteral("examName"), QStringLiteral("timestamp"), QStringLiteral("totalScore")},
-                        &results);
+    ResultSql::loadRecord(examneeId, &results);
     m_report = PaperEngin::ResultLogRender(fields, &results);
     ui->textEdit->setHtml(m_report);
 }

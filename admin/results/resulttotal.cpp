@@ -2,10 +2,10 @@
 #include "ui_resulttotal.h"
 
 #include "customsortfilterproxy.h"
-#include "datapipe.h"
 #include "kitset.h"
 #include "listtable.h"
 #include "prompt.h"
+#include "resultsql.h"
 #include "searchbar.h"
 
 #include <QLineEdit>
@@ -42,12 +42,7 @@ ResultTotal::~ResultTotal()
 
 void ResultTotal::loadData()
 {
-    DataPipe::execQuery(
-        QStringLiteral("select a.enddate,t.*,round(t.passcount/t.acount*100,2) as passrate from exam_list a inner join "
-                       "(select examid,examname, count(*) as acount,round(avg(totalscore),2) avgscore,max(totalscore) "
-                       "maxscore,min(totalscore) minscore,sum(case when totalscore>=60 then 1.0 else 0 end) passcount "
-                       "from mark_list  group by examid,examname) t  on a.examid=t.examid where a.trainmode='0'"),
-        m_header.headerList(), m_header.fieldList(), m_model);
+    ResultSql::loadStatistics(m_header, m_model);
     ListTable::sortAsNumbers(m_model, {2, 3, 4, 5, 6, 7});
     ListTable::applyWidths(ui->tableView, m_header);
 }

@@ -80,7 +80,7 @@ void TestManualMarking::loadResults()
     TableHeader header;
     for (const char* field : {"examneeId", "name", "groupName", "timestamp", "totalScore", "paperFile"})
         header.AddColumn(field, field);
-    DataPipe::execQuery(ResultSql::allResults(m_examId), header.headerList(), header.fieldList(), &m_model);
+    ResultSql::loadAll(m_examId, header, &m_model);
     m_proxy.sort(0, Qt::AscendingOrder);
 }
 
