@@ -5,6 +5,7 @@
 #include "customsortfilterproxy.h"
 #include "datapipe.h"
 #include "kitset.h"
+#include "prompt.h"
 #include "questionpanel.h"
 #include "resultsql.h"
 
@@ -50,6 +51,12 @@ void PaperMarkingView::clearPaper()
     }
 }
 
+void PaperMarkingView::clearHeader()
+{
+    for (QLabel* label : {ui->labExamneeId, ui->labExamneeName, ui->labExamName, ui->labMark})
+        label->clear();
+}
+
 void PaperMarkingView::addCaption(const QString& text, int pointSize)
 {
     auto* caption = new QLabel(text, ui->scrollAreaWidgetContents);
@@ -64,6 +71,8 @@ void PaperMarkingView::setExamPaper()
     m_tally = MarkTally();
     ui->btnSave->setEnabled(false);
     clearPaper();
+    // A row without a paper must not show the previous examinee.
+    clearHeader();
     if (!m_model || m_row < 0 || m_row >= m_model->rowCount())
         return;
 
@@ -130,14 +139,30 @@ void PaperMarkingView::sumMark()
     ui->btnSave->setEnabled(true);
 }
 
-void PaperMarkingView::saveMark()
+bool PaperMarkingView::saveMark()
 {
     // A paper whose every answer is wrong is a real result too, so a total of 0 is saved.
     if (!ui->btnSave->isEnabled())
-        return;
-    ResultSql::saveMarks(m_examId, {m_examneeId, m_timestamp}, m_tally);
-    DataPipe::cryptWriteXml(m_paper, m_path);
+        return true;
+    if (!ResultSql::saveMarks(m_examId, {m_examneeId, m_timestamp}, m_tally)
+        || !DataPipe::cryptWriteXml(m_paper, m_path)) {
+        Prompt::warning(this, QStringLiteral("错误"), QStringLiteral("保存失败"));
+        return false;
+    }
     ui->btnSave->setEnabled(false);
+    return true;
+}
+
+void PaperMarkingView::reject()
+{
+    if (ui->btnSave->isEnabled()) {
+        const QMessageBox::StandardButton answer =
+            Prompt::question(this, QStringLiteral("询问"), QStringLiteral("当前试卷的评分尚未保存，是否保存？"),
+                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !saveMark()))
+            return;
+    }
+    QDialog::reject();
 }
 
 void PaperMarkingView::on_btnSave_clicked()
@@ -149,7 +174,8 @@ void PaperMarkingView::on_btnNext_clicked()
 {
     if (!m_model || m_row < 0 || m_row >= m_model->rowCount() - 1)
         return;
-    saveMark();
+    if (!saveMark())
+        return;
     ++m_row;
     setExamPaper();
 }
@@ -158,7 +184,8 @@ void PaperMarkingView::on_btnPrev_clicked()
 {
     if (!m_model || m_row <= 0)
         return;
-    saveMark();
+    if (!saveMark())
+        return;
     --m_row;
     setExamPaper();
 }
