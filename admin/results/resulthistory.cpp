@@ -83,6 +83,11 @@ void ResultHistory::on_actionCarry_triggered()
 
 void ResultHistory::on_actionExport_triggered()
 {
+    // Without an exam the workbook would be empty.
+    if (m_examId.isEmpty()) {
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("请先选择考试。"));
+        return;
+    }
     const QString file = Prompt::getSaveFileName(this, QStringLiteral("导出成绩"),
                                                  QStringLiteral("./") + m_examName + QStringLiteral("成绩清单.xlsx"),
                                                  QStringLiteral("Excel文档(*.xlsx)"));

@@ -84,7 +84,10 @@ int ResultSql::loadPersons(QStandardItemModel* model)
 
 int ResultSql::loadRecord(const QString& examneeId, QStandardItemModel* model)
 {
-    return DataPipe::execQuery(QStringLiteral("select examname,timestamp,totalscore from mark_list where examneeId='%1'")
+    // Archived results belong to the record as much as the current ones.
+    return DataPipe::execQuery(QStringLiteral("select examname,timestamp,totalscore from mark_list where examneeId='%1' "
+                                              "union all select examname,timestamp,totalscore from mark_history "
+                                              "where examneeId='%1' order by timestamp")
                                    .arg(KitSet::sqlText(examneeId)),
                                {QStringLiteral("examName"), QStringLiteral("timestamp"), QStringLiteral("totalScore")},
                                model);

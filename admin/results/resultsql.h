@@ -36,7 +36,8 @@ public:
     // The examinees with the ten fields of the result record, in that order: examneeId,
     // name, groupName, post, gender, cardId, birthday, nation, address, role.
     static int loadPersons(QStandardItemModel* model);
-    // The examinee's results: examName, timestamp, totalScore per row.
+    // The examinee's results, current and archived, oldest first: examName, timestamp,
+    // totalScore per row.
     static int loadRecord(const QString& examneeId, QStandardItemModel* model);
 
     // One row per exam (not practice) with results.
