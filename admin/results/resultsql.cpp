@@ -1,10 +1,14 @@
 #include "resultsql.h"
 
+#include "answeredpaper.h"
 #include "datapipe.h"
 #include "kitset.h"
 #include "marktally.h"
 #include "tableheader.h"
 
+#include <QDomDocument>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QStandardItemModel>
 
 int ResultSql::loadBest(const QString& examId, const TableHeader& header, QStandardItemModel* model)
@@ -93,12 +97,77 @@ int ResultSql::loadRecord(const QString& examneeId, QStandardItemModel* model)
                                model);
 }
 
+namespace {
+
+// The points a paper offers: the scores of its questions.
+double offeredPoints(const QDomDocument& paper)
+{
+    double points = 0;
+    for (QDomElement item = paper.documentElement().firstChildElement(); !item.isNull();
+         item = item.nextSiblingElement()) {
+        if (item.attribute(QStringLiteral("type")) != QLatin1String("p"))
+            points += item.attribute(QStringLiteral("score")).toDouble();
+    }
+    return points;
+}
+
+// An exam whose template states no total (a bank's default template before it was
+// saved, a deleted template) takes its full marks from a paper handed in for it; the
+// last few attempts are tried, as a result row may lack its paper.
+double fullMarksFromPapers(const QString& examId)
+{
+    const QJsonArray attempts = KitSet::byteArrayToJsonAraay(DataPipe::execQuery(
+        QStringLiteral("select examneeId,timestamp from mark_list where examId=? order by id desc limit 3"), {examId}));
+    for (const QJsonValue& attempt : attempts) {
+        const QJsonObject row = attempt.toObject();
+        const QDomDocument paper = DataPipe::cryptReadXml(AnsweredPaper::path(
+            examId, row.value(QStringLiteral("examneeId")).toString(), row.value(QStringLiteral("timestamp")).toString()));
+        const double points = paper.isNull() ? 0 : offeredPoints(paper);
+        if (points > 0)
+            return points;
+    }
+    return 0;
+}
+
+// "values ('<examId>',<full marks or null>),...": the full marks of every exam with
+// results, from its fixed papers when it hands them out, else from its template, else
+// from its papers.
+QString fullMarksTable()
+{
+    const QJsonArray exams = KitSet::byteArrayToJsonAraay(DataPipe::execQuery(QStringLiteral(
+        "select e.examId,coalesce(case when e.paperGiveType='1' then (select max(score) from mode_paper where "
+        "modeId=e.modeId and score>0) end,(select totalScore from mode_list where modeId=e.modeId and "
+        "totalScore>0)) as fullscore from exam_list e where e.trainMode='0' and exists(select 1 from mark_list "
+        "where examId=e.examId)")));
+    QStringList rows;
+    for (const QJsonValue& exam : exams) {
+        const QJsonObject row = exam.toObject();
+        const QString examId = row.value(QStringLiteral("examId")).toVariant().toString();
+        double full = row.value(QStringLiteral("fullscore")).toDouble();
+        if (full <= 0)
+            full = fullMarksFromPapers(examId);
+        rows << QStringLiteral("('%1',%2)").arg(KitSet::sqlText(examId),
+                                                full > 0 ? QString::number(full, 'g', 15) : QStringLiteral("null"));
+    }
+    return rows.isEmpty() ? QStringLiteral("select null,null where 0") : QStringLiteral("values ") + rows.join(QLatin1Char(','));
+}
+
+} // namespace
+
 int ResultSql::loadStatistics(const TableHeader& header, QStandardItemModel* model)
 {
+    // The grouping and the pass count read only the index on (examId, examName,
+    // totalScore). A result passes at 60 % of its exam's full marks, compared in whole
+    // hundredths so that 60 % of 15 is 9, not a hair above it.
     return DataPipe::execQuery(
-        QStringLiteral("select a.enddate,t.*,round(t.passcount/t.acount*100,2) as passrate from exam_list a inner join "
-                       "(select examid,examname, count(*) as acount,round(avg(totalscore),2) avgscore,max(totalscore) "
-                       "maxscore,min(totalscore) minscore,sum(case when totalscore>=60 then 1.0 else 0 end) passcount "
-                       "from mark_list  group by examid,examname) t  on a.examid=t.examid where a.trainmode='0'"),
+        QStringLiteral(
+            "with fullmarks(examid,fullscore) as (%1) "
+            "select s.*,round(s.passcount*100.0/s.acount,2) as passrate from (select a.enddate,t.*,f.fullscore,"
+            "(case when f.fullscore is null then null else (select count(*) from mark_list m where "
+            "m.examid=t.examid and m.examname is t.examname and m.totalscore*100>=f.fullscore*60) end) as passcount "
+            "from exam_list a inner join (select examid,examname,count(*) as acount,round(avg(totalscore),2) "
+            "avgscore,max(totalscore) maxscore,min(totalscore) minscore from mark_list group by examid,examname) t "
+            "on a.examid=t.examid left join fullmarks f on f.examid=t.examid where a.trainmode='0') s")
+            .arg(fullMarksTable()),
         header.headerList(), header.fieldList(), model);
 }

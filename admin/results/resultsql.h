@@ -40,6 +40,8 @@ public:
     // totalScore per row.
     static int loadRecord(const QString& examneeId, QStandardItemModel* model);
 
-    // One row per exam (not practice) with results.
+    // One row per exam (not practice) with results: enddate, examid, examname, acount,
+    // avgscore, maxscore, minscore, fullscore (empty when unknown), passcount (results
+    // with at least 60 % of the full marks; empty when they are unknown), passrate.
     static int loadStatistics(const TableHeader& header, QStandardItemModel* model);
 };

@@ -24,11 +24,12 @@ ResultTotal::ResultTotal(QWidget* parent)
     m_header.AddColumn(QStringLiteral("考试名称"), QStringLiteral("examname"), 300);
     m_header.AddColumn(QStringLiteral("考试日期"), QStringLiteral("endDate"), 200);
     m_header.AddColumn(QStringLiteral("参考人次"), QStringLiteral("acount"));
-    m_header.AddColumn(QStringLiteral("合格人次"), QStringLiteral("passcount"));
+    m_header.AddColumn(QStringLiteral("合格人次(≥满分60%)"), QStringLiteral("passcount"), 150);
     m_header.AddColumn(QStringLiteral("合格率(%)"), QStringLiteral("passrate"));
     m_header.AddColumn(QStringLiteral("平均分数"), QStringLiteral("avgscore"));
     m_header.AddColumn(QStringLiteral("最高分数"), QStringLiteral("maxscore"));
     m_header.AddColumn(QStringLiteral("最低分数"), QStringLiteral("minscore"));
+    m_header.AddColumn(QStringLiteral("满分"), QStringLiteral("fullscore"));
     m_proxy->setSourceModel(m_model);
     ListTable::setUp(ui->tableView, m_proxy);
 
@@ -43,7 +44,7 @@ ResultTotal::~ResultTotal()
 void ResultTotal::loadData()
 {
     ResultSql::loadStatistics(m_header, m_model);
-    ListTable::sortAsNumbers(m_model, {2, 3, 4, 5, 6, 7});
+    ListTable::sortAsNumbers(m_model, {2, 3, 4, 5, 6, 7, 8});
     ListTable::applyWidths(ui->tableView, m_header);
 }
 
