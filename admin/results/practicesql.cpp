@@ -16,11 +16,14 @@ int PracticeSql::loadBanks(QStandardItemModel* model)
 
 int PracticeSql::loadMembers(const QString& storeId, const TableHeader& header, QStandardItemModel* model)
 {
+    // Added examinees and everybody who practised with the bank: a bank open to all has
+    // practising examinees who were never added.
     return DataPipe::execQuery(
-        QStringLiteral("select a.examneeId,a.name,c.acount,c.avgscore,c.recent from examnee_info a inner join "
-                       "exam_examnee b on a.examneeId=b.examneeId left join (select examneeId,count(*) as acount,"
+        QStringLiteral("select a.examneeId,a.name,c.acount,c.avgscore,c.recent from (select examneeId from exam_examnee "
+                       "where examId='%1' union select examneeId from exam_mark where examid='%1') p inner join "
+                       "examnee_info a on a.examneeId=p.examneeId left join (select examneeId,count(*) as acount,"
                        "avg(totalScore) avgscore,max(timestamp) recent from exam_mark where examid='%1' group by "
-                       "examneeId) c on a.examneeId=c.examneeId where b.examid='%1'")
+                       "examneeId) c on a.examneeId=c.examneeId")
             .arg(KitSet::sqlText(storeId)),
         header.headerList(), header.fieldList(), model);
 }

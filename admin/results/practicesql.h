@@ -14,8 +14,9 @@ class PracticeSql
 public:
     // Banks and folders: storeId, storeName, parentId, type, flag.
     static int loadBanks(QStandardItemModel* model);
-    // One row per examinee added to the bank: examneeId, name, and over the
-    // examinee's practice results acount, avgscore and recent (empty without any).
+    // One row per examinee added to the bank or having practised with it: examneeId,
+    // name, and over the examinee's practice results acount, avgscore and recent (empty
+    // without any).
     static int loadMembers(const QString& storeId, const TableHeader& header, QStandardItemModel* model);
     static bool setShared(const QString& storeId, bool shared);
     // Drops the examinees' enrolment in the bank in one batch.

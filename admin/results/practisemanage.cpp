@@ -199,6 +199,10 @@ void PractiseManage::on_actionRemove_triggered()
 
 void PractiseManage::on_actionExport_triggered()
 {
+    if (m_storeId.isEmpty()) {
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("请先选择题库。"));
+        return;
+    }
     const QString file = Prompt::getSaveFileName(this, QStringLiteral("数据导出"), QStringLiteral("./练习情况一览表.xlsx"),
                                                  QStringLiteral("Excel文档(*.xlsx)"));
     if (file.isEmpty())
