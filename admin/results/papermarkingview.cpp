@@ -24,6 +24,9 @@ PaperMarkingView::PaperMarkingView(QWidget* parent)
     , m_questionIcon(QStringLiteral(":/res/result_question.png"))
 {
     ui->setupUi(this);
+    // Names and titles are typed text, never markup.
+    for (QLabel* label : {ui->labExamneeId, ui->labExamneeName, ui->labExamName, ui->labMark})
+        label->setTextFormat(Qt::PlainText);
     ui->splitter->setStretchFactor(0, 0);
     ui->splitter->setStretchFactor(1, 1);
 }
@@ -60,6 +63,7 @@ void PaperMarkingView::clearHeader()
 void PaperMarkingView::addCaption(const QString& text, int pointSize)
 {
     auto* caption = new QLabel(text, ui->scrollAreaWidgetContents);
+    caption->setTextFormat(Qt::PlainText);
     QFont font = caption->font();
     font.setPointSize(pointSize);
     caption->setFont(font);
