@@ -11,9 +11,9 @@ namespace {
 
 enum Column { IdColumn, NameColumn, StartColumn, EndColumn };
 
-void readExams(const QString& table, QStandardItemModel* exams)
+void readExams(const QString& sql, QStandardItemModel* exams)
 {
-    DataPipe::execQuery(QStringLiteral("select examId,examName,startDate,endDate from %1").arg(table),
+    DataPipe::execQuery(sql,
                         {QStringLiteral("examId"), QStringLiteral("examName"), QStringLiteral("startDate"),
                          QStringLiteral("endDate")},
                         exams);
@@ -38,7 +38,7 @@ void addExam(QTreeWidgetItem* parent, const QStandardItemModel& exams, int row)
 void ExamTree::fillByPeriod(QTreeWidget* tree)
 {
     QStandardItemModel exams;
-    readExams(QStringLiteral("exam_list"), &exams);
+    readExams(QStringLiteral("select examId,examName,startDate,endDate from exam_list"), &exams);
     tree->clear();
     QTreeWidgetItem* current = folder(QStringLiteral("本期考试"));
     QTreeWidgetItem* past = folder(QStringLiteral("往期考试"));
@@ -55,7 +55,11 @@ void ExamTree::fillByPeriod(QTreeWidget* tree)
 void ExamTree::fillArchive(QTreeWidget* tree, const QString& title)
 {
     QStandardItemModel exams;
-    readExams(QStringLiteral("exam_history"), &exams);
+    // Results archived without their exam (by an older carry) are listed under their exam too.
+    readExams(QStringLiteral("select examId,examName,startDate,endDate from exam_history union all "
+                             "select examId,max(examName),null,null from mark_history where examId not in "
+                             "(select examId from exam_history) group by examId"),
+              &exams);
     tree->clear();
     QTreeWidgetItem* all = folder(title);
     for (int row = 0; row < exams.rowCount(); ++row)

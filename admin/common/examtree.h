@@ -14,7 +14,8 @@ enum ItemType { FolderItem = 1001, ExamItem = 1002 };
 // "往期考试"; the first folder is expanded.
 void fillByPeriod(QTreeWidget* tree);
 
-// The archived exams of exam_history below one expanded folder named title.
+// The archived exams below one expanded folder named title: those of exam_history and
+// every other exam that has results in mark_history.
 void fillArchive(QTreeWidget* tree, const QString& title);
 
 } // namespace ExamTree

@@ -1,6 +1,10 @@
 #include "archivecarry.h"
 
+#include "datapipe.h"
 #include "kitset.h"
+#include "tableheader.h"
+
+#include <QStandardItemModel>
 
 QStringList ArchiveCarry::choices()
 {
@@ -24,20 +28,33 @@ QString ArchiveCarry::border(Range range, const QDateTime& now)
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QStringList ArchiveCarry::statements(const QString& border)
+bool ArchiveCarry::carry(const QString& border)
 {
-    const QString date = KitSet::sqlText(border);
+    // The exams that ended before the border; an exam without an end date has not ended.
+    const QString carried =
+        QStringLiteral("select examId from exam_list where endDate<>'' and endDate<'%1'").arg(KitSet::sqlText(border));
     const QString examColumns = QStringLiteral(
         "examId,examName,startDate,endDate,timeSpan,modeId,storeId,paperGiveType,trainMode,option,notice");
     const QString markColumns = QStringLiteral(
         "id,examId,examneeId,name,examName,timestamp,totalScore,flag,single,calking,apply");
-    // Enrolments go first, while their exams can still be found in exam_list.
-    return {
-        QStringLiteral("delete from exam_examnee where examId in (select examId from exam_list where enddate<'%1')")
-            .arg(date),
-        QStringLiteral("insert into exam_history(%1) select %1 from exam_list where enddate<'%2'").arg(examColumns, date),
-        QStringLiteral("insert into mark_history(%1) select %1 from mark_list where timestamp<'%2'").arg(markColumns, date),
-        QStringLiteral("delete from exam_list where enddate<'%1'").arg(date),
-        QStringLiteral("delete from mark_list where timestamp<'%1'").arg(date),
-    };
+    // Each exam moves whole, with every result whenever it was handed in, and every other
+    // exam keeps all of its own. The exams leave exam_list last, as the others find them there.
+    return DataPipe::execBatCommand(QStringList{
+               QStringLiteral("delete from exam_examnee where examId in (%1)").arg(carried),
+               QStringLiteral("insert into exam_history(%1) select %1 from exam_list where examId in (%2)")
+                   .arg(examColumns, carried),
+               QStringLiteral("insert into mark_history(%1) select %1 from mark_list where examId in (%2)")
+                   .arg(markColumns, carried),
+               QStringLiteral("delete from mark_list where examId in (%1)").arg(carried),
+               QStringLiteral("delete from exam_list where examId in (%1)").arg(carried),
+           })
+           > 0;
+}
+
+int ArchiveCarry::loadResults(const QString& examId, const TableHeader& header, QStandardItemModel* model)
+{
+    return DataPipe::execQuery(QStringLiteral("select examneeId,name,examName,timestamp,totalScore,'查看试卷' as "
+                                              "paperFile from mark_history where examid='%1'")
+                                   .arg(KitSet::sqlText(examId)),
+                               header.headerList(), header.fieldList(), model);
 }

@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
-// Moving finished exams and results into the archive tables.
+class QStandardItemModel;
+class TableHeader;
+
+// Moving finished exams and results into the archive tables, and reading them back.
 class ArchiveCarry
 {
 public:
@@ -14,8 +17,10 @@ public:
     static QStringList choices();
     // now minus the range, as "yyyy-MM-dd".
     static QString border(Range range, const QDateTime& now);
-    // One batch, all or nothing: exams that ended before the border leave exam_list
-    // (their enrolment rows are dropped) for exam_history, results handed in before it
-    // leave mark_list for mark_history.
-    static QStringList statements(const QString& border);
+    // One batch, all or nothing: exams that ended before the border leave exam_list for
+    // exam_history together with all their results (mark_list to mark_history, whenever
+    // handed in); their enrolment rows are dropped. False when nothing was changed.
+    static bool carry(const QString& border);
+    // The archived results of one exam.
+    static int loadResults(const QString& examId, const TableHeader& header, QStandardItemModel* model);
 };

@@ -5,6 +5,7 @@
 #include "customsortfilterproxy.h"
 #include "datapipe.h"
 #include "kitset.h"
+#include "prompt.h"
 #include "questionpanel.h"
 #include "resultsql.h"
 
@@ -23,6 +24,9 @@ PaperMarkingView::PaperMarkingView(QWidget* parent)
     , m_questionIcon(QStringLiteral(":/res/result_question.png"))
 {
     ui->setupUi(this);
+    // Names and titles are typed text, never markup.
+    for (QLabel* label : {ui->labExamneeId, ui->labExamneeName, ui->labExamName, ui->labMark})
+        label->setTextFormat(Qt::PlainText);
     ui->splitter->setStretchFactor(0, 0);
     ui->splitter->setStretchFactor(1, 1);
 }
@@ -50,9 +54,16 @@ void PaperMarkingView::clearPaper()
     }
 }
 
+void PaperMarkingView::clearHeader()
+{
+    for (QLabel* label : {ui->labExamneeId, ui->labExamneeName, ui->labExamName, ui->labMark})
+        label->clear();
+}
+
 void PaperMarkingView::addCaption(const QString& text, int pointSize)
 {
     auto* caption = new QLabel(text, ui->scrollAreaWidgetContents);
+    caption->setTextFormat(Qt::PlainText);
     QFont font = caption->font();
     font.setPointSize(pointSize);
     caption->setFont(font);
@@ -64,6 +75,8 @@ void PaperMarkingView::setExamPaper()
     m_tally = MarkTally();
     ui->btnSave->setEnabled(false);
     clearPaper();
+    // A row without a paper must not show the previous examinee.
+    clearHeader();
     if (!m_model || m_row < 0 || m_row >= m_model->rowCount())
         return;
 
@@ -130,14 +143,30 @@ void PaperMarkingView::sumMark()
     ui->btnSave->setEnabled(true);
 }
 
-void PaperMarkingView::saveMark()
+bool PaperMarkingView::saveMark()
 {
     // A paper whose every answer is wrong is a real result too, so a total of 0 is saved.
     if (!ui->btnSave->isEnabled())
-        return;
-    DataPipe::execCommand(ResultSql::saveMarks(m_examId, m_examneeId, m_timestamp, m_tally));
-    DataPipe::cryptWriteXml(m_paper, m_path);
+        return true;
+    if (!ResultSql::saveMarks(m_examId, {m_examneeId, m_timestamp}, m_tally)
+        || !DataPipe::cryptWriteXml(m_paper, m_path)) {
+        Prompt::warning(this, QStringLiteral("错误"), QStringLiteral("保存失败"));
+        return false;
+    }
     ui->btnSave->setEnabled(false);
+    return true;
+}
+
+void PaperMarkingView::reject()
+{
+    if (ui->btnSave->isEnabled()) {
+        const QMessageBox::StandardButton answer =
+            Prompt::question(this, QStringLiteral("询问"), QStringLiteral("当前试卷的评分尚未保存，是否保存？"),
+                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !saveMark()))
+            return;
+    }
+    QDialog::reject();
 }
 
 void PaperMarkingView::on_btnSave_clicked()
@@ -149,7 +178,8 @@ void PaperMarkingView::on_btnNext_clicked()
 {
     if (!m_model || m_row < 0 || m_row >= m_model->rowCount() - 1)
         return;
-    saveMark();
+    if (!saveMark())
+        return;
     ++m_row;
     setExamPaper();
 }
@@ -158,7 +188,8 @@ void PaperMarkingView::on_btnPrev_clicked()
 {
     if (!m_model || m_row <= 0)
         return;
-    saveMark();
+    if (!saveMark())
+        return;
     --m_row;
     setExamPaper();
 }

@@ -31,7 +31,13 @@ public:
     void setModle(CustomSortFilterProxy* model, QModelIndex index, QString examId);
     void setExamPaper();
     void sumMark();
-    void saveMark();
+    // Stores changed points in the result row and the paper; true when there was nothing
+    // to store or both were stored. A failure is reported and the points stay to retry.
+    bool saveMark();
+
+public slots:
+    // Closing with points not yet stored asks whether to store them first.
+    void reject() override;
 
 private slots:
     void on_btnSave_clicked();
@@ -41,6 +47,7 @@ private slots:
 
 private:
     void clearPaper();
+    void clearHeader();
     void addCaption(const QString& text, int pointSize);
 
     Ui::PaperMarkingView* ui;

@@ -1,24 +1,46 @@
 #include "practicesql.h"
 
+#include "datapipe.h"
 #include "kitset.h"
+#include "tableheader.h"
 
-QString PracticeSql::members(const QString& storeId)
+#include <QStandardItemModel>
+
+int PracticeSql::loadBanks(QStandardItemModel* model)
 {
-    return QStringLiteral("select a.examneeId,a.name,c.acount,c.avgscore,c.recent from examnee_info a inner join "
-                          "exam_examnee b on a.examneeId=b.examneeId left join (select examneeId,count(*) as acount,"
-                          "avg(totalScore) avgscore,max(timestamp) recent from exam_mark where examid='%1' group by "
-                          "examneeId) c on a.examneeId=c.examneeId where b.examid='%1'")
-        .arg(KitSet::sqlText(storeId));
+    return DataPipe::execQuery(QStringLiteral("select storeId,storeName,parentId,type,flag from store_list"),
+                               {QStringLiteral("storeId"), QStringLiteral("storeName"), QStringLiteral("parentId"),
+                                QStringLiteral("type"), QStringLiteral("flag")},
+                               model);
 }
 
-QString PracticeSql::setShared(const QString& storeId, bool shared)
+int PracticeSql::loadMembers(const QString& storeId, const TableHeader& header, QStandardItemModel* model)
 {
-    return QStringLiteral("update store_list set flag=%1 where storeid='%2'")
-        .arg(shared ? QStringLiteral("1") : QStringLiteral("0"), KitSet::sqlText(storeId));
+    // Added examinees and everybody who practised with the bank: a bank open to all has
+    // practising examinees who were never added.
+    return DataPipe::execQuery(
+        QStringLiteral("select a.examneeId,a.name,c.acount,c.avgscore,c.recent from (select examneeId from exam_examnee "
+                       "where examId='%1' union select examneeId from exam_mark where examid='%1') p inner join "
+                       "examnee_info a on a.examneeId=p.examneeId left join (select examneeId,count(*) as acount,"
+                       "avg(totalScore) avgscore,max(timestamp) recent from exam_mark where examid='%1' group by "
+                       "examneeId) c on a.examneeId=c.examneeId")
+            .arg(KitSet::sqlText(storeId)),
+        header.headerList(), header.fieldList(), model);
 }
 
-QString PracticeSql::removeMember(const QString& examneeId, const QString& storeId)
+bool PracticeSql::setShared(const QString& storeId, bool shared)
 {
-    return QStringLiteral("delete from exam_examnee where examneeId='%1' and examId='%2'")
-        .arg(KitSet::sqlText(examneeId), KitSet::sqlText(storeId));
+    return DataPipe::execCommand(QStringLiteral("update store_list set flag=%1 where storeid='%2'")
+                                     .arg(shared ? QStringLiteral("1") : QStringLiteral("0"), KitSet::sqlText(storeId)))
+           > 0;
+}
+
+bool PracticeSql::removeMembers(const QString& storeId, const QStringList& examneeIds)
+{
+    QStringList statements;
+    for (const QString& examneeId : examneeIds) {
+        statements << QStringLiteral("delete from exam_examnee where examneeId='%1' and examId='%2'")
+                          .arg(KitSet::sqlText(examneeId), KitSet::sqlText(storeId));
+    }
+    return DataPipe::execBatCommand(statements) > 0;
 }

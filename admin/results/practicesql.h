@@ -1,15 +1,24 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-// The statements of practice management. A bank is open to everybody by its flag,
-// or to single examinees by enrolment rows whose exam id is the bank's id.
+class QStandardItemModel;
+class TableHeader;
+
+// The statements of practice management, run through DataPipe. A bank is open to
+// everybody by its flag, or to single examinees by enrolment rows whose exam id is the
+// bank's id.
 class PracticeSql
 {
 public:
-    // One row per examinee added to the bank: examneeId, name, and over the
-    // examinee's practice results acount, avgscore and recent (empty without any).
-    static QString members(const QString& storeId);
-    static QString setShared(const QString& storeId, bool shared);
-    static QString removeMember(const QString& examneeId, const QString& storeId);
+    // Banks and folders: storeId, storeName, parentId, type, flag.
+    static int loadBanks(QStandardItemModel* model);
+    // One row per examinee added to the bank or having practised with it: examneeId,
+    // name, and over the examinee's practice results acount, avgscore and recent (empty
+    // without any).
+    static int loadMembers(const QString& storeId, const TableHeader& header, QStandardItemModel* model);
+    static bool setShared(const QString& storeId, bool shared);
+    // Drops the examinees' enrolment in the bank in one batch.
+    static bool removeMembers(const QString& storeId, const QStringList& examneeIds);
 };

@@ -2,7 +2,6 @@
 #include "ui_practisemanage.h"
 
 #include "customsortfilterproxy.h"
-#include "datapipe.h"
 #include "examaddexamnee.h"
 #include "kitset.h"
 #include "listtable.h"
@@ -81,10 +80,7 @@ QTreeWidgetItem* PractiseManage::newStoreItem(int row) const
 void PractiseManage::iniTree()
 {
     ui->treeWidget->clear();
-    DataPipe::execQuery(QStringLiteral("select storeId,storeName,parentId,type,flag from store_list"),
-                        {QStringLiteral("storeId"), QStringLiteral("storeName"), QStringLiteral("parentId"),
-                         QStringLiteral("type"), QStringLiteral("flag")},
-                        &m_stores);
+    PracticeSql::loadBanks(&m_stores);
     for (int row = 0; row < m_stores.rowCount(); ++row) {
         if (m_stores.item(row, kParentColumn)->text() != QLatin1String("root"))
             continue;
@@ -111,7 +107,7 @@ void PractiseManage::bindStoreItem(QTreeWidgetItem* item)
 
 void PractiseManage::loadData()
 {
-    DataPipe::execQuery(PracticeSql::members(m_storeId), m_header.headerList(), m_header.fieldList(), m_model);
+    PracticeSql::loadMembers(m_storeId, m_header, m_model);
     ListTable::sortAsNumbers(m_model, {2, 3});
     ListTable::applyWidths(ui->tableView, m_header);
 }
@@ -165,7 +161,7 @@ void PractiseManage::on_actionOpenShare_triggered()
     QTreeWidgetItem* bank = currentBank();
     if (!bank)
         return;
-    if (DataPipe::execCommand(PracticeSql::setShared(bank->data(0, Qt::UserRole).toString(), true)) > 0)
+    if (PracticeSql::setShared(bank->data(0, Qt::UserRole).toString(), true))
         bank->setIcon(0, bankIcon(true));
 }
 
@@ -174,7 +170,7 @@ void PractiseManage::on_actionClose_triggered()
     QTreeWidgetItem* bank = currentBank();
     if (!bank)
         return;
-    if (DataPipe::execCommand(PracticeSql::setShared(bank->data(0, Qt::UserRole).toString(), false)) > 0)
+    if (PracticeSql::setShared(bank->data(0, Qt::UserRole).toString(), false))
         bank->setIcon(0, bankIcon(false));
 }
 
@@ -194,15 +190,19 @@ void PractiseManage::on_actionRemove_triggered()
         Prompt::information(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
         return;
     }
-    QStringList statements;
+    QStringList examneeIds;
     for (const QModelIndex& row : rows)
-        statements << PracticeSql::removeMember(m_proxy->index(row.row(), 0).data().toString(), m_storeId);
-    DataPipe::execBatCommand(statements);
+        examneeIds << m_proxy->index(row.row(), 0).data().toString();
+    PracticeSql::removeMembers(m_storeId, examneeIds);
     loadData();
 }
 
 void PractiseManage::on_actionExport_triggered()
 {
+    if (m_storeId.isEmpty()) {
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("请先选择题库。"));
+        return;
+    }
     const QString file = Prompt::getSaveFileName(this, QStringLiteral("数据导出"), QStringLiteral("./练习情况一览表.xlsx"),
                                                  QStringLiteral("Excel文档(*.xlsx)"));
     if (file.isEmpty())

@@ -13,7 +13,7 @@ class CustomSortFilterProxy;
 class QTreeWidgetItem;
 
 // Opens question banks for practice, to everybody or to chosen examinees, and shows
-// how often and how well the chosen examinees practised.
+// how often and how well the chosen examinees and everybody else who practised did.
 class PractiseManage : public QMainWindow
 {
     Q_OBJECT

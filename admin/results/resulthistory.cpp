@@ -4,7 +4,6 @@
 #include "archivecarry.h"
 #include "carryrangedlg.h"
 #include "customsortfilterproxy.h"
-#include "datapipe.h"
 #include "examtree.h"
 #include "kitset.h"
 #include "listtable.h"
@@ -54,10 +53,7 @@ void ResultHistory::iniTree()
 
 void ResultHistory::loadData()
 {
-    DataPipe::execQuery(QStringLiteral("select examneeId,name,examName,timestamp,totalScore,'查看试卷' as paperFile "
-                                       "from mark_history where examid='%1'")
-                            .arg(KitSet::sqlText(m_examId)),
-                        m_header.headerList(), m_header.fieldList(), m_model);
+    ArchiveCarry::loadResults(m_examId, m_header, m_model);
     ListTable::sortAsNumbers(m_model, {kScoreColumn});
     ListTable::applyWidths(ui->tableView, m_header);
 }
@@ -77,7 +73,7 @@ void ResultHistory::on_actionCarry_triggered()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString border = ArchiveCarry::border(dialog.range(), QDateTime::currentDateTime());
-    if (DataPipe::execBatCommand(ArchiveCarry::statements(border)) < 0) {
+    if (!ArchiveCarry::carry(border)) {
         Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("结转失败，数据未作改动。"));
         return;
     }
@@ -87,6 +83,11 @@ void ResultHistory::on_actionCarry_triggered()
 
 void ResultHistory::on_actionExport_triggered()
 {
+    // Without an exam the workbook would be empty.
+    if (m_examId.isEmpty()) {
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("请先选择考试。"));
+        return;
+    }
     const QString file = Prompt::getSaveFileName(this, QStringLiteral("导出成绩"),
                                                  QStringLiteral("./") + m_examName + QStringLiteral("成绩清单.xlsx"),
                                                  QStringLiteral("Excel文档(*.xlsx)"));

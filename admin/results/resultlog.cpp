@@ -2,10 +2,9 @@
 #include "ui_resultlog.h"
 
 #include "answeredpaper.h"
-#include "datapipe.h"
-#include "kitset.h"
 #include "paperengin.h"
 #include "prompt.h"
+#include "resultsql.h"
 #include "searchbar.h"
 
 #include <QLineEdit>
@@ -23,6 +22,8 @@ const int kPersonGroupColumn = 2;
 ResultLog::ResultLog(QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::ResultLog)
+    , m_groupIcon(QStringLiteral(":/res/depart.png"))
+    , m_personIcon(QStringLiteral(":/res/person.png"))
 {
     ui->setupUi(this);
     ui->splitter->setStretchFactor(0, 0);
@@ -49,41 +50,44 @@ void ResultLog::buildTreeHeader()
 void ResultLog::iniTree()
 {
     ui->treeWidget->clear();
-    DataPipe::execQuery(QStringLiteral("select * from examnee_group"),
-                        {QStringLiteral("groupId"), QStringLiteral("groupName"), QStringLiteral("parentId")}, &m_groups);
-    DataPipe::execQuery(QStringLiteral("select examneeId,name,groupname,post,gender,cardid,birthday,nation,address,role "
-                                       "from examnee_info"),
-                        {QStringLiteral("examneeId"), QStringLiteral("name"), QStringLiteral("groupName"),
-                         QStringLiteral("post"), QStringLiteral("gender"), QStringLiteral("cardId"),
-                         QStringLiteral("birthday"), QStringLiteral("nation"), QStringLiteral("address"),
-                         QStringLiteral("role")},
-                        &m_persons);
-    const QIcon depart(QStringLiteral(":/res/depart.png"));
-    for (int row = 0; row < m_groups.rowCount(); ++row) {
-        if (m_groups.item(row, kParentColumn)->text() != QLatin1String("root"))
-            continue;
-        auto* group = new QTreeWidgetItem(ui->treeWidget, QStringList(m_groups.item(row, kGroupNameColumn)->text()),
-                                          kGroupItem);
-        group->setIcon(0, depart);
-        group->setData(0, Qt::UserRole, m_groups.item(row, kGroupIdColumn)->text());
+    ResultSql::loadGroups(&m_groups);
+    ResultSql::loadPersons(&m_persons);
+    m_groupsByParent.clear();
+    for (int row = 0; row < m_groups.rowCount(); ++row)
+        m_groupsByParent[m_groups.item(row, kParentColumn)->text()].append(row);
+    m_personsByGroup.clear();
+    for (int row = 0; row < m_persons.rowCount(); ++row)
+        m_personsByGroup[m_persons.item(row, kPersonGroupColumn)->text()].append(row);
+
+    // The tree is built apart from the view and handed over whole.
+    QList<QTreeWidgetItem*> groups;
+    for (int row : m_groupsByParent.value(QStringLiteral("root"))) {
+        QTreeWidgetItem* group = newGroupItem(row);
         bindGroupItem(group);
+        groups.append(group);
     }
+    ui->treeWidget->addTopLevelItems(groups);
     bindPersonItem();
     ui->treeWidget->expandAll();
+}
+
+QTreeWidgetItem* ResultLog::newGroupItem(int row) const
+{
+    auto* group = new QTreeWidgetItem(QStringList(m_groups.item(row, kGroupNameColumn)->text()), kGroupItem);
+    group->setIcon(0, m_groupIcon);
+    group->setData(0, Qt::UserRole, m_groups.item(row, kGroupIdColumn)->text());
+    return group;
 }
 
 void ResultLog::bindGroupItem(QTreeWidgetItem* item)
 {
     const QString groupId = item->data(0, Qt::UserRole).toString();
-    const QIcon depart(QStringLiteral(":/res/depart.png"));
-    for (int row = 0; row < m_groups.rowCount(); ++row) {
+    for (int row : m_groupsByParent.value(groupId)) {
         // A group listed as its own parent would recurse without end.
-        if (m_groups.item(row, kParentColumn)->text() != groupId
-            || m_groups.item(row, kGroupIdColumn)->text() == groupId)
+        if (m_groups.item(row, kGroupIdColumn)->text() == groupId)
             continue;
-        auto* child = new QTreeWidgetItem(item, QStringList(m_groups.item(row, kGroupNameColumn)->text()), kGroupItem);
-        child->setIcon(0, depart);
-        child->setData(0, Qt::UserRole, m_groups.item(row, kGroupIdColumn)->text());
+        QTreeWidgetItem* child = newGroupItem(row);
+        item->addChild(child);
         bindGroupItem(child);
     }
     bindPersonItem(item);
@@ -94,24 +98,24 @@ QTreeWidgetItem* ResultLog::newPersonItem(int row) const
     auto* person = new QTreeWidgetItem(QStringList{m_persons.item(row, 0)->text(), m_persons.item(row, 1)->text(),
                                                    m_persons.item(row, 3)->text()},
                                        kPersonItem);
-    person->setIcon(0, QIcon(QStringLiteral(":/res/person.png")));
+    person->setIcon(0, m_personIcon);
     return person;
 }
 
 void ResultLog::bindPersonItem(QTreeWidgetItem* item)
 {
-    for (int row = 0; row < m_persons.rowCount(); ++row) {
-        if (m_persons.item(row, kPersonGroupColumn)->text() == item->text(0))
-            item->addChild(newPersonItem(row));
-    }
+    QList<QTreeWidgetItem*> persons;
+    for (int row : m_personsByGroup.value(item->text(0)))
+        persons.append(newPersonItem(row));
+    item->addChildren(persons);
 }
 
 void ResultLog::bindPersonItem()
 {
-    for (int row = 0; row < m_persons.rowCount(); ++row) {
-        if (m_persons.item(row, kPersonGroupColumn)->text().isEmpty())
-            ui->treeWidget->addTopLevelItem(newPersonItem(row));
-    }
+    QList<QTreeWidgetItem*> persons;
+    for (int row : m_personsByGroup.value(QString()))
+        persons.append(newPersonItem(row));
+    ui->treeWidget->addTopLevelItems(persons);
 }
 
 void ResultLog::on_treeWidget_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem*)
@@ -128,10 +132,7 @@ void ResultLog::on_treeWidget_currentItemChanged(QTreeWidgetItem* current, QTree
         break;
     }
     QStandardItemModel results;
-    DataPipe::execQuery(QStringLiteral("select examname,timestamp,totalscore from mark_list where examneeId='%1'")
-                            .arg(KitSet::sqlText(examneeId)),
-                        {QStringLiteral("examName"), QStringLiteral("timestamp"), QStringLiteral("totalScore")},
-                        &results);
+    ResultSql::loadRecord(examneeId, &results);
     m_report = PaperEngin::ResultLogRender(fields, &results);
     ui->textEdit->setHtml(m_report);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QHash>
+#include <QIcon>
+#include <QList>
 #include <QMainWindow>
 #include <QStandardItemModel>
 
@@ -33,11 +36,17 @@ private slots:
 private:
     // The search line's text changes; connected by hand, as the line edit lives in the toolbar.
     void on_lineEdit_TextChanged(QString text);
+    QTreeWidgetItem* newGroupItem(int row) const;
     QTreeWidgetItem* newPersonItem(int row) const;
 
     Ui::ResultLog* ui;
     QLineEdit* m_search;
     QStandardItemModel m_groups;
     QStandardItemModel m_persons;
+    // Rows of m_groups by parent id and of m_persons by group name, read once per build.
+    QHash<QString, QList<int>> m_groupsByParent;
+    QHash<QString, QList<int>> m_personsByGroup;
+    const QIcon m_groupIcon;
+    const QIcon m_personIcon;
     QString m_report;
 };

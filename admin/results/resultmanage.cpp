@@ -77,8 +77,10 @@ void ResultManage::loadData()
 {
     if (m_examId.isEmpty())
         return;
-    const QString sql = m_rawState == Qt::Checked ? ResultSql::allResults(m_examId) : ResultSql::bestResults(m_examId);
-    DataPipe::execQuery(sql, m_header.headerList(), m_header.fieldList(), m_model);
+    if (m_rawState == Qt::Checked)
+        ResultSql::loadAll(m_examId, m_header, m_model);
+    else
+        ResultSql::loadBest(m_examId, m_header, m_model);
     ListTable::sortAsNumbers(m_model, {kScoreColumn});
     ListTable::applyWidths(ui->tableView, m_header);
 }
@@ -112,12 +114,12 @@ void ResultManage::on_actionDel_triggered()
     if (Prompt::question(this, QStringLiteral("询问"), QStringLiteral("确认要删除所选成绩记录吗？"))
         != QMessageBox::Yes)
         return;
-    QStringList statements;
+    QList<ResultSql::Attempt> attempts;
     for (const QModelIndex& row : rows) {
-        statements << ResultSql::deleteResult(m_examId, m_proxy->index(row.row(), 0).data().toString(),
-                                              m_proxy->index(row.row(), kTimestampColumn).data().toString());
+        attempts.append({m_proxy->index(row.row(), 0).data().toString(),
+                         m_proxy->index(row.row(), kTimestampColumn).data().toString()});
     }
-    DataPipe::execBatCommand(statements);
+    ResultSql::deleteAttempts(m_examId, attempts);
     loadData();
 }
 
@@ -136,6 +138,11 @@ void ResultManage::on_actionMarking_triggered()
 
 void ResultManage::on_actionExport_triggered()
 {
+    // Without an exam the workbook would be empty.
+    if (m_examId.isEmpty()) {
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("请先选择考试。"));
+        return;
+    }
     const QString file = Prompt::getSaveFileName(this, QStringLiteral("导出成绩"),
                                                  QStringLiteral("./") + m_examName + QStringLiteral("成绩清单.xlsx"),
                                                  QStringLiteral("Excel文档(*.xlsx)"));
@@ -184,7 +191,7 @@ void ResultManage::on_actionBestOnly_triggered()
                          QStringLiteral("确认执行数据清理操作吗？有关数据将被清理并不可恢复，请慎重!!"))
         != QMessageBox::Yes)
         return;
-    DataPipe::execCommand(ResultSql::keepBestOnly(m_examId));
+    ResultSql::keepBestOnly(m_examId);
     loadData();
 }
 

@@ -1,22 +1,47 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
+class QStandardItemModel;
+class TableHeader;
 struct MarkTally;
 
-// The statements of result management and manual marking. Every value goes into the
-// text quoted by KitSet::sqlText.
+// The statements of result management, manual marking and the result record, run
+// through DataPipe. Every value goes into the text quoted by KitSet::sqlText.
 class ResultSql
 {
 public:
+    // One handed-in attempt of an exam.
+    struct Attempt
+    {
+        QString examneeId;
+        QString timestamp;
+    };
+
     // One row per enrolled examinee with the best result, ties all listed, "(缺交)"
-    // as the time stamp of an examinee without results.
-    static QString bestResults(const QString& examId);
+    // as the time stamp of an examinee without results. The row count, -1 on failure.
+    static int loadBest(const QString& examId, const TableHeader& header, QStandardItemModel* model);
     // Every stored result row of the exam.
-    static QString allResults(const QString& examId);
-    static QString deleteResult(const QString& examId, const QString& examneeId, const QString& timestamp);
+    static int loadAll(const QString& examId, const TableHeader& header, QStandardItemModel* model);
+    // Deletes the attempts' rows in one batch; false when nothing was changed.
+    static bool deleteAttempts(const QString& examId, const QList<Attempt>& attempts);
     // Drops every row of the exam below its examinee's best score; ties stay.
-    static QString keepBestOnly(const QString& examId);
-    static QString saveMarks(const QString& examId, const QString& examneeId, const QString& timestamp,
-                             const MarkTally& tally);
+    static bool keepBestOnly(const QString& examId);
+    // Writes the marked points into the attempt's row; false when the row was not updated.
+    static bool saveMarks(const QString& examId, const Attempt& attempt, const MarkTally& tally);
+
+    // The examinee groups: groupId, groupName, parentId.
+    static int loadGroups(QStandardItemModel* model);
+    // The examinees with the ten fields of the result record, in that order: examneeId,
+    // name, groupName, post, gender, cardId, birthday, nation, address, role.
+    static int loadPersons(QStandardItemModel* model);
+    // The examinee's results, current and archived, oldest first: examName, timestamp,
+    // totalScore per row.
+    static int loadRecord(const QString& examneeId, QStandardItemModel* model);
+
+    // One row per exam (not practice) with results: enddate, examid, examname, acount,
+    // avgscore, maxscore, minscore, fullscore (empty when unknown), passcount (results
+    // with at least 60 % of the full marks; empty when they are unknown), passrate.
+    static int loadStatistics(const TableHeader& header, QStandardItemModel* model);
 };

@@ -2,10 +2,10 @@
 #include "ui_resulttotal.h"
 
 #include "customsortfilterproxy.h"
-#include "datapipe.h"
 #include "kitset.h"
 #include "listtable.h"
 #include "prompt.h"
+#include "resultsql.h"
 #include "searchbar.h"
 
 #include <QLineEdit>
@@ -24,11 +24,12 @@ ResultTotal::ResultTotal(QWidget* parent)
     m_header.AddColumn(QStringLiteral("考试名称"), QStringLiteral("examname"), 300);
     m_header.AddColumn(QStringLiteral("考试日期"), QStringLiteral("endDate"), 200);
     m_header.AddColumn(QStringLiteral("参考人次"), QStringLiteral("acount"));
-    m_header.AddColumn(QStringLiteral("合格人次"), QStringLiteral("passcount"));
+    m_header.AddColumn(QStringLiteral("合格人次(≥满分60%)"), QStringLiteral("passcount"), 150);
     m_header.AddColumn(QStringLiteral("合格率(%)"), QStringLiteral("passrate"));
     m_header.AddColumn(QStringLiteral("平均分数"), QStringLiteral("avgscore"));
     m_header.AddColumn(QStringLiteral("最高分数"), QStringLiteral("maxscore"));
     m_header.AddColumn(QStringLiteral("最低分数"), QStringLiteral("minscore"));
+    m_header.AddColumn(QStringLiteral("满分"), QStringLiteral("fullscore"));
     m_proxy->setSourceModel(m_model);
     ListTable::setUp(ui->tableView, m_proxy);
 
@@ -42,13 +43,8 @@ ResultTotal::~ResultTotal()
 
 void ResultTotal::loadData()
 {
-    DataPipe::execQuery(
-        QStringLiteral("select a.enddate,t.*,round(t.passcount/t.acount*100,2) as passrate from exam_list a inner join "
-                       "(select examid,examname, count(*) as acount,round(avg(totalscore),2) avgscore,max(totalscore) "
-                       "maxscore,min(totalscore) minscore,sum(case when totalscore>=60 then 1.0 else 0 end) passcount "
-                       "from mark_list  group by examid,examname) t  on a.examid=t.examid where a.trainmode='0'"),
-        m_header.headerList(), m_header.fieldList(), m_model);
-    ListTable::sortAsNumbers(m_model, {2, 3, 4, 5, 6, 7});
+    ResultSql::loadStatistics(m_header, m_model);
+    ListTable::sortAsNumbers(m_model, {2, 3, 4, 5, 6, 7, 8});
     ListTable::applyWidths(ui->tableView, m_header);
 }
 

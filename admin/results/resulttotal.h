@@ -11,8 +11,8 @@ class ResultTotal;
 class CustomSortFilterProxy;
 class QStandardItemModel;
 
-// One statistics row per exam with results: attempts, passes, pass rate, average,
-// best and worst score. Practice runs are left out.
+// One statistics row per exam with results: attempts, passes (60 % of the exam's full
+// marks), pass rate, average, best and worst score, full marks. Practice runs are left out.
 class ResultTotal : public QMainWindow
 {
     Q_OBJECT

@@ -189,6 +189,10 @@ bool DataPump::createSqliteConnection()
     query.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     query.exec(QStringLiteral("PRAGMA synchronous=FULL"));
     query.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    // A database made by an older release gains the newer indexes; without them it is
+    // served all the same, only slower.
+    for (const QString& sql : Schema::upgradeStatements())
+        query.exec(sql);
     // Clients' statements are checked and timed on this connection; without the
     // checks it is not served.
     if (!SqlPolicy::install(db)) {

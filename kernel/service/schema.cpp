@@ -71,6 +71,12 @@ const char* const kTables[] = {
     "insert into code_onlinestate(code,name) values('0','未考试'),('1','考试中'),('9','已交卷')",
 };
 
+// Indexes newer than some databases in use: the service adds them when it opens one.
+const char* const kUpgrades[] = {
+    // Per-exam statistics group and count results by exam without reading the table.
+    "create index if not exists ix_mark_exam_score on mark_list(examId, examName, totalScore)",
+};
+
 QString uuid12()
 {
     return QUuid::createUuid().toString(QUuid::Id128).left(12);
@@ -82,6 +88,14 @@ QStringList Schema::createStatements()
 {
     QStringList list;
     for (const char* s : kTables)
+        list.append(QString::fromUtf8(s));
+    return list + upgradeStatements();
+}
+
+QStringList Schema::upgradeStatements()
+{
+    QStringList list;
+    for (const char* s : kUpgrades)
         list.append(QString::fromUtf8(s));
     return list;
 }

@@ -7,7 +7,8 @@
 #include <QStringList>
 
 // The examination database's tables, keys, indexes and code rows. Only the database
-// creator runs these; the service opens an existing file and never creates tables.
+// creator creates tables; the service opens an existing file and only adds the indexes
+// of upgradeStatements.
 class KERNEL_EXPORT Schema
 {
 public:
@@ -16,6 +17,9 @@ public:
     // A small believable data set: a folder and a bank with questions of every type,
     // its default template, an ordinary template, an exam open now, examinees.
     static QStringList demoStatements();
+    // Indexes added after databases were first made, each created only when missing: run
+    // by the service whenever it opens a database (createStatements holds them too).
+    static QStringList upgradeStatements();
     // Tables a database must hold to be served.
     static QStringList requiredTables();
 

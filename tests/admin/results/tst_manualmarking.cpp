@@ -6,12 +6,14 @@
 #include "questionpanel.h"
 #include "resultseed.h"
 #include "resultsql.h"
+#include "scriptedprompt.h"
 #include "servicefixture.h"
 
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -34,6 +36,13 @@ private slots:
     void rowWithoutPaperShowsNothing();
     void panelOffersPointsOnlyForJudgedTypes_data();
     void panelOffersPointsOnlyForJudgedTypes();
+    void typedTextShowsAsTyped_data();
+    void typedTextShowsAsTyped();
+    void longAnswerIsWhollyVisible();
+    void failedSaveSaysSoAndKeepsTheMarks();
+    void closingWithUnsavedMarksAsksFirst_data();
+    void closingWithUnsavedMarksAsksFirst();
+    void movingOntoARowWithoutPaperClearsTheHeader();
 
 private:
     // The exam's result rows in examinee order, as the result page hands them over.
@@ -80,7 +89,7 @@ void TestManualMarking::loadResults()
     TableHeader header;
     for (const char* field : {"examneeId", "name", "groupName", "timestamp", "totalScore", "paperFile"})
         header.AddColumn(field, field);
-    DataPipe::execQuery(ResultSql::allResults(m_examId), header.headerList(), header.fieldList(), &m_model);
+    ResultSql::loadAll(m_examId, header, &m_model);
     m_proxy.sort(0, Qt::AscendingOrder);
 }
 
@@ -137,9 +146,16 @@ void TestManualMarking::loadsThePaperOfTheRow()
     QCOMPARE(labels.first()->text(), QString("第 一 部分：基础知识 （24分）"));
 
     const QString shown = view.findChildren<QuestionPanel*>().first()->findChild<QTextBrowser*>()->toPlainText();
-    QVERIFY2(shown.contains("1、火警电话是？110119120") && shown.contains("B、119") && shown.contains("正确答案：B")
-                 && shown.contains("考生答案:B") && shown.contains("(2分 得2分)"),
+    QVERIFY2(shown.contains("1、火警电话是？") && shown.contains("正确答案：B") && shown.contains("考生答案:B")
+                 && shown.contains("(2分 得2分)"),
              qPrintable(shown));
+    // The options are a list, one per line, not run into the question.
+    QVERIFY2(!shown.contains("110119120"), qPrintable(shown));
+    QStringList lines;
+    for (const QString& line : shown.split('\n'))
+        lines << line.simplified();
+    for (const char* option : {"A、110", "B、119", "C、120"})
+        QVERIFY2(lines.contains(option), qPrintable(shown));
 }
 
 void TestManualMarking::raisedFillInPointsReachRowAndFile()
@@ -260,6 +276,148 @@ void TestManualMarking::panelOffersPointsOnlyForJudgedTypes()
     QTest::mouseClick(panel.findChild<QToolButton*>("btnOk"), Qt::LeftButton);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(q.attribute("mark"), QString("6"));
+}
+
+void TestManualMarking::typedTextShowsAsTyped_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("open answer") << "6" << "先断电" << "<b>bold</b> & x<y 答案" << QString()
+                                 << "考生答案:<b>bold</b> & x<y 答案";
+    QTest::newRow("fill-in key") << "4" << "a<b|c&d" << "a" << QString() << "正确答案：a<b|c&d";
+    QTest::newRow("option") << "1" << "A" << "A" << "<i>甲</i> & <乙>" << "A、<i>甲</i> & <乙>";
+}
+
+void TestManualMarking::typedTextShowsAsTyped()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, key);
+    QFETCH(QString, answer);
+    QFETCH(QString, option);
+    QFETCH(QString, expected);
+    QDomDocument doc;
+    QDomElement q = doc.createElement("q");
+    q.setAttribute("type", type);
+    q.setAttribute("score", "4");
+    q.setAttribute("key", key);
+    q.setAttribute("answer", answer);
+    // Question texts are rich text and stay so.
+    q.appendChild(doc.createElement("text")).appendChild(doc.createTextNode("<b>加粗</b>的题目"));
+    if (!option.isEmpty())
+        q.appendChild(doc.createElement("option")).appendChild(doc.createTextNode(option));
+    doc.appendChild(q);
+
+    QuestionPanel panel;
+    panel.bindSubject(q, 1);
+    const QString shown = panel.findChild<QTextBrowser*>("textBrowser")->toPlainText();
+    QVERIFY2(shown.contains(expected), qPrintable(shown));
+    QVERIFY2(shown.contains("1、加粗的题目"), qPrintable(shown));
+}
+
+void TestManualMarking::longAnswerIsWhollyVisible()
+{
+    QDomDocument doc;
+    QDomElement q = doc.createElement("q");
+    q.setAttribute("type", "6");
+    q.setAttribute("score", "10");
+    q.setAttribute("key", "先断电再救护");
+    q.setAttribute("answer", QString("发现有人触电，首先切断电源，再进行现场救护并拨打急救电话。").repeated(11) + "完");
+    q.appendChild(doc.createElement("text")).appendChild(doc.createTextNode("简述触电处置步骤。"));
+    doc.appendChild(q);
+    QCOMPARE(q.attribute("answer").size(), 320);
+
+    QuestionPanel panel;
+    panel.bindSubject(q, 1);
+    panel.resize(700, panel.sizeHint().height());
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    auto* browser = panel.findChild<QTextBrowser*>("textBrowser");
+    // Either the whole answer fits, or the marker gets a scroll bar to reach the rest.
+    QTRY_VERIFY2(browser->verticalScrollBar()->maximum() == 0 || browser->verticalScrollBar()->isVisible(),
+                 qPrintable(QString("document %1 px in a %2 px view")
+                                .arg(browser->document()->size().height())
+                                .arg(browser->viewport()->height())));
+    QVERIFY(browser->toPlainText().contains(q.attribute("answer")));
+}
+
+void TestManualMarking::failedSaveSaysSoAndKeepsTheMarks()
+{
+    ScriptedPrompt prompt;
+    PaperMarkingView view;
+    view.setModle(&m_proxy, m_proxy.index(0, 0), m_examId);
+    pointsOf(view, 4)->setValue(4);
+    auto* save = view.findChild<QPushButton*>("btnSave");
+
+    m_service.pause();
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(prompt.last().text, QString("保存失败"));
+    QVERIFY2(save->isEnabled(), "the marks must stay to be saved again");
+    // Moving on would drop the marks: the view stays on the paper.
+    QTest::mouseClick(view.findChild<QPushButton*>("btnNext"), Qt::LeftButton);
+    QCOMPARE(view.findChild<QLabel*>("labExamneeId")->text(), QString("1001"));
+    QCOMPARE(prompt.asked().size(), 2);
+
+    QVERIFY(m_service.resume());
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(!save->isEnabled());
+    QCOMPARE(prompt.asked().size(), 2);
+    QCOMPARE(resultRow("1001"), (QStringList{"2", "4", "0", "12"}));
+    QCOMPARE(DataPipe::cryptReadXml(AnsweredPaper::path(m_examId, "1001", kStamp1)).documentElement().attribute("mark"),
+             QString("12"));
+}
+
+void TestManualMarking::closingWithUnsavedMarksAsksFirst_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("storedTotal");
+    QTest::newRow("save") << int(QMessageBox::Yes) << true << "12";
+    QTest::newRow("discard") << int(QMessageBox::No) << true << "10";
+    QTest::newRow("stay") << int(QMessageBox::Cancel) << false << "10";
+}
+
+void TestManualMarking::closingWithUnsavedMarksAsksFirst()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(QString, storedTotal);
+    ScriptedPrompt prompt;
+    PaperMarkingView view;
+    view.setModle(&m_proxy, m_proxy.index(0, 0), m_examId);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    pointsOf(view, 4)->setValue(4);
+
+    prompt.push(static_cast<QMessageBox::StandardButton>(answer));
+    view.close();
+    QCOMPARE(prompt.asked().size(), 1);
+    QCOMPARE(prompt.last().title, QString("询问"));
+    QCOMPARE(view.isVisible(), !closed);
+    QCOMPARE(resultRow("1001").value(3), storedTotal);
+
+    // Nothing left unsaved: closing asks nothing.
+    if (!closed) {
+        QTest::mouseClick(view.findChild<QPushButton*>("btnSave"), Qt::LeftButton);
+        view.close();
+        QVERIFY(!view.isVisible());
+        QCOMPARE(prompt.asked().size(), 1);
+    }
+}
+
+void TestManualMarking::movingOntoARowWithoutPaperClearsTheHeader()
+{
+    QVERIFY(ResultSeed::addResult(m_examId, "1004", kStamp1, 50));
+    loadResults();
+    PaperMarkingView view;
+    view.setModle(&m_proxy, m_proxy.index(1, 0), m_examId);
+    QCOMPARE(view.findChild<QLabel*>("labExamneeId")->text(), QString("1002"));
+    QTest::mouseClick(view.findChild<QPushButton*>("btnNext"), Qt::LeftButton);
+    for (const char* label : {"labExamneeId", "labExamneeName", "labExamName", "labMark"})
+        QVERIFY2(view.findChild<QLabel*>(label)->text().isEmpty(), label);
+    QVERIFY(view.findChildren<QuestionPanel*>().isEmpty());
 }
 
 QTEST_MAIN(TestManualMarking)

@@ -32,6 +32,8 @@ private slots:
     void listShowsPracticeTotals();
     void removingDropsTheExamineesAccess();
     void bankMenuFollowsTheFlag();
+    void openBankListsEveryoneWhoPractised();
+    void exportWithoutBankIsRefused();
 
 private:
     QTreeWidgetItem* bankItem(PractiseManage& page) const;
@@ -255,6 +257,30 @@ void TestPractiseManage::bankMenuFollowsTheFlag()
     QTest::mousePress(closedTree->viewport(), Qt::RightButton, {}, closedAt);
     QTest::mouseRelease(closedTree->viewport(), Qt::RightButton, {}, closedAt);
     QTRY_COMPARE(offered, (QStringList{"开放题库", "-", "选入人员"}));
+}
+
+void TestPractiseManage::openBankListsEveryoneWhoPractised()
+{
+    // Open to everybody, nobody added: those who practised are listed all the same.
+    enrol({"1002"});
+    const double full = practise("1003", true);
+    QVERIFY(full > 0);
+    PractiseManage page;
+    page.findChild<QTreeWidget*>("treeWidget")->setCurrentItem(bankItem(page));
+    QCOMPARE(listed(page), (QStringList{"1002|李四||", "1003|王五|1|" + QString::number(full)}));
+}
+
+void TestPractiseManage::exportWithoutBankIsRefused()
+{
+    QTemporaryDir target;
+    ScriptedPrompt prompt;
+    PractiseManage page;
+    const QString sheet = target.filePath("practice.xlsx");
+    prompt.push(QMessageBox::Ok, sheet);
+    page.findChild<QAction*>("actionExport")->trigger();
+    QCOMPARE(prompt.asked().size(), 1);
+    QCOMPARE(prompt.last().text, QString("请先选择题库。"));
+    QVERIFY(!QFileInfo::exists(sheet));
 }
 
 QTEST_MAIN(TestPractiseManage)

@@ -26,6 +26,7 @@ private slots:
     void reportListsTheExamineesResults_data();
     void reportListsTheExamineesResults();
     void reportIsSavedAsHtml();
+    void reportIncludesArchivedResults();
 
 private:
     QTreeWidgetItem* find(QTreeWidget* tree, const QString& text) const;
@@ -158,6 +159,20 @@ void TestResultLog::reportIsSavedAsHtml()
     prompt.push(QMessageBox::Ok, target.filePath("missing/record.docx"));
     save->trigger();
     QCOMPARE(prompt.last().text, QString("保存失败！"));
+}
+
+void TestResultLog::reportIncludesArchivedResults()
+{
+    QVERIFY(DataPipe::execCommand("insert into mark_history(id,examId,examneeId,name,examName,timestamp,totalScore) "
+                                  "values(9,'old','1001','张三','往年考试','2024-03-01 10:00:00',73)")
+            > 0);
+    ResultLog page;
+    auto* tree = page.findChild<QTreeWidget*>("treeWidget");
+    tree->setCurrentItem(find(tree, "1001"));
+    const QString report = page.findChild<QTextEdit*>("textEdit")->toPlainText();
+    QVERIFY2(report.contains("往年考试") && report.contains("73") && report.contains("2026年度安全知识考试"),
+             qPrintable(report));
+    QVERIFY2(report.contains("共2次"), qPrintable(report));
 }
 
 QTEST_MAIN(TestResultLog)

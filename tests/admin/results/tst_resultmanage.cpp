@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -42,6 +43,8 @@ private slots:
     void paperLinkOpensTheAnsweredPaper();
     void markingReloadsTheList();
     void exportsWriteTheirFiles();
+    void exportWithoutExamIsRefused();
+    void typedAnswersShowAsTypedInPaperAndExport();
 
 private:
     void selectExam(ResultManage& page, const QString& examId) const;
@@ -330,6 +333,53 @@ void TestResultManage::exportsWriteTheirFiles()
     const QString html = QString::fromUtf8(paper.readAll());
     QVERIFY(html.contains("<html", Qt::CaseInsensitive));
     QVERIFY(html.contains("燃烧三要素"));
+}
+
+void TestResultManage::exportWithoutExamIsRefused()
+{
+    QTemporaryDir target;
+    ScriptedPrompt prompt;
+    ResultManage page;
+    const QString sheet = target.filePath("results.xlsx");
+    prompt.push(QMessageBox::Ok, sheet);
+    page.findChild<QAction*>("actionExport")->trigger();
+    QCOMPARE(prompt.asked().size(), 1);
+    QCOMPARE(prompt.last().text, QString("请先选择考试。"));
+    QVERIFY(!QFileInfo::exists(sheet));
+}
+
+void TestResultManage::typedAnswersShowAsTypedInPaperAndExport()
+{
+    const QString typed = "<b>bold</b> & x<y 答案";
+    QVERIFY(ResultSeed::handIn(ResultSeed::paper(m_examId, "1003", "王五", kStampB,
+                                                 {"B", "C", "AB", "对", "a<b|c&d", typed})));
+    QTemporaryDir target;
+    ScriptedPrompt prompt;
+    ResultManage page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    selectExam(page, m_examId);
+    selectRow(page, "1003");
+    auto* view = page.findChild<QTableView*>("tableView");
+    const QModelIndex link = view->selectionModel()->selectedRows(5).first();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(link).center());
+    PaperView* paper = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* shown = qobject_cast<PaperView*>(widget))
+            paper = shown;
+    }
+    QVERIFY(paper);
+    const QString shown = paper->findChild<QTextBrowser*>("textBrowser")->toPlainText();
+    QVERIFY2(shown.contains(typed) && shown.contains("a<b | c&d"), qPrintable(shown));
+
+    selectRow(page, "1003");
+    prompt.push(QMessageBox::Ok, target.path());
+    page.findChild<QAction*>("actionExportWord")->trigger();
+    QTextDocument exported;
+    QFile file(target.path() + "/2026年度安全知识考试/1003-王五.docx");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    exported.setHtml(QString::fromUtf8(file.readAll()));
+    QVERIFY2(exported.toPlainText().contains(typed), qPrintable(exported.toPlainText()));
 }
 
 QTEST_MAIN(TestResultManage)
