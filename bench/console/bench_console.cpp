@@ -4,7 +4,7 @@
 // form (bench_paperform, a program of its own: the terminal's windows share class names
 // with the console's).
 //
-//   bench_console [--runs N]
+//   bench_console [--runs N] [--only TEXT]
 //
 // Prints one Markdown row per page or action: the page's median time over N runs
 // (3 by default), the median time of its requests alone, their count, and the ratio.
@@ -69,14 +69,14 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QDir::setCurrent(work.path());  // the import dialog keeps ./setting.ini
     const QStringList args = app.arguments();
-    const int runsAt = args.indexOf(QStringLiteral("--runs"));
-    const int runs = runsAt > 0 ? qMax(1, args.value(runsAt + 1).toInt()) : 3;
-    PageBench bench(runs);
+    PageBench bench(args);
     if (!bench.start())
         return 1;
     ScriptedPrompt prompt;  // message boxes are acknowledged, questions answered No
 
     const QString bank = OfficeData::bankId(0);
+    // The bank's item holds the same id as its default template: the template is taken by name.
+    const QString wholeBank = QStringLiteral("[%1]默认试卷").arg(OfficeData::bankName(0));
     const QString bigExam = OfficeData::bigExamId();
     const auto page = [](auto make) { return [make](QWidget*) { return B::shown(make()); }; };
 
@@ -102,11 +102,11 @@ int main(int argc, char* argv[])
 
     bench.measure("templates page", nullptr, page([] { return new PaperMode; }));
     bench.measure("templates: select the whole-bank template", [] { return B::shown(new PaperMode); },
-                  [bank](QWidget* p) { return B::select(p, bank); });
+                  [wholeBank](QWidget* p) { return B::select(p, wholeBank); });
     bench.measure("templates: select a 100-question template", [] { return B::shown(new PaperMode); },
                   [](QWidget* p) { return B::select(p, OfficeData::paperModeId(0)); });
     bench.measure("preview of the whole-bank template (10,000 questions)",
-                  [bank] { return B::select(B::shown(new PaperMode), bank); }, preview);
+                  [wholeBank] { return B::select(B::shown(new PaperMode), wholeBank); }, preview);
     bench.measure("preview of a 100-question template",
                   [] { return B::select(B::shown(new PaperMode), OfficeData::paperModeId(0)); }, preview);
 
@@ -169,7 +169,8 @@ int main(int argc, char* argv[])
     QProcess terminal;
     terminal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     terminal.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_paperform"),
-                   {QStringLiteral("--runs"), QString::number(runs), QStringLiteral("--rows")});
+                   {QStringLiteral("--runs"), QString::number(bench.runs()), QStringLiteral("--only"), bench.only(),
+                    QStringLiteral("--rows")});
     if (!terminal.waitForFinished(-1) || terminal.exitCode() != 0) {
         std::fprintf(stderr, "bench_paperform did not run\n");
         return 1;

@@ -1,6 +1,6 @@
 // The terminal's paper form against a large office's data: opening an examinee's
 // 100-question paper of an exam with 2,000 enrolled, and saving it; each beside its own
-// requests alone. Run by bench_console; on its own: bench_paperform [--runs N] [--rows]
+// requests alone. Run by bench_console; on its own: bench_paperform [--runs N] [--only TEXT] [--rows]
 
 #include "examinfoentity.h"
 #include "exampaperform.h"
@@ -51,8 +51,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QDir::setCurrent(work.path());
     const QStringList args = app.arguments();
-    const int runsAt = args.indexOf(QStringLiteral("--runs"));
-    PageBench bench(runsAt > 0 ? qMax(1, args.value(runsAt + 1).toInt()) : 3);
+    PageBench bench(args);
     if (!bench.start())
         return 1;
 

@@ -43,6 +43,12 @@ void dispose(QWidget* widget)
 
 void PageBench::useOffscreenScreen(const QTemporaryDir& work)
 {
+    // The offscreen platform says so for every window shown.
+    static const QtMessageHandler standard = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (!message.startsWith(QLatin1String("This plugin does not support")))
+            standard(type, context, message);
+    });
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return;
     QFile screens(work.filePath(QStringLiteral("screens.json")));
@@ -58,9 +64,14 @@ void PageBench::useOffscreenScreen(const QTemporaryDir& work)
     qputenv("QT_LOGGING_RULES", "default.debug=false");
 }
 
-PageBench::PageBench(int runs)
-    : m_runs(runs)
+PageBench::PageBench(const QStringList& args)
 {
+    const int runsAt = args.indexOf(QStringLiteral("--runs"));
+    if (runsAt > 0)
+        m_runs = qMax(1, args.value(runsAt + 1).toInt());
+    const int onlyAt = args.indexOf(QStringLiteral("--only"));
+    if (onlyAt > 0)
+        m_only = args.value(onlyAt + 1);
 }
 
 bool PageBench::start()
@@ -87,6 +98,8 @@ bool PageBench::start()
 void PageBench::measure(const QString& name, const std::function<QWidget*()>& prepare,
                         const std::function<QWidget*(QWidget*)>& act)
 {
+    if (!name.contains(m_only))
+        return;
     QList<QByteArray> requests;
     const auto once = [&](bool record) {
         QWidget* page = prepare ? prepare() : nullptr;
@@ -119,6 +132,8 @@ void PageBench::measureLocal(const QString& name, const std::function<QWidget*()
                              const std::function<QWidget*(QWidget*)>& act, const QString& reference,
                              const std::function<void()>& bare)
 {
+    if (!name.contains(m_only))
+        return;
     QList<double> times;
     for (int run = 0; run <= m_runs; ++run) {
         QWidget* page = prepare();
@@ -159,7 +174,7 @@ void PageBench::print(bool rowsOnly) const
                               + (row.reference.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(row.reference));
         out << "| " << row.page << " | " << QString::number(row.time, 'f', 1) << " ms | " << alone << " | "
             << row.count << " | "
-            << (row.requests > 0 ? QString::number(row.time / row.requests, 'f', 1) + QStringLiteral("×")
+            << (row.count > 0 || !row.reference.isEmpty() ? QString::number(row.time / row.requests, 'f', 1) + QStringLiteral("×")
                                  : QStringLiteral("–"))
             << " |\n";
     }

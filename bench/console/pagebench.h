@@ -24,7 +24,10 @@ public:
     // Before QApplication: the offscreen platform with one screen of Screen's size.
     static void useOffscreenScreen(const QTemporaryDir& work);
 
-    explicit PageBench(int runs);
+    // Reads --runs N (3 by default) and --only TEXT (measure only the rows naming it).
+    explicit PageBench(const QStringList& args);
+    int runs() const { return m_runs; }
+    QString only() const { return m_only; }
 
     // Starts the service and writes the data set into its database; false with a
     // message on stderr.
@@ -72,6 +75,7 @@ private:
 
     ServiceFixture m_service;
     std::unique_ptr<RequestRecorder> m_recorder;
-    int m_runs;
+    int m_runs = 3;
+    QString m_only;
     QList<Row> m_rows;
 };
