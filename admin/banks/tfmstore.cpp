@@ -96,7 +96,8 @@ void TFmStore::loadStoreDetail(const QString& storeId)
         {QStringLiteral("1"), ui->labSingleCount},         {QStringLiteral("2"), ui->labMultiCount},
         {QStringLiteral("3"), ui->labJudgeCount},          {QStringLiteral("4"), ui->labFillCount},
         {QStringLiteral("6"), ui->labReplyCount}};
-    const QMap<QString, QString> values = BankCatalog::details(storeId);
+    // An empty id (a folder) has no question table: every count stays "0".
+    const QMap<QString, QString> values = storeId.isEmpty() ? QMap<QString, QString>() : BankCatalog::details(storeId);
     for (const auto& label : labels)
         label.second->setText(values.value(label.first, QStringLiteral("0")));
 }
@@ -194,7 +195,7 @@ void TFmStore::on_listWidget_currentItemChanged(QListWidgetItem* current, QListW
 
 void TFmStore::on_listWidget_itemPressed(QListWidgetItem* item)
 {
-    loadStoreDetail(idOf(item));
+    loadStoreDetail(isFolder(item) ? QString() : idOf(item));
     if (!(QGuiApplication::mouseButtons() & Qt::RightButton))
         return;
     QMenu menu(this);

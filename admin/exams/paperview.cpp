@@ -1,9 +1,12 @@
 #include "paperview.h"
 #include "ui_paperview.h"
 
+#include "paperrender.h"
 #include "prompt.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QFile>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
@@ -14,6 +17,15 @@ PaperView::PaperView(QDomDocument doc, QWidget* parent)
     , m_doc(std::move(doc))
 {
     ui->setupUi(this);
+    ui->toolBar->addSeparator();
+    m_previous = ui->toolBar->addAction(QStringLiteral("上一页"), this, [this] { showPage(m_page - 1); });
+    m_previous->setObjectName(QStringLiteral("actionPreviousPage"));
+    m_pageLabel = new QLabel(ui->toolBar);
+    m_pageLabel->setObjectName(QStringLiteral("labPage"));
+    m_pageLabel->setContentsMargins(8, 0, 8, 0);
+    ui->toolBar->addWidget(m_pageLabel);
+    m_next = ui->toolBar->addAction(QStringLiteral("下一页"), this, [this] { showPage(m_page + 1); });
+    m_next->setObjectName(QStringLiteral("actionNextPage"));
 }
 
 PaperView::~PaperView()
@@ -23,7 +35,35 @@ PaperView::~PaperView()
 
 void PaperView::setHtml(const QString& html)
 {
-    ui->textBrowser->setHtml(html);
+    m_html = html;
+    m_pages.clear();
+    const QString pageBreak = QLatin1String(PaperRender::PageBreak);
+    const int bodyAt = html.indexOf(QLatin1String("<body>"));
+    const int bodyEnd = html.lastIndexOf(QLatin1String("</body>"));
+    if (html.contains(pageBreak) && bodyAt >= 0 && bodyEnd > bodyAt) {
+        // Every page is a document of its own with the paper's head.
+        const QString head = html.left(bodyAt + 6);
+        const QString tail = html.mid(bodyEnd);
+        for (const QString& body : html.mid(bodyAt + 6, bodyEnd - bodyAt - 6).split(pageBreak))
+            m_pages.append(head + body + tail);
+    } else {
+        m_pages.append(html);
+    }
+    for (QAction* action : {m_previous, m_next})
+        action->setVisible(m_pages.size() > 1);
+    m_pageLabel->setVisible(m_pages.size() > 1);
+    showPage(0);
+}
+
+void PaperView::showPage(int page)
+{
+    if (page < 0 || page >= m_pages.size())
+        return;
+    m_page = page;
+    ui->textBrowser->setHtml(m_pages.at(page));
+    m_pageLabel->setText(QStringLiteral("第 %1 / %2 页").arg(page + 1).arg(m_pages.size()));
+    m_previous->setEnabled(page > 0);
+    m_next->setEnabled(page + 1 < m_pages.size());
 }
 
 void PaperView::on_action_word_triggered()
@@ -36,9 +76,10 @@ void PaperView::on_action_word_triggered()
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return;
-    // Word opens HTML under a .docx name, so the shown paper is written as HTML.
+    // Word opens HTML under a .docx name, so the paper is written as HTML; a paper shown
+    // page by page is written whole.
     QTextDocument document;
-    document.setHtml(ui->textBrowser->toHtml());
+    document.setHtml(m_pages.size() > 1 ? m_html : ui->textBrowser->toHtml());
     QTextDocumentWriter writer(&file, "HTML");
     if (writer.write(&document))
         Prompt::information(this, QStringLiteral("提示"), QStringLiteral("保存成功！"));

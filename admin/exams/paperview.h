@@ -2,12 +2,18 @@
 
 #include <QDomDocument>
 #include <QMainWindow>
+#include <QStringList>
+
+class QAction;
+class QLabel;
 
 namespace Ui {
 class PaperView;
 }
 
-// A paper shown as formatted text, with an export of what is shown to a file.
+// A paper shown as formatted text, with an export of the whole paper to a file. A long
+// paper (the renderer's pages) is shown one page at a time, so no giant document is
+// parsed and laid out to look at its first questions.
 class PaperView : public QMainWindow
 {
     Q_OBJECT
@@ -21,6 +27,14 @@ private slots:
     void on_action_word_triggered();
 
 private:
+    void showPage(int page);
+
     Ui::PaperView* ui;
     QDomDocument m_doc;
+    QString m_html;
+    QStringList m_pages;
+    int m_page = 0;
+    QAction* m_previous;
+    QAction* m_next;
+    QLabel* m_pageLabel;
 };

@@ -212,19 +212,23 @@ QString PaperRender::preview(const QDomDocument& doc, const QString& title)
     if (root.isNull())
         return QString();
     const Totals totals = paperTotals(root);
+    const QString pageBreak = QLatin1String(PageBreak);
+    const QString keysTable = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\">"
+                                             "<tr><th width=\"12%\">题号</th><th>答案</th></tr>");
+    // Pages of questions and of keys: no page holds thousands of paragraphs or table rows.
+    const auto endsPage = [&totals](int number, int perPage) { return number % perPage == 0 && number < totals.count; };
     QString keys;
-    const QString body = walk(root, [&keys](const QDomElement& q, int number) {
+    const QString body = walk(root, [&](const QDomElement& q, int number) {
         keys += QStringLiteral("<tr><td align=\"center\">%1</td><td>%2</td></tr>")
                     .arg(QString::number(number), answerText(q.attribute(PaperDoc::kType), q.attribute(PaperDoc::kKey)));
-        return questionBody(q, QString::number(number));
+        if (endsPage(number, KeysPerPage))
+            keys += QStringLiteral("</table>") + pageBreak + keysTable;
+        return questionBody(q, QString::number(number)) + (endsPage(number, QuestionsPerPage) ? pageBreak : QString());
     });
     return page(QStringLiteral("<h2 align=\"center\">%1</h2><p class=\"info\" align=\"center\">共%2题，满分%3分</p>")
                     .arg(escaped(title), QString::number(totals.count), points(totals.score))
-                + body
-                + QStringLiteral("<p class=\"section\">参考答案</p>"
-                                 "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\">"
-                                 "<tr><th width=\"12%\">题号</th><th>答案</th></tr>")
-                + keys + QStringLiteral("</table>"));
+                + body + (totals.count > QuestionsPerPage ? pageBreak : QString())
+                + QStringLiteral("<p class=\"section\">参考答案</p>") + keysTable + keys + QStringLiteral("</table>"));
 }
 
 QString PaperRender::resultLog(const QStringList& fields, const QAbstractItemModel* model)

@@ -38,6 +38,7 @@ private slots:
     void moveMenuOffersNeitherTheEntryNorItsFoldersBelow();
     void movingReloadsTheFolder();
     void detailPanelShowsTheBankPressed();
+    void aPressedFolderShowsNoQuestions();
     void actionsFollowTheCurrentEntry();
     void copiesWholeBanksInBothDirections();
     void exportReadsBackAndImportsAsTheSameQuestions();
@@ -320,6 +321,29 @@ void TestBankTree::detailPanelShowsTheBankPressed()
     QCOMPARE(label("labJudgeCount"), QStringLiteral("0"));
     QCOMPARE(label("labFillCount"), QStringLiteral("0"));
     QCOMPARE(label("labReplyCount"), QStringLiteral("1"));
+}
+
+void TestBankTree::aPressedFolderShowsNoQuestions()
+{
+    const QString full = bank::create("全");
+    for (const char* type : {"1", "3", "6"})
+        bank::addQuestion(full, type, "题", "A", {}, 2);
+    const QString folder = bank::folder("资料");
+    // A folder owns no question table; one left under its name must not be taken for it.
+    QVERIFY(DataPipe::execBatCommand(QStringList{
+                QString("create table store_%1(quesId integer primary key, quesType varchar(1), score decimal)")
+                    .arg(folder),
+                QString("insert into store_%1(quesType, score) values('1', 5)").arg(folder)})
+            > 0);
+
+    TFmStore page;
+    auto* list = page.findChild<QListWidget*>("listWidget");
+    emit list->itemPressed(entry(page, "全"));
+    QCOMPARE(page.findChild<QLabel*>("labTotalCount")->text(), QStringLiteral("3"));
+    emit list->itemPressed(entry(page, "资料"));
+    for (const char* name : {"labTotalCount", "labTotalScore", "labSingleCount", "labMultiCount", "labJudgeCount",
+                             "labFillCount", "labReplyCount"})
+        QCOMPARE(page.findChild<QLabel*>(name)->text(), QStringLiteral("0"));
 }
 
 void TestBankTree::actionsFollowTheCurrentEntry()

@@ -1,0 +1,68 @@
+// The terminal's paper form against a large office's data: opening an examinee's
+// 100-question paper of an exam with 2,000 enrolled, and saving it; each beside its own
+// requests alone. Run by bench_console; on its own: bench_paperform [--runs N] [--only TEXT] [--rows]
+
+#include "examinfoentity.h"
+#include "exampaperform.h"
+#include "officedata.h"
+#include "pagebench.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+
+namespace {
+
+// The exam card's data for one examinee of the big exam, as the terminal's list gives it.
+ExamInfoEntity bigExamFor(int examinee)
+{
+    ExamInfoEntity info;
+    info.examId = OfficeData::bigExamId();
+    info.examName = OfficeData::examName(0);
+    info.modeId = OfficeData::paperModeId(0);
+    info.storeId = OfficeData::bankId(0);
+    info.examneeId = OfficeData::examineeId(examinee);
+    info.examneeName = OfficeData::examineeName(examinee);
+    info.trainMode = QStringLiteral("0");
+    info.paperGiveType = QStringLiteral("0");
+    info.totalScore = 170;
+    info.timeSpan = 60;
+    info.retryTimes = 1;
+    info.onlineState = QStringLiteral("0");
+    info.option = QStringLiteral("1|1|0|0|0|0");
+    return info;
+}
+
+// Each run is another examinee's first attempt.
+QWidget* openPaper(int* examinee)
+{
+    auto* form = new ExamPaperForm;
+    if (!form->setExamPaper(bigExamFor((*examinee)++), -1))
+        qFatal("the paper form did not open");
+    form->showFullScreen();
+    return form;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QTemporaryDir work;
+    PageBench::useOffscreenScreen(work);
+    QApplication app(argc, argv);
+    QDir::setCurrent(work.path());
+    const QStringList args = app.arguments();
+    PageBench bench(args);
+    if (!bench.start())
+        return 1;
+
+    int examinee = 0;
+    bench.measure(QStringLiteral("terminal: open a 100-question paper"), nullptr,
+                  [&examinee](QWidget*) { return openPaper(&examinee); });
+    bench.measure(QStringLiteral("terminal: save the paper"), [&examinee] { return openPaper(&examinee); },
+                  [](QWidget* form) {
+                      PageBench::child<QAbstractButton>(form, "btnSave")->click();
+                      return form;
+                  });
+    bench.print(args.contains(QStringLiteral("--rows")));
+    return 0;
+}
