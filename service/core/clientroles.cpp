@@ -23,11 +23,11 @@ QHostAddress plain(const QHostAddress& address)
 // The path below the service directory a client path names; empty when refused.
 QString storePath(const QString& clientPath)
 {
-    const QString base = DataPump::serviceDir();
-    const QString mapped = FileHelper::mapPath(base, clientPath);
+    const ServiceDir dir = DataPump::serviceDir();
+    const QString mapped = dir.map(clientPath);
     if (mapped.isEmpty())
         return QString();
-    return mapped.mid(QDir::cleanPath(base).size() + 1);
+    return mapped.mid(ServiceDir::resolve(dir.path()).size() + 1);
 }
 
 bool isPaperPath(const QString& clientPath)

@@ -138,7 +138,7 @@ QVariant TestSqlPolicy::committedValue(const QString& sql)
     QVariant value;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "committed");
-        db.setDatabaseName(DataPump::databasePath());
+        db.setDatabaseName(DataPump::serviceDir().databasePath());
         if (db.open()) {
             QSqlQuery query(db);
             if (query.exec(sql) && query.next())
