@@ -7,7 +7,8 @@
 #include <QStringList>
 
 // The examination database's tables, keys, indexes and code rows. Only the database
-// creator runs these; the service opens an existing file and never creates tables.
+// creator runs these; the service opens an existing file, never creates tables and only
+// adds the columns later versions need.
 class KERNEL_EXPORT Schema
 {
 public:
@@ -16,6 +17,9 @@ public:
     // A small believable data set: a folder and a bank with questions of every type,
     // its default template, an ordinary template, an exam open now, examinees.
     static QStringList demoStatements();
+    // Adds the columns a database made by an earlier version lacks; rows are kept.
+    // False (with the reason in errorText) when one could not be added.
+    static bool upgradeDatabase(QSqlDatabase db, QString* errorText = nullptr);
     // Tables a database must hold to be served.
     static QStringList requiredTables();
 
