@@ -33,13 +33,14 @@ int ExamineeRecord::readExams(QStandardItemModel* model) const
         QStringLiteral("storeId"),   QStringLiteral("startDate"),  QStringLiteral("endDate"),
         QStringLiteral("timeSpan"),  QStringLiteral("totalScore"), QStringLiteral("trainMode"),
         QStringLiteral("paperGiveType"), QStringLiteral("option"), QStringLiteral("notice"),
-        QStringLiteral("onlineState"), QStringLiteral("retryTimes"), QStringLiteral("now")};
+        QStringLiteral("onlineState"), QStringLiteral("retryTimes"), QStringLiteral("now"),
+        QStringLiteral("extraMinutes")};
     // The service's clock comes with the rows: cards judge the validity period by it, as
     // the start of an attempt does.
     const QString sql =
         QStringLiteral("select c.usedtime,c.onlinestate,c.retrytimes,b.totalscore,a.examid,a.examname,a.startdate,"
                        "a.enddate,a.timespan,a.modeid,a.storeid,a.paperGiveType,a.trainmode,a.option,a.notice,"
-                       "datetime('now','localtime') as now"
+                       "datetime('now','localtime') as now,c.extraMinutes"
                        " from exam_list a inner join mode_list b on a.modeid=b.modeid"
                        " inner join exam_examnee c on a.examid=c.examid"
                        " where c.examneeId = '%1' and (c.retrytimes > 0 or c.onlinestate ='1') order by a.startdate")

@@ -38,6 +38,7 @@ ExamInfoEntity ExamInfoEntity::fromExamRow(const QList<QStandardItem*>& row, con
     info.onlineState = textAt(row, 12);
     info.retryTimes = toInt(textAt(row, 13));
     info.listedAt = textAt(row, 14);
+    info.extraMinutes = qMax(0, toInt(textAt(row, 15)));
     info.examneeId = examneeId;
     info.examneeName = examneeName;
     return info;
@@ -79,11 +80,15 @@ bool ExamInfoEntity::shufflesOptions() const
     return KitSet::getPosition(option, 2);
 }
 
+int ExamInfoEntity::allowedMinutes() const
+{
+    return timeSpan + extraMinutes;
+}
+
 int ExamInfoEntity::minimumMinutes() const
 {
     return toInt(KitSet::getMidStr(option, 5));
 }
-
 
 bool ExamInfoEntity::handInAllowed(int usedSeconds) const
 {

@@ -21,6 +21,8 @@ struct ExamInfoEntity
     QString paperGiveType;
     double totalScore = 0;
     int timeSpan = 0;
+    // Minutes this examinee gets beyond the time span (an accommodation), 0 for none.
+    int extraMinutes = 0;
     int retryTimes = 0;
     QString onlineState;
     QString option;
@@ -30,7 +32,8 @@ struct ExamInfoEntity
 
     // One row of the main window's exam list, in its field order (examId, examName,
     // modeId, storeId, startDate, endDate, timeSpan, totalScore, trainMode,
-    // paperGiveType, option, notice, onlineState, retryTimes, then the service's time).
+    // paperGiveType, option, notice, onlineState, retryTimes, the service's time, then the
+    // examinee's extra minutes).
     static ExamInfoEntity fromExamRow(const QList<QStandardItem*>& row, const QString& examneeId,
                                       const QString& examneeName);
     // A practice run over a whole bank: score and paper shown, no shuffling, no minimum time.
@@ -39,6 +42,9 @@ struct ExamInfoEntity
 
     // An attempt is running (also after the terminal was closed or crashed).
     bool isRunning() const;
+    // The examinee's whole time: the time span and the extra minutes. The countdown runs
+    // over it, and the minimum time counts what of it is used.
+    int allowedMinutes() const;
     // The option text's fields: may see the score, may see the marked paper, choice
     // options shuffled, minimum minutes before hand-in (0 when not a number).
     bool showsScore() const;

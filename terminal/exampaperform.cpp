@@ -78,7 +78,7 @@ bool ExamPaperForm::setExamPaper(ExamInfoEntity info, int count)
     m_issueError.clear();
 
     const AttemptRecord attempt(m_examId, m_examneeId);
-    int secondsLeft = info.timeSpan * 60;
+    int secondsLeft = info.allowedMinutes() * 60;
     bool replayed = false;
     if (info.isRunning()) {
         m_paper = DataPipe::cryptReadXml(m_workingCopy);
@@ -117,7 +117,7 @@ bool ExamPaperForm::setExamPaper(ExamInfoEntity info, int count)
     ui->labExamName->setText(info.examName);
     ui->treeWidget->expandAll();
 
-    ui->timer->setTotalMinutes(info.timeSpan);
+    ui->timer->setTotalMinutes(info.allowedMinutes());
     ui->timer->setTimeLeft(secondsLeft);
     ui->timer->start();
     m_savedAnswers = currentAnswers(nullptr);

@@ -7,8 +7,10 @@
 #include "examissue.h"
 #include "examroster.h"
 #include "examtree.h"
+#include "hallmonitor.h"
 #include "kitset.h"
 #include "prompt.h"
+#include "rosteractions.h"
 #include "scancarddlg.h"
 #include "searchbar.h"
 #include "tfmimport.h"
@@ -40,6 +42,7 @@ ExamArrange::ExamArrange(QWidget* parent)
     m_header.AddColumn(QStringLiteral("交卷时间"), "leaveTime", 200);
     m_header.AddColumn(QStringLiteral("终端IP"), "clientIp", 120);
     m_header.AddColumn(QStringLiteral("试卷状态"), "paperStatus", 200);
+    m_header.AddColumn(QStringLiteral("加时(分钟)"), "extraMinutes", 80);
     m_importHeader.AddColumn(QStringLiteral("考号"), "examneeId");
     m_importHeader.AddColumn(QStringLiteral("姓名"), "name");
 
@@ -65,13 +68,14 @@ ExamArrange::~ExamArrange()
 
 void ExamArrange::setExamActions(bool enabled)
 {
-    for (QAction* action : {ui->actionEditExam, ui->actionDel, ui->actionAdd, ui->actionExcel, ui->actionScanCard})
+    for (QAction* action :
+         {ui->actionEditExam, ui->actionDel, ui->actionAdd, ui->actionExcel, ui->actionScanCard, ui->actionMonitor})
         action->setEnabled(enabled);
 }
 
 void ExamArrange::setRowActions(bool enabled)
 {
-    for (QAction* action : {ui->actionRemove, ui->actionAgain, ui->actionCommit})
+    for (QAction* action : {ui->actionRemove, ui->actionAgain, ui->actionCommit, ui->actionExtraTime})
         action->setEnabled(enabled);
 }
 
@@ -135,7 +139,7 @@ void ExamArrange::on_tableView_pressed(const QModelIndex& index)
     menu.addSeparator();
     menu.addAction(ui->actionEditRetryTimes);
     menu.addSeparator();
-    menu.addActions({ui->actionAgain, ui->actionCommit});
+    menu.addActions({ui->actionAgain, ui->actionCommit, ui->actionExtraTime});
     menu.exec(QCursor::pos());
 }
 
@@ -170,8 +174,8 @@ void ExamArrange::on_actionAgain_triggered()
 {
     if (!confirmSelection())
         return;
-    DataPipe::execBatCommand(ExamRoster(m_examId).retakeStatements(selectedExamineeIds()));
-    loadData();
+    if (RosterActions::retake(this, m_examId, selectedExamineeIds()))
+        loadData();
 }
 
 void ExamArrange::on_actionEditRetryTimes_triggered()
@@ -191,22 +195,33 @@ void ExamArrange::on_actionCommit_triggered()
 {
     if (!confirmSelection())
         return;
-    if (Prompt::question(this, QStringLiteral("询问"),
-                         QStringLiteral("只有在考试中的考生才可以代交卷，必须保证考生的试卷已经保存，否则将没有成绩。\n\r"
-                                        "确定要替选择的考生代交卷吗？"))
-        == QMessageBox::No)
-        return;
     QStringList inExam;
     for (const QModelIndex& row : ui->tableView->selectionModel()->selectedRows(0)) {
         if (m_proxy->index(row.row(), kStateColumn).data().toString() == kInExam)
             inExam << row.data().toString();
     }
-    const int handedIn = ExamRoster(m_examId).handInOnBehalf(inExam);
-    loadData();
-    if (handedIn < 0)
-        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("代交卷失败，请重试。"));
-    else
-        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("共完成 %1 个考生代交卷。").arg(handedIn));
+    if (RosterActions::handIn(this, m_examId, inExam))
+        loadData();
+}
+
+void ExamArrange::on_actionExtraTime_triggered()
+{
+    if (!confirmSelection())
+        return;
+    if (RosterActions::extraTime(this, m_examId, selectedExamineeIds()))
+        loadData();
+}
+
+void ExamArrange::on_actionMonitor_triggered()
+{
+    QTreeWidgetItem* item = ui->treeWidget->currentItem();
+    if (!item || item->type() != ExamTree::ExamItem)
+        return;
+    auto* monitor = new HallMonitor(m_examId, item->text(0), this);
+    monitor->setAttribute(Qt::WA_DeleteOnClose);
+    // The desk shows what the monitor changed once it is closed.
+    connect(monitor, &QDialog::finished, this, &ExamArrange::loadData);
+    monitor->show();
 }
 
 void ExamArrange::on_actionAdd_triggered()

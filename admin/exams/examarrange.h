@@ -39,6 +39,8 @@ private slots:
     void on_actionAgain_triggered();
     void on_actionEditRetryTimes_triggered();
     void on_actionCommit_triggered();
+    void on_actionExtraTime_triggered();
+    void on_actionMonitor_triggered();
 
 private:
     QStringList selectedExamineeIds() const;

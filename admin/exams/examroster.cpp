@@ -12,9 +12,18 @@ ExamRoster::ExamRoster(QString examId)
 QString ExamRoster::examineesQuery() const
 {
     return QStringLiteral("select a.examneeId,b.name,a.retrytimes,a.loginTime,a.leaveTime,a.usedtime,"
-                          "c.name as onlineState,clientIp,roomName as paperStatus from exam_examnee a"
+                          "c.name as onlineState,clientIp,roomName as paperStatus,a.extraMinutes from exam_examnee a"
                           " inner join examnee_info b on a.examneeId=b.examneeId"
                           " inner join code_onlinestate c on a.onlinestate=c.code where a.examid='%1'")
+        .arg(KitSet::sqlText(m_examId));
+}
+
+QString ExamRoster::hallQuery() const
+{
+    return QStringLiteral("select a.examneeId,b.name,a.onlineState,a.clientIp,a.loginTime,a.usedTime,"
+                          "a.extraMinutes,a.roomName as saveStatus,x.timeSpan,datetime('now','localtime') as now"
+                          " from exam_examnee a inner join examnee_info b on a.examneeId=b.examneeId"
+                          " left join exam_list x on x.examId=a.examId where a.examId='%1' order by a.examneeId")
         .arg(KitSet::sqlText(m_examId));
 }
 
@@ -51,6 +60,16 @@ QStringList ExamRoster::attemptsStatements(const QStringList& examineeIds, int a
     for (const QString& id : examineeIds)
         statements << QStringLiteral("update exam_examnee set retrytimes=%1 where examneeId='%2' and examId='%3'")
                           .arg(QString::number(attempts), KitSet::sqlText(id), KitSet::sqlText(m_examId));
+    return statements;
+}
+
+QStringList ExamRoster::extraTimeStatements(const QStringList& examineeIds, int minutes) const
+{
+    const QString value = minutes > 0 ? QString::number(minutes) : QStringLiteral("null");
+    QStringList statements;
+    for (const QString& id : examineeIds)
+        statements << QStringLiteral("update exam_examnee set extraMinutes=%1 where examneeId='%2' and examId='%3'")
+                          .arg(value, KitSet::sqlText(id), KitSet::sqlText(m_examId));
     return statements;
 }
 

@@ -11,8 +11,12 @@ public:
     explicit ExamRoster(QString examId);
 
     // Columns examneeId, name, retrytimes, loginTime, leaveTime, usedtime,
-    // onlineState (the state's name), clientIp, paperStatus.
+    // onlineState (the state's name), clientIp, paperStatus, extraMinutes.
     QString examineesQuery() const;
+    // The exam hall in one statement: examneeId, name, onlineState (the code), clientIp,
+    // loginTime, usedTime (seconds the terminal recorded), extraMinutes, saveStatus
+    // (the terminal's "HH:mm:ss保存"), timeSpan, now (the service's clock).
+    QString hallQuery() const;
 
     // Rows enrolled in the exam, -1 when the service did not answer.
     int enrolledCount() const;
@@ -21,6 +25,8 @@ public:
     // Back to "not started" with one more attempt.
     QStringList retakeStatements(const QStringList& examineeIds) const;
     QStringList attemptsStatements(const QStringList& examineeIds, int attempts) const;
+    // Minutes added to each examinee's time span; 0 takes the extra time away.
+    QStringList extraTimeStatements(const QStringList& examineeIds, int minutes) const;
     // One attempt each, for registered examinees not yet enrolled.
     QStringList enrolStatements(const QStringList& examineeIds) const;
     QStringList enrolStatements(const QStringList& examineeIds, int attempts) const;

@@ -189,6 +189,14 @@ bool DataPump::createSqliteConnection()
     query.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     query.exec(QStringLiteral("PRAGMA synchronous=FULL"));
     query.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    // A database of an earlier version (also a restored backup) gets the columns it lacks
+    // before any client reads it.
+    QString upgradeError;
+    if (!Schema::upgradeDatabase(db, &upgradeError)) {
+        qWarning() << "[sql]: the database could not be upgraded:" << upgradeError;
+        closeConnection();
+        return false;
+    }
     // A database made by an older release gains the newer indexes; without them it is
     // served all the same, only slower.
     for (const QString& sql : Schema::upgradeStatements())

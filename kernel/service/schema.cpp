@@ -37,7 +37,7 @@ const char* const kTables[] = {
     "create table exam_examnee(examneeId varchar(50) not null, examId varchar(36) not null,"
     " usedTime integer default 0, retryTimes integer default 1, onlineState varchar(1) default '0',"
     " loginTime varchar(19), leaveTime varchar(19), clientIp varchar(64), roomName varchar(100),"
-    " primary key(examneeId, examId))",
+    " extraMinutes integer, primary key(examneeId, examId))",
     // One result row per handed-in attempt; marking an attempt again updates its row.
     "create table mark_list(id integer not null primary key autoincrement, examId varchar(36),"
     " examneeId varchar(50), name varchar(100), examName varchar(200), timestamp varchar(19),"
@@ -77,6 +77,13 @@ const char* const kUpgrades[] = {
     "create index if not exists ix_mark_exam_score on mark_list(examId, examName, totalScore)",
 };
 
+// Columns added after databases were first made: {table, column, definition}. A database
+// made before them gets them when the service opens it.
+const char* const kAddedColumns[][3] = {
+    // Minutes added to one examinee's time span (an accommodation); null for none.
+    {"exam_examnee", "extraMinutes", "integer"},
+};
+
 QString uuid12()
 {
     return QUuid::createUuid().toString(QUuid::Id128).left(12);
@@ -105,6 +112,33 @@ QStringList Schema::requiredTables()
     return {"sys_user", "examnee_info", "examnee_group", "store_list", "mode_list", "mode_param",
             "mode_part", "mode_paper", "exam_list", "exam_examnee", "mark_list", "exam_history",
             "mark_history", "exam_mark", "code_questionType", "code_onlinestate"};
+}
+
+bool Schema::upgradeDatabase(QSqlDatabase db, QString* errorText)
+{
+    QSqlQuery query(db);
+    for (const auto& added : kAddedColumns) {
+        const QString table = QString::fromLatin1(added[0]);
+        const QString column = QString::fromLatin1(added[1]);
+        query.prepare(QStringLiteral("select count(*) from pragma_table_info(?) where lower(name)=lower(?)"));
+        query.addBindValue(table);
+        query.addBindValue(column);
+        if (!query.exec() || !query.next()) {
+            if (errorText)
+                *errorText = query.lastError().text();
+            return false;
+        }
+        const bool present = query.value(0).toInt() > 0;
+        query.finish();
+        // ADD COLUMN keeps every row; the new column is null in them.
+        if (!present
+            && !query.exec(QStringLiteral("alter table %1 add column %2 %3").arg(table, column, QString::fromLatin1(added[2])))) {
+            if (errorText)
+                *errorText = query.lastError().text();
+            return false;
+        }
+    }
+    return true;
 }
 
 QStringList Schema::demoStatements()

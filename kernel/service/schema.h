@@ -9,6 +9,8 @@
 // The examination database's tables, keys, indexes and code rows. Only the database
 // creator creates tables; the service opens an existing file and only adds the indexes
 // of upgradeStatements.
+// creator runs these; the service opens an existing file, never creates tables and only
+// adds the columns later versions need.
 class KERNEL_EXPORT Schema
 {
 public:
@@ -20,6 +22,9 @@ public:
     // Indexes added after databases were first made, each created only when missing: run
     // by the service whenever it opens a database (createStatements holds them too).
     static QStringList upgradeStatements();
+    // Adds the columns a database made by an earlier version lacks; rows are kept.
+    // False (with the reason in errorText) when one could not be added.
+    static bool upgradeDatabase(QSqlDatabase db, QString* errorText = nullptr);
     // Tables a database must hold to be served.
     static QStringList requiredTables();
 

@@ -155,6 +155,8 @@ private slots:
     void usedTimeIsNotGivenAgain();
     void handInRecordsTheResult();
     void handInWaitsForTheMinimumTime();
+    void extraMinutesLengthenTheCountdown_data();
+    void extraMinutesLengthenTheCountdown();
     void timeUpWarnsThenHandsIn();
     void timeUpClosesTheOpenBox_data();
     void timeUpClosesTheOpenBox();
@@ -416,6 +418,47 @@ void TestExamPaperForm::handInWaitsForTheMinimumTime()
     QCOMPARE(m_prompt.asked().at(1).text, QString::fromUtf8("考试完成。"));
     QTRY_VERIFY(form.isNull());
     QVERIFY(visibleTopLevels<PaperViewFrm>().isEmpty());
+    QCOMPARE(enrolment("1003")["onlineState"].toString(), QString("9"));
+}
+
+void TestExamPaperForm::extraMinutesLengthenTheCountdown_data()
+{
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<QString>("countdown");
+    QTest::newRow("none") << "null" << 0 << "01:00:00";
+    QTest::newRow("zero") << "0" << 0 << "01:00:00";
+    QTest::newRow("fifteen") << "15" << 15 << "01:15:00";
+    QTest::newRow("negative is none") << "-5" << 0 << "01:00:00";
+}
+
+void TestExamPaperForm::extraMinutesLengthenTheCountdown()
+{
+    QFETCH(QString, extra);
+    QFETCH(int, listed);
+    QFETCH(QString, countdown);
+    exec("update exam_list set option='0|0|0|0|0|30', timeSpan=60");
+    exec(QString("update exam_examnee set extraMinutes=%1 where examneeId='1003'").arg(extra));
+    const ExamInfoEntity info = listedExam("1003");
+    QCOMPARE(info.extraMinutes, listed);
+    QPointer<ExamPaperForm> form = start(info);
+    QVERIFY(form);
+    auto* timer = form->findChild<ZevanoTimer*>("timer");
+    QCOMPARE(timer->timeText(), countdown);
+
+    // The minimum time counts the minutes used of the whole allowed time.
+    auto* commit = form->findChild<QPushButton*>("btnCommit");
+    for (int second = 0; second < 30 * 60 - 1; ++second)
+        timer->tick();
+    commit->click();
+    QCOMPARE(m_prompt.last().text, QString::fromUtf8("交卷时间未到，请至少超过 30 分钟。"));
+    timer->tick();
+    m_prompt.clear();
+    m_prompt.push(QMessageBox::Yes);
+    commit->click();
+    QCOMPARE(m_prompt.asked().size(), 2);
+    QCOMPARE(m_prompt.asked().at(1).text, QString::fromUtf8("考试完成。"));
+    QTRY_VERIFY(form.isNull());
     QCOMPARE(enrolment("1003")["onlineState"].toString(), QString("9"));
 }
 

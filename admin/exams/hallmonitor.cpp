@@ -1,0 +1,151 @@
+#include "hallmonitor.h"
+#include "ui_hallmonitor.h"
+
+#include "datapipe.h"
+#include "examroster.h"
+#include "kitset.h"
+#include "prompt.h"
+#include "rosteractions.h"
+
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QTime>
+
+#include <iterator>
+
+HallMonitor::HallMonitor(const QString& examId, const QString& examName, QWidget* parent)
+    : QDialog(parent)
+    , ui(new Ui::HallMonitor)
+    , m_examId(examId)
+{
+    ui->setupUi(this);
+    setWindowTitle(QStringLiteral("考场监控 - %1").arg(examName));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    ui->labExam->setText(examName);
+    m_model.setHorizontalHeaderLabels({QStringLiteral("考号"), QStringLiteral("姓名"), QStringLiteral("状态"),
+                                       QStringLiteral("终端IP"), QStringLiteral("开始时间"), QStringLiteral("已用时间"),
+                                       QStringLiteral("剩余时间"), QStringLiteral("加时(分钟)"),
+                                       QStringLiteral("距上次保存")});
+    ui->tableView->setModel(&m_model);
+    ui->tableView->horizontalHeader()->setStretchLastSection(true);
+    ui->tableView->horizontalHeader()->setStyleSheet("QHeaderView::section {background-color: #fcfcfc;}");
+    ui->tableView->verticalHeader()->setDefaultSectionSize(24);
+    const int widths[] = {110, 100, 70, 120, 160, 90, 90, 80};
+    for (int column = 0; column < int(std::size(widths)); ++column)
+        ui->tableView->setColumnWidth(column, widths[column]);
+    connect(&m_timer, &QTimer::timeout, this, &HallMonitor::refresh);
+    m_timer.start(kRefreshMs);
+    refresh();
+}
+
+HallMonitor::~HallMonitor()
+{
+    delete ui;
+}
+
+void HallMonitor::refresh()
+{
+    const QByteArray reply = DataPipe::execQuery(ExamRoster(m_examId).hallQuery());
+    if (!DataPipe::lastRequestOk()) {
+        ui->labRefresh->setText(QStringLiteral("服务未响应，显示的是 %1 的数据").arg(m_refreshedAt));
+        return;
+    }
+    const QStringList selected = selectedIds();
+    m_seats.clear();
+    for (const QJsonValue& row : KitSet::byteArrayToJsonAraay(reply))
+        m_seats.append(HallSeat::fromRow(row.toObject()));
+    m_refreshedAt = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    ui->labRefresh->setText(QStringLiteral("每 %1 秒刷新，上次刷新 %2").arg(kRefreshMs / 1000).arg(m_refreshedAt));
+    showSeats(selected);
+}
+
+void HallMonitor::showSeats(const QStringList& selected)
+{
+    int counts[4] = {0, 0, 0, 0};
+    m_model.setRowCount(0);
+    for (const HallSeat& seat : m_seats) {
+        ++counts[int(seat.state)];
+        const bool started = seat.state != HallSeat::State::NotStarted;
+        const QStringList texts{seat.examneeId,
+                                seat.name,
+                                HallSeat::stateName(seat.state),
+                                seat.clientIp,
+                                started ? seat.loginTime : QString(),
+                                started ? HallSeat::clock(seat.usedSeconds) : QString(),
+                                seat.state == HallSeat::State::HandedIn ? QString() : HallSeat::clock(seat.leftSeconds),
+                                seat.extraMinutes > 0 ? QString::number(seat.extraMinutes) : QString(),
+                                seat.saveAgeSeconds >= 0 ? HallSeat::clock(seat.saveAgeSeconds) : QString()};
+        QList<QStandardItem*> items;
+        const QColor colour = HallSeat::alertColor(seat.alert);
+        for (const QString& text : texts) {
+            auto* item = new QStandardItem(text);
+            if (colour.isValid())
+                item->setBackground(colour);
+            items.append(item);
+        }
+        m_model.appendRow(items);
+    }
+    for (int row = 0; row < m_model.rowCount(); ++row) {
+        if (selected.contains(m_model.item(row, 0)->text()))
+            ui->tableView->selectionModel()->select(m_model.index(row, 0),
+                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    using State = HallSeat::State;
+    ui->labNotStarted->setText(QStringLiteral("未开始：%1").arg(counts[int(State::NotStarted)]));
+    ui->labInExam->setText(QStringLiteral("考试中：%1").arg(counts[int(State::InExam)]));
+    ui->labHandedIn->setText(QStringLiteral("已交卷：%1").arg(counts[int(State::HandedIn)]));
+    ui->labAbnormal->setText(QStringLiteral("异常：%1").arg(counts[int(State::Abnormal)]));
+}
+
+QStringList HallMonitor::selectedIds() const
+{
+    QStringList ids;
+    for (const QModelIndex& row : ui->tableView->selectionModel()->selectedRows(0))
+        ids << row.data().toString();
+    return ids;
+}
+
+bool HallMonitor::confirmSelection()
+{
+    if (selectedIds().isEmpty()) {
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
+        return false;
+    }
+    return true;
+}
+
+void HallMonitor::on_btnHandIn_clicked()
+{
+    if (!confirmSelection())
+        return;
+    // A stalled terminal counts as abnormal but its attempt still runs: it may be handed in.
+    QStringList running;
+    const QStringList selected = selectedIds();
+    for (const HallSeat& seat : std::as_const(m_seats)) {
+        if (selected.contains(seat.examneeId) && seat.saveAgeSeconds >= 0)
+            running << seat.examneeId;
+    }
+    if (RosterActions::handIn(this, m_examId, running))
+        refresh();
+}
+
+void HallMonitor::on_btnRetake_clicked()
+{
+    if (!confirmSelection())
+        return;
+    if (RosterActions::retake(this, m_examId, selectedIds()))
+        refresh();
+}
+
+void HallMonitor::on_btnExtraTime_clicked()
+{
+    if (!confirmSelection())
+        return;
+    if (RosterActions::extraTime(this, m_examId, selectedIds()))
+        refresh();
+}
+
+void HallMonitor::on_btnRefresh_clicked()
+{
+    refresh();
+}

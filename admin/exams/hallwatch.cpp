@@ -1,0 +1,103 @@
+#include "hallwatch.h"
+
+#include <QTime>
+
+namespace {
+
+const QString kStamp = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+int number(const QJsonValue& value)
+{
+    return value.isString() ? value.toString().toInt() : value.toInt();
+}
+
+// The latest moment at or before now whose time of day the save status names.
+QDateTime lastSave(const QString& status, const QDateTime& now)
+{
+    const QTime time = QTime::fromString(status.left(8), QStringLiteral("HH:mm:ss"));
+    if (!time.isValid())
+        return QDateTime();
+    QDateTime at(now.date(), time);
+    return at > now ? at.addDays(-1) : at;
+}
+
+} // namespace
+
+HallSeat HallSeat::fromRow(const QJsonObject& row)
+{
+    HallSeat seat;
+    seat.examneeId = row.value(QStringLiteral("examneeId")).toString();
+    seat.name = row.value(QStringLiteral("name")).toString();
+    seat.clientIp = row.value(QStringLiteral("clientIp")).toString();
+    seat.loginTime = row.value(QStringLiteral("loginTime")).toString();
+    seat.extraMinutes = qMax(0, number(row.value(QStringLiteral("extraMinutes"))));
+    const int allowed = (qMax(0, number(row.value(QStringLiteral("timeSpan")))) + seat.extraMinutes) * 60;
+    const QString code = row.value(QStringLiteral("onlineState")).toString();
+    if (code == QLatin1String("0")) {
+        seat.leftSeconds = allowed;
+        return seat;
+    }
+    seat.usedSeconds = qMax(0, number(row.value(QStringLiteral("usedTime"))));
+    seat.leftSeconds = qMax(0, allowed - seat.usedSeconds);
+    if (code == QLatin1String("9")) {
+        seat.state = State::HandedIn;
+        return seat;
+    }
+    if (code != QLatin1String("1")) {
+        seat.state = State::Abnormal;
+        seat.alert = Alert::Lost;
+        return seat;
+    }
+    seat.state = State::InExam;
+    const QDateTime now = QDateTime::fromString(row.value(QStringLiteral("now")).toString(), kStamp);
+    const QDateTime start = QDateTime::fromString(seat.loginTime, kStamp);
+    // A save status older than the attempt's start belongs to an earlier attempt.
+    QDateTime last = lastSave(row.value(QStringLiteral("saveStatus")).toString(), now);
+    if (!last.isValid() || (start.isValid() && last < start))
+        last = start;
+    seat.saveAgeSeconds = last.isValid() && now.isValid() ? int(qMax<qint64>(0, last.secsTo(now))) : 0;
+    if (!last.isValid() || seat.saveAgeSeconds >= kLostSeconds) {
+        seat.state = State::Abnormal;
+        seat.alert = Alert::Lost;
+    } else if (seat.saveAgeSeconds >= kLateSeconds) {
+        seat.alert = Alert::Late;
+    }
+    return seat;
+}
+
+QString HallSeat::stateName(State state)
+{
+    switch (state) {
+    case State::NotStarted:
+        return QStringLiteral("未开始");
+    case State::InExam:
+        return QStringLiteral("考试中");
+    case State::HandedIn:
+        return QStringLiteral("已交卷");
+    case State::Abnormal:
+        break;
+    }
+    return QStringLiteral("异常");
+}
+
+QColor HallSeat::alertColor(Alert alert)
+{
+    switch (alert) {
+    case Alert::Late:
+        return QColor(0xff, 0xc1, 0x07);
+    case Alert::Lost:
+        return QColor(0xef, 0x53, 0x50);
+    case Alert::Quiet:
+        break;
+    }
+    return QColor();
+}
+
+QString HallSeat::clock(int seconds)
+{
+    seconds = qMax(0, seconds);
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}

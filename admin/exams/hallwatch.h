@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QColor>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+
+// One examinee's row of the exam-hall monitor, read from a row of ExamRoster::hallQuery:
+// the state, the time used and left (with the extra minutes), and how long ago the
+// terminal last saved the paper. The last save is the terminal's save status
+// ("HH:mm:ss保存", taken as the latest such time not after the service's clock) or,
+// before the first save of the attempt, its start.
+struct HallSeat
+{
+    enum class State { NotStarted, InExam, HandedIn, Abnormal };
+    // Quiet: nothing to see. Late: in the exam without a save for 2 minutes. Lost: for 5
+    // minutes, or in an unknown state.
+    enum class Alert { Quiet, Late, Lost };
+
+    static constexpr int kLateSeconds = 2 * 60;
+    static constexpr int kLostSeconds = 5 * 60;
+
+    QString examneeId;
+    QString name;
+    QString clientIp;
+    QString loginTime;
+    State state = State::NotStarted;
+    Alert alert = Alert::Quiet;
+    int usedSeconds = 0;
+    int leftSeconds = 0;
+    int extraMinutes = 0;
+    // Seconds since the last save, -1 when not in the exam.
+    int saveAgeSeconds = -1;
+
+    static HallSeat fromRow(const QJsonObject& row);
+
+    // 未开始, 考试中, 已交卷, 异常.
+    static QString stateName(State state);
+    // Amber and red; invalid for a quiet row.
+    static QColor alertColor(Alert alert);
+    // "hh:mm:ss"; negative spans count as 0.
+    static QString clock(int seconds);
+};

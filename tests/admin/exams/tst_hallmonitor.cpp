@@ -1,0 +1,273 @@
+#include "examarrange.h"
+#include "examtestkit.h"
+#include "hallmonitor.h"
+#include "scriptedprompt.h"
+#include "servicefixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace ExamTestKit;
+
+// Extra time per examinee and the exam-hall monitor.
+class TestHallMonitor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void olderDatabaseGetsTheColumnAndKeepsItsRows();
+    void deskGivesAndTakesExtraTime();
+    void monitorShowsStatesColoursAndCounts();
+    void monitorActsOnTheSelection();
+
+private:
+    void seedHall();
+    QStringList rowTexts(HallMonitor* monitor, const QString& examineeId) const;
+    QColor rowColour(HallMonitor* monitor, const QString& examineeId) const;
+    void selectRows(QTableView* view, const QStringList& ids);
+
+    ServiceFixture m_service;
+    ScriptedPrompt* m_prompt = nullptr;
+    QTemporaryDir m_work;
+};
+
+void TestHallMonitor::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_work.isValid());
+    QDir::setCurrent(m_work.path());
+}
+
+void TestHallMonitor::init()
+{
+    QVERIFY(m_service.start(true));
+    m_prompt = new ScriptedPrompt;
+}
+
+void TestHallMonitor::cleanup()
+{
+    delete m_prompt;
+    m_prompt = nullptr;
+    m_service.stop();
+}
+
+void TestHallMonitor::olderDatabaseGetsTheColumnAndKeepsItsRows()
+{
+    const QString examId = demoExamId();
+    QVERIFY(DataPipe::execCommand("update exam_examnee set usedTime=77 where examneeId='1002'") == 1);
+    // The database as an earlier version made it: the enrolments without the column.
+    m_service.pause();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "older");
+        db.setDatabaseName(m_service.serviceDir() + "/data/zevanoexam.db");
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY2(query.exec("alter table exam_examnee drop column extraMinutes"), qPrintable(query.lastError().text()));
+        QVERIFY(query.exec("select count(*) from pragma_table_info('exam_examnee') where name='extraMinutes'"));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toInt(), 0);
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("older");
+    QVERIFY(m_service.resume());
+    DataPipe::resetConnection();
+
+    QCOMPARE(count(QString("select count(*) from exam_examnee where examId='%1'").arg(examId)), 4);
+    QCOMPARE(count("select usedTime from exam_examnee where examneeId='1002'"), 77);
+    QCOMPARE(count("select count(*) from exam_examnee where extraMinutes is null"), 4);
+    QCOMPARE(DataPipe::execCommand("update exam_examnee set extraMinutes=20 where examneeId='1002'"), 1);
+    QCOMPARE(count("select extraMinutes from exam_examnee where examneeId='1002'"), 20);
+
+    // Opened again, the upgraded database is left as it is.
+    m_service.pause();
+    QVERIFY(m_service.resume());
+    DataPipe::resetConnection();
+    QCOMPARE(count("select extraMinutes from exam_examnee where examneeId='1002'"), 20);
+    QCOMPARE(count("select count(*) from pragma_table_info('exam_examnee') where name='extraMinutes'"), 1);
+}
+
+void TestHallMonitor::selectRows(QTableView* view, const QStringList& ids)
+{
+    view->clearSelection();
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        if (ids.contains(view->model()->index(row, 0).data().toString()))
+            view->selectionModel()->select(view->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+void TestHallMonitor::deskGivesAndTakesExtraTime()
+{
+    ExamArrange desk;
+    auto* tree = desk.findChild<QTreeWidget*>("treeWidget");
+    tree->setCurrentItem(findItem(tree, "2026年度安全知识考试"));
+    auto* view = desk.findChild<QTableView*>("tableView");
+    auto* extra = desk.findChild<QAction*>("actionExtraTime");
+    QVERIFY(extra->isEnabled());
+    QCOMPARE(view->model()->headerData(8, Qt::Horizontal).toString(), QString("加时(分钟)"));
+
+    selectRows(view, {"1002", "1003"});
+    m_prompt->push(QMessageBox::Ok, "15");
+    extra->trigger();
+    QCOMPARE(m_prompt->last().title, QString("考试加时"));
+    QCOMPARE(count("select count(*) from exam_examnee where extraMinutes=15 and examneeId in ('1002','1003')"), 2);
+    QCOMPARE(count("select count(*) from exam_examnee where extraMinutes is null"), 2);
+    QCOMPARE(view->model()->index(1, 8).data().toString(), QString("15"));
+    QCOMPARE(view->model()->index(0, 8).data().toString(), QString());
+
+    // Cancelled, nothing changes; 0 takes the extra time away.
+    selectRows(view, {"1002"});
+    extra->trigger();
+    QCOMPARE(count("select extraMinutes from exam_examnee where examneeId='1002'"), 15);
+    m_prompt->push(QMessageBox::Ok, "0");
+    extra->trigger();
+    QCOMPARE(scalar("select ifnull(extraMinutes,'none') from exam_examnee where examneeId='1002'"), QString("none"));
+    QCOMPARE(count("select extraMinutes from exam_examnee where examneeId='1003'"), 15);
+}
+
+// Six examinees of the demo exam (30 minutes), times relative to the service's clock.
+void TestHallMonitor::seedHall()
+{
+    const QDateTime now = QDateTime::fromString(scalar("select datetime('now','localtime')"), "yyyy-MM-dd HH:mm:ss");
+    QVERIFY(now.isValid());
+    auto stamp = [&now](int secondsAgo) { return now.addSecs(-secondsAgo).toString("yyyy-MM-dd HH:mm:ss"); };
+    auto saved = [&now](int secondsAgo) { return now.addSecs(-secondsAgo).toString("HH:mm:ss") + "保存"; };
+    const QString examId = demoExamId();
+    QStringList seed{
+        "insert into examnee_info(examneeId,name) values('1005','钱七'),('1006','孙八')",
+        QString("insert into exam_examnee(examneeId,examId,retryTimes,onlineState) values('1005','%1',0,'9'),"
+                "('1006','%1',1,'1')").arg(examId),
+        QString("update exam_examnee set onlineState='1',loginTime='%1',usedTime=600,extraMinutes=15,roomName='%2',"
+                "clientIp='10.0.0.12' where examneeId='1002'").arg(stamp(600), saved(30)),
+        QString("update exam_examnee set onlineState='1',loginTime='%1',usedTime=540,roomName='%2' where examneeId='1003'")
+            .arg(stamp(600), saved(180)),
+        QString("update exam_examnee set onlineState='1',loginTime='%1',usedTime=1200,roomName='%2' where examneeId='1004'")
+            .arg(stamp(1200), saved(360)),
+        // Its save status is of an earlier attempt: the age runs from this attempt's start.
+        QString("update exam_examnee set loginTime='%1',usedTime=60,roomName='%2' where examneeId='1006'")
+            .arg(stamp(60), saved(480)),
+        "update exam_examnee set usedTime=1700,loginTime='2026-01-01 08:00:00' where examneeId='1005'",
+    };
+    QCOMPARE(DataPipe::execBatCommand(seed), seed.size());
+}
+
+QStringList TestHallMonitor::rowTexts(HallMonitor* monitor, const QString& examineeId) const
+{
+    const QAbstractItemModel* rows = monitor->findChild<QTableView*>("tableView")->model();
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        if (rows->index(row, 0).data().toString() != examineeId)
+            continue;
+        QStringList texts;
+        for (int column = 0; column < rows->columnCount(); ++column)
+            texts << rows->index(row, column).data().toString();
+        return texts;
+    }
+    return {};
+}
+
+QColor TestHallMonitor::rowColour(HallMonitor* monitor, const QString& examineeId) const
+{
+    const QAbstractItemModel* rows = monitor->findChild<QTableView*>("tableView")->model();
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        if (rows->index(row, 0).data().toString() != examineeId)
+            continue;
+        const QVariant background = rows->index(row, 5).data(Qt::BackgroundRole);
+        return background.isValid() ? background.value<QBrush>().color() : QColor();
+    }
+    return QColor();
+}
+
+void TestHallMonitor::monitorShowsStatesColoursAndCounts()
+{
+    seedHall();
+    HallMonitor monitor(demoExamId(), "2026年度安全知识考试");
+    QCOMPARE(monitor.findChild<QTableView*>("tableView")->model()->rowCount(), 6);
+
+    const QStringList late = rowTexts(&monitor, "1002");
+    QCOMPARE(late.mid(0, 4), (QStringList{"1002", "李四", "考试中", "10.0.0.12"}));
+    QCOMPARE(late.at(5), QString("00:10:00"));
+    QCOMPARE(late.at(6), QString("00:35:00"));  // 30 + 15 minutes, 10 used
+    QCOMPARE(late.at(7), QString("15"));
+    QVERIFY2(late.at(8) >= "00:00:30" && late.at(8) < "00:02:00", qPrintable(late.at(8)));
+
+    const struct
+    {
+        const char* id;
+        const char* state;
+        QColor colour;
+    } expected[] = {
+        {"1001", "未开始", QColor()},
+        {"1002", "考试中", QColor()},
+        {"1003", "考试中", HallSeat::alertColor(HallSeat::Alert::Late)},
+        {"1004", "异常", HallSeat::alertColor(HallSeat::Alert::Lost)},
+        {"1005", "已交卷", QColor()},
+        {"1006", "考试中", QColor()},
+    };
+    for (const auto& seat : expected) {
+        QCOMPARE(rowTexts(&monitor, seat.id).at(2), QString(seat.state));
+        QCOMPARE(rowColour(&monitor, seat.id), seat.colour);
+    }
+    QCOMPARE(HallSeat::alertColor(HallSeat::Alert::Late), QColor(0xff, 0xc1, 0x07));
+    QCOMPARE(HallSeat::alertColor(HallSeat::Alert::Lost), QColor(0xef, 0x53, 0x50));
+    QCOMPARE(rowTexts(&monitor, "1001").mid(4, 2), (QStringList{"", ""}));
+    QCOMPARE(rowTexts(&monitor, "1001").at(6), QString("00:30:00"));
+    QCOMPARE(rowTexts(&monitor, "1005").at(5), QString("00:28:20"));
+    QCOMPARE(rowTexts(&monitor, "1005").at(8), QString());
+
+    QCOMPARE(monitor.findChild<QLabel*>("labNotStarted")->text(), QString("未开始：1"));
+    QCOMPARE(monitor.findChild<QLabel*>("labInExam")->text(), QString("考试中：3"));
+    QCOMPARE(monitor.findChild<QLabel*>("labHandedIn")->text(), QString("已交卷：1"));
+    QCOMPARE(monitor.findChild<QLabel*>("labAbnormal")->text(), QString("异常：1"));
+
+    // The next refresh follows the database.
+    QCOMPARE(DataPipe::execCommand("update exam_examnee set onlineState='9' where examneeId='1004'"), 1);
+    monitor.refresh();
+    QCOMPARE(rowTexts(&monitor, "1004").at(2), QString("已交卷"));
+    QVERIFY(!rowColour(&monitor, "1004").isValid());
+    QCOMPARE(monitor.findChild<QLabel*>("labHandedIn")->text(), QString("已交卷：2"));
+    QCOMPARE(monitor.findChild<QLabel*>("labAbnormal")->text(), QString("异常：0"));
+}
+
+void TestHallMonitor::monitorActsOnTheSelection()
+{
+    seedHall();
+    HallMonitor monitor(demoExamId(), "2026年度安全知识考试");
+    auto* view = monitor.findChild<QTableView*>("tableView");
+
+    monitor.findChild<QPushButton*>("btnExtraTime")->click();
+    QCOMPARE(m_prompt->last().text, QString("当前未选择任何记录。"));
+
+    selectRows(view, {"1003", "1005"});
+    m_prompt->push(QMessageBox::Ok, "20");
+    monitor.findChild<QPushButton*>("btnExtraTime")->click();
+    QCOMPARE(rowTexts(&monitor, "1003").at(7), QString("20"));
+    QCOMPARE(rowTexts(&monitor, "1003").at(6), QString("00:41:00"));
+    // The selection outlives the refresh.
+    QCOMPARE(view->selectionModel()->selectedRows().size(), 2);
+
+    selectRows(view, {"1005"});
+    monitor.findChild<QPushButton*>("btnRetake")->click();
+    QCOMPARE(rowTexts(&monitor, "1005").at(2), QString("未开始"));
+    QCOMPARE(scalar("select onlineState||'/'||retryTimes from exam_examnee where examneeId='1005'"), QString("0/1"));
+
+    // Without a saved paper nobody is handed in, and the running attempt stays.
+    selectRows(view, {"1002"});
+    m_prompt->push(QMessageBox::Yes);
+    monitor.findChild<QPushButton*>("btnHandIn")->click();
+    QCOMPARE(m_prompt->last().text, QString("共完成 0 个考生代交卷。"));
+    QCOMPARE(rowTexts(&monitor, "1002").at(2), QString("考试中"));
+}
+
+QTEST_MAIN(TestHallMonitor)
+#include "tst_hallmonitor.moc"
