@@ -7,10 +7,8 @@
 #include <QStringList>
 
 // The examination database's tables, keys, indexes and code rows. Only the database
-// creator creates tables; the service opens an existing file and only adds the indexes
-// of upgradeStatements.
-// creator runs these; the service opens an existing file, never creates tables and only
-// adds the columns later versions need.
+// creator creates tables; the service opens an existing file and only adds the columns
+// and indexes later versions need (upgradeDatabase, upgradeStatements).
 class KERNEL_EXPORT Schema
 {
 public:
