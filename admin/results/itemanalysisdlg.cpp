@@ -170,6 +170,7 @@ void ItemAnalysisDlg::showDistribution(const ScoreDistribution& d)
         highest = std::max(highest, count);
     }
     auto* bars = new QBarSeries;
+    bars->setName(counts->label());
     bars->append(counts);
     bars->setBarWidth(0.9);
     bars->setLabelsVisible(true);
