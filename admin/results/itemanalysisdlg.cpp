@@ -186,8 +186,8 @@ void ItemAnalysisDlg::showDistribution(const ScoreDistribution& d)
     bandAxis->setTitleText(QStringLiteral("总分"));
     auto* countAxis = new QValueAxis;
     countAxis->setRange(0, highest + 1);
+    countAxis->applyNiceNumbers();
     countAxis->setLabelFormat(QStringLiteral("%d"));
-    countAxis->setTickCount(std::min(highest + 2, 11));
     countAxis->setTitleText(QStringLiteral("试卷份数"));
     chart->addAxis(bandAxis, Qt::AlignBottom);
     chart->addAxis(countAxis, Qt::AlignLeft);
@@ -195,7 +195,7 @@ void ItemAnalysisDlg::showDistribution(const ScoreDistribution& d)
     bars->attachAxis(countAxis);
 
     if (d.papers > 0 && width > 0) {
-        const double top = highest + 1;
+        const double top = countAxis->max();
         QPen passPen(QColor(200, 30, 30), 2, Qt::DashLine);
         QPen meanPen(QColor(30, 90, 200), 2);
         QPen medianPen(QColor(20, 140, 60), 2, Qt::DotLine);
