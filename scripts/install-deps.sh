@@ -3,7 +3,7 @@
 set -e
 PKGS="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite \
 qt6-translations-l10n libsodium-dev libxlsxwriter-dev libzip-dev libsqlite3-dev libgl-dev \
-xvfb xauth fonts-noto-cjk python3-openpyxl libbenchmark-dev"
+xvfb xauth fonts-noto-cjk python3-openpyxl libbenchmark-dev qt6-charts-dev libqt6opengl6-dev"
 missing=""
 for p in $PKGS; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -5,12 +5,14 @@
 #include "customsortfilterproxy.h"
 #include "datapipe.h"
 #include "examtree.h"
+#include "itemanalysisdlg.h"
 #include "kitset.h"
 #include "listtable.h"
 #include "paperengin.h"
 #include "papermarkingview.h"
 #include "paperview.h"
 #include "prompt.h"
+#include "regradedlg.h"
 #include "resultsql.h"
 #include "searchbar.h"
 
@@ -133,6 +135,29 @@ void ResultManage::on_actionMarking_triggered()
     view->setModle(m_proxy, index, m_examId);
     view->setWindowState(Qt::WindowMaximized);
     view->exec();
+    loadData();
+}
+
+void ResultManage::on_actionAnalysis_triggered()
+{
+    if (m_examId.isEmpty()) {
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("请先选择一场考试。"));
+        return;
+    }
+    ItemAnalysisDlg dialog(m_examId, m_examName, this);
+    if (dialog.analyse())
+        dialog.exec();
+}
+
+void ResultManage::on_actionRegrade_triggered()
+{
+    if (m_examId.isEmpty()) {
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("请先选择一场考试。"));
+        return;
+    }
+    RegradeDlg dialog(m_examId, m_examName, this);
+    if (dialog.check())
+        dialog.exec();
     loadData();
 }
 

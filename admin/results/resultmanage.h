@@ -33,6 +33,8 @@ private slots:
     void on_actionRefresh_triggered();
     void on_actionDel_triggered();
     void on_actionMarking_triggered();
+    void on_actionAnalysis_triggered();
+    void on_actionRegrade_triggered();
     void on_actionExport_triggered();
     void on_actionExportWord_triggered();
     void on_actionBestOnly_triggered();

@@ -1,6 +1,7 @@
 #include "papercomposer.h"
 
 #include "paperdoc.h"
+#include "paperkey.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -29,21 +30,6 @@ void ensureTypeIndex(const QSqlDatabase& db, const QString& storeId)
 {
     QSqlQuery(db).exec(QStringLiteral("create index if not exists ix_%1_type on %2(quesType)")
                            .arg(storeId, bankTable(storeId)));
-}
-
-// letters[i] is the new letter of the bank's option i ("A" + i), or a space for a
-// dropped option. Key letters of dropped options go; other characters stay.
-QString remapLetters(const QString& key, const QString& letters)
-{
-    QString mapped;
-    for (const QChar c : key) {
-        const int index = c.unicode() - u'A';
-        if (index < 0 || index >= letters.size())
-            mapped.append(c);
-        else if (letters.at(index) != QLatin1Char(' '))
-            mapped.append(letters.at(index));
-    }
-    return mapped;
 }
 
 } // namespace
@@ -182,21 +168,16 @@ PaperComposer::Drawn PaperComposer::appendQuestions(QDomElement& parent, QSqlQue
         q.appendChild(text);
         QString key = query.value(9).toString();
         if (type == QLatin1String("1") || type == QLatin1String("2")) {
-            // Empty options are left out and letters are positional, so the key's
-            // letters move with the options behind a gap.
-            QString letters;
-            for (int column = 3; column <= 8; ++column) {
-                const QString option = query.value(column).toString();
-                if (option.trimmed().isEmpty()) {
-                    letters.append(QLatin1Char(' '));
-                    continue;
-                }
-                letters.append(QChar(u'A' + q.childNodes().count() - 1));
+            // Empty options are left out and letters are positional.
+            QStringList bankOptions;
+            for (int column = 3; column <= 8; ++column)
+                bankOptions << query.value(column).toString();
+            for (const QString& option : PaperKey::paperOptions(bankOptions)) {
                 QDomElement element = m_doc.createElement(PaperDoc::kOption);
                 element.appendChild(m_doc.createTextNode(option));
                 q.appendChild(element);
             }
-            key = remapLetters(key, letters);
+            key = PaperKey::paperKey(key, bankOptions);
         }
         q.setAttribute(PaperDoc::kKey, key);
         parent.appendChild(q);

@@ -1,0 +1,58 @@
+#include "handedinpapers.h"
+
+#include "answeredpaper.h"
+#include "datapipe.h"
+#include "kitset.h"
+
+#include <QCoreApplication>
+#include <QJsonObject>
+#include <QProgressDialog>
+
+QList<HandedIn> HandedInPapers::of(const QString& examId)
+{
+    const QJsonArray found = KitSet::byteArrayToJsonAraay(DataPipe::execQuery(
+        QStringLiteral("select examneeId,name,timestamp,totalScore from mark_list where examid='%1'"
+                       " order by examneeId,timestamp")
+            .arg(KitSet::sqlText(examId))));
+    QList<HandedIn> rows;
+    rows.reserve(found.size());
+    for (const QJsonValue& value : found) {
+        const QJsonObject row = value.toObject();
+        rows.append({row.value(QStringLiteral("examneeId")).toVariant().toString(),
+                     row.value(QStringLiteral("name")).toString(), row.value(QStringLiteral("timestamp")).toString(),
+                     row.value(QStringLiteral("totalScore")).toVariant().toDouble()});
+    }
+    return rows;
+}
+
+QDomDocument HandedInPapers::read(const QString& examId, const HandedIn& row)
+{
+    return DataPipe::cryptReadXml(AnsweredPaper::path(examId, row.examneeId, row.timestamp));
+}
+
+bool HandedInPapers::write(const QString& examId, const HandedIn& row, const QDomDocument& paper)
+{
+    return DataPipe::cryptWriteXml(paper, AnsweredPaper::path(examId, row.examneeId, row.timestamp));
+}
+
+HandedInPapers::Progress::Progress(QWidget* parent, const QString& label, int count)
+    : m_dialog(new QProgressDialog(label, QStringLiteral("取消"), 0, count, parent))
+{
+    m_dialog->setWindowTitle(QStringLiteral("请稍候"));
+    m_dialog->setWindowModality(Qt::WindowModal);
+    m_dialog->setMinimumDuration(500);
+    m_dialog->setAutoReset(false);
+}
+
+HandedInPapers::Progress::~Progress()
+{
+    delete m_dialog;
+}
+
+bool HandedInPapers::Progress::step(int done)
+{
+    m_dialog->setValue(done);
+    // The dialog answers its 取消 only while events flow, also before it shows.
+    QCoreApplication::processEvents();
+    return !m_dialog->wasCanceled();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDomDocument>
+#include <QList>
+#include <QString>
+
+class QProgressDialog;
+class QWidget;
+
+// One stored result of an exam and where its handed-in paper lies.
+struct HandedIn
+{
+    QString examneeId;
+    QString name;
+    QString timestamp;
+    double totalScore = 0;
+};
+
+// The handed-in papers of an exam, read through the service one by one.
+class HandedInPapers
+{
+public:
+    // Every result row of the exam, by examinee and time.
+    static QList<HandedIn> of(const QString& examId);
+    // The marked paper of a row; the null document when it cannot be read.
+    static QDomDocument read(const QString& examId, const HandedIn& row);
+    static bool write(const QString& examId, const HandedIn& row, const QDomDocument& paper);
+
+    // Reads the paper of every row in turn and hands it to visit with the row's index,
+    // under a progress dialog over parent whose 取消 stops the sweep. False when
+    // cancelled.
+    template <typename Visit>
+    static bool sweep(QWidget* parent, const QString& label, const QString& examId, const QList<HandedIn>& rows,
+                      Visit visit)
+    {
+        Progress progress(parent, label, rows.size());
+        for (int i = 0; i < rows.size(); ++i) {
+            if (!progress.step(i))
+                return false;
+            visit(i, read(examId, rows.at(i)));
+        }
+        return progress.step(rows.size());
+    }
+
+private:
+    // The progress dialog of a sweep; it stays hidden for sweeps shorter than a moment.
+    class Progress
+    {
+    public:
+        Progress(QWidget* parent, const QString& label, int count);
+        ~Progress();
+        Progress(const Progress&) = delete;
+        Progress& operator=(const Progress&) = delete;
+        // Shows done of the count and lets the dialog answer; false once cancelled.
+        bool step(int done);
+
+    private:
+        QProgressDialog* m_dialog;
+    };
+};
