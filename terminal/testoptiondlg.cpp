@@ -4,6 +4,7 @@
 #include "datapipe.h"
 #include "examinfoentity.h"
 #include "exampaperform.h"
+#include "kitset.h"
 #include "mainwindow.h"
 #include "prompt.h"
 
@@ -25,8 +26,8 @@ TestOptionDlg::~TestOptionDlg()
 
 void TestOptionDlg::loadData()
 {
-    // The bank id names a table; ids come from the database itself, never from typing.
-    const int count = DataPipe::execScalar(QStringLiteral("select count(*) from store_%1").arg(m_storeId)).toInt();
+    const int count =
+        DataPipe::execScalar(QStringLiteral("select count(*) from %1").arg(KitSet::bankTable(m_storeId))).toInt();
     ui->labCount->setText(QString::number(count));
     ui->amountBox->setValue(qBound(ui->amountBox->minimum(), count, ui->amountBox->maximum()));
     ui->timelenBox->setValue(30);

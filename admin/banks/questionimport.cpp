@@ -52,7 +52,7 @@ bool QuestionImport::insertInto(const QString& storeId)
     m_failed = false;
     if (m_rows.isEmpty())
         return true;
-    const int inserted = DataPipe::execBatInsert(QStringLiteral("store_%1").arg(storeId), m_rows);
+    const int inserted = DataPipe::execBatInsert(KitSet::bankTable(storeId), m_rows);
     m_failed = inserted < 0;
     m_imported = qMax(0, inserted);
     return !m_failed;

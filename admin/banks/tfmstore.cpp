@@ -260,6 +260,8 @@ void TFmStore::on_actionDelete_triggered()
             return;
         deleted = BankCatalog::deleteFolder(id);
     } else {
+        if (!deletableBank(item))
+            return;
         if (Prompt::question(this, QStringLiteral("删除确认"),
                              QStringLiteral("确定要删除当前题库？题库所属的题目、试卷都将被删除！"))
             != QMessageBox::Yes)
@@ -268,6 +270,21 @@ void TFmStore::on_actionDelete_triggered()
     }
     if (deleted)
         delete item;
+}
+
+bool TFmStore::deletableBank(const QListWidgetItem* item)
+{
+    QStringList exams;
+    if (!BankCatalog::examsUsing(idOf(item), &exams)) {
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("无法确认题库是否正被考试使用，题库未删除。"));
+        return false;
+    }
+    if (exams.isEmpty())
+        return true;
+    Prompt::warning(this, QStringLiteral("提示"),
+                    QStringLiteral("题库“%1”正被以下考试使用，不能删除：\n%2\n请待这些考试转入历史考试后再删除。")
+                        .arg(item->text(), exams.join(QLatin1Char('\n'))));
+    return false;
 }
 
 void TFmStore::on_actionLock_triggered()

@@ -58,6 +58,8 @@ private:
     QListWidgetItem* currentBank() const;
     // True when the entry is not locked or the operator typed its password.
     bool passwordGate(QListWidgetItem* item);
+    // False, after telling why, while exams not yet archived use the bank.
+    bool deletableBank(const QListWidgetItem* item);
 
     Ui::TFmStore* ui;
     QString m_folderId;

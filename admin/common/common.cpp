@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QStandardItemModel>
 #include <QTreeWidget>
-#include <QUuid>
 
 namespace {
 
@@ -22,9 +21,7 @@ QString cellText(const QStandardItemModel& model, int row, int column)
 
 QString Common::createUuid()
 {
-    QString id = QUuid::createUuid().toString(QUuid::WithBraces);
-    id.remove(QLatin1Char('{')).remove(QLatin1Char('}')).remove(QLatin1Char('-'));
-    return id.left(12);
+    return KitSet::newId();
 }
 
 void Common::bindComboBox(const QString& sql, const QStringList& fields, QComboBox* box)

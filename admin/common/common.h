@@ -14,7 +14,7 @@ class Common
 public:
     Common() = default;
 
-    // 12 lower-case hexadecimal characters from a fresh UUID.
+    // A new 12-character record id (KitSet::newId).
     static QString createUuid();
 
     // One entry per row: text the second field, item data the first.
