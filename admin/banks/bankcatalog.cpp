@@ -172,6 +172,23 @@ QMap<QString, QString> BankCatalog::details(const QString& storeId)
     return values;
 }
 
+int BankCatalog::attachmentUses(const QString& fileName)
+{
+    QStandardItemModel model;
+    if (DataPipe::execQuery(QStringLiteral("select storeId from store_list where type=0"), {QStringLiteral("storeId")},
+                            &model)
+        < 0)
+        return -1;
+    // instr, not like: a file name may hold '%' or '_'.
+    QStringList counts;
+    for (int row = 0; row < model.rowCount(); ++row)
+        counts << QStringLiteral("(select count(*) from %1 where filePath='%2' or instr(descript,'\"./attach/%2\"')>0)")
+                      .arg(KitSet::bankTable(model.index(row, 0).data().toString()), quoted(fileName));
+    if (counts.isEmpty())
+        return 0;
+    return DataPipe::execScalar(QStringLiteral("select ") + counts.join(QLatin1Char('+'))).toInt();
+}
+
 QList<QPair<QString, QString>> BankCatalog::banks()
 {
     return idNamePairs(QStringLiteral("select storeid,storename from store_list where type=0"));

@@ -47,6 +47,10 @@ public:
     // "totalcount", "totalscore" and per type code, the values as the service returns them.
     static QMap<QString, QString> details(const QString& storeId);
 
+    // Questions of all banks that name the attachment file (their 附件) or show it as a
+    // picture; -1 when the service did not answer.
+    static int attachmentUses(const QString& fileName);
+
     // (id, name) of every bank, in store_list order.
     static QList<QPair<QString, QString>> banks();
 

@@ -2,6 +2,7 @@
 
 #include "datapipe.h"
 #include "kitset.h"
+#include "questiontext.h"
 
 #include <QStandardItemModel>
 
@@ -91,12 +92,53 @@ int QuestionStore::insertQuestion(const QString& storeId, QList<QVariant> values
                                  values);
 }
 
-int QuestionStore::updateQuestion(const QString& storeId, const QString& quesId, QList<QVariant> values)
+int QuestionStore::updateQuestion(const QString& storeId, const QString& quesId, const QStringList& fields,
+                                  QList<QVariant> values)
 {
-    values.append(quesId);
-    return DataPipe::execCommand(QStringLiteral("update %1 set descript=?,option1=?,Option2=?,Option3=?,"
-                                                "Option4=?,Option5=?,Option6=?,quesKey=?,score=?,filepath=?,"
-                                                "analytic=? where quesId=?")
-                                     .arg(KitSet::bankTable(storeId)),
+    QStringList assignments;
+    for (const QString& field : fields) {
+        if (!editorFields().contains(field))
+            return -1;
+        assignments << field + QStringLiteral("=?");
+    }
+    values.append(quesId.toLongLong());
+    return DataPipe::execCommand(QStringLiteral("update %1 set %2 where quesId=?")
+                                     .arg(KitSet::bankTable(storeId), assignments.join(QLatin1Char(','))),
                                  values);
+}
+
+QStringList QuestionStore::editorFields()
+{
+    return {QStringLiteral("descript"), QStringLiteral("option1"), QStringLiteral("option2"),
+            QStringLiteral("option3"),  QStringLiteral("option4"), QStringLiteral("option5"),
+            QStringLiteral("option6"),  QStringLiteral("quesKey"), QStringLiteral("score"),
+            QStringLiteral("filepath"), QStringLiteral("analytic")};
+}
+
+bool QuestionStore::load(const QString& storeId, const QString& quesId, QStringList* values, QString* typeCode)
+{
+    const QStringList fields = editorFields() << QStringLiteral("quesType");
+    QStandardItemModel row;
+    const QByteArray reply = DataPipe::execQuery(QStringLiteral("select %1 from %2 where quesId=?")
+                                                     .arg(fields.join(QLatin1Char(',')), KitSet::bankTable(storeId)),
+                                                 {quesId.toLongLong()});
+    if (KitSet::deserializeItemModel(reply, &row, fields) != 1)
+        return false;
+    values->clear();
+    for (int column = 0; column < fields.size() - 1; ++column)
+        values->append(row.index(0, column).data().toString());
+    *typeCode = row.index(0, fields.size() - 1).data().toString();
+    return true;
+}
+
+void QuestionStore::showPlainText(QStandardItemModel* page)
+{
+    const int column = listColumns().fieldList().indexOf(QStringLiteral("descript"));
+    for (int row = 0; row < page->rowCount(); ++row) {
+        if (QStandardItem* item = page->item(row, column)) {
+            const QString stored = item->text();
+            item->setData(stored, storedTextRole);
+            item->setText(QuestionText::plain(stored));
+        }
+    }
 }

@@ -46,6 +46,7 @@ private slots:
 
 private:
     void loadData();
+    // An empty id shows zeros.
     void loadStoreDetail(const QString& storeId);
     void openStore(QListWidgetItem* item);
     int getChildrenCount(const QString& storeId);
@@ -63,6 +64,8 @@ private:
 
     Ui::TFmStore* ui;
     QString m_folderId;
+    // The bank whose details are shown; empty: none.
+    QString m_detailId;
     QStandardItemModel m_model;
     QIcon m_bankIcon;
     QIcon m_folderIcon;

@@ -24,6 +24,16 @@ QString Common::createUuid()
     return KitSet::newId();
 }
 
+QString Common::uploadTooLarge(const QString& fileName)
+{
+    return QStringLiteral("“%1”超过%2 MB，考试服务不接收，未上传。").arg(fileName).arg(uploadLimit / (1024 * 1024));
+}
+
+QString Common::uploadRefused(const QString& fileName)
+{
+    return QStringLiteral("“%1”上传失败：考试服务拒绝写入（文件超过上传上限或服务器磁盘空间不足）。").arg(fileName);
+}
+
 void Common::bindComboBox(const QString& sql, const QStringList& fields, QComboBox* box)
 {
     box->clear();

@@ -13,7 +13,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -40,6 +42,9 @@ private slots:
     void moveMenuOffersNeitherTheEntryNorItsFoldersBelow();
     void movingReloadsTheFolder();
     void detailPanelShowsTheBankPressed();
+    void detailPanelFollowsEveryChange();
+    void anEmptyNameIsRefused_data();
+    void anEmptyNameIsRefused();
     void actionsFollowTheCurrentEntry();
     void copiesWholeBanksInBothDirections();
     void exportReadsBackAndImportsAsTheSameQuestions();
@@ -369,6 +374,71 @@ void TestBankTree::detailPanelShowsTheBankPressed()
     QCOMPARE(label("labJudgeCount"), QStringLiteral("0"));
     QCOMPARE(label("labFillCount"), QStringLiteral("0"));
     QCOMPARE(label("labReplyCount"), QStringLiteral("1"));
+}
+
+void TestBankTree::detailPanelFollowsEveryChange()
+{
+    const QString shown = bank::create("详情");
+    bank::addQuestion(shown, "1", "一", "A");
+    const QString other = bank::create("来源");
+    bank::addQuestion(other, "3", "二", "对");
+    TFmStore page;
+    ScriptedPrompt prompt;
+    auto* list = page.findChild<QListWidget*>("listWidget");
+    const auto total = [&page] { return page.findChild<QLabel*>("labTotalCount")->text(); };
+    list->setCurrentItem(entry(page, "详情"));
+    emit list->itemPressed(entry(page, "详情"));
+    QCOMPARE(total(), QStringLiteral("1"));
+
+    // Copied in from another bank.
+    ModalAnswer<subjectCopyDlg> copy([&other](subjectCopyDlg* dialog) {
+        dialog->findChild<QRadioButton*>("rdbMoretoOne")->setChecked(true);
+        auto* others = dialog->findChild<QListWidget*>("listWidget2");
+        others->item(0)->setCheckState(Qt::Checked);
+        dialog->findChild<QPushButton*>("btnExec")->click();
+    });
+    trigger(page, "actionCopy");
+    QVERIFY(copy.given());
+    QCOMPARE(total(), QStringLiteral("2"));
+
+    // Changed in its question list.
+    trigger(page, "actionOpen");
+    auto* questions = page.findChild<TFmSubject*>();
+    QVERIFY(questions);
+    questions->findChild<QTableView*>("tableView")->selectRow(0);
+    prompt.push(QMessageBox::Yes);
+    questions->findChild<QAction*>("actionDel")->trigger();
+    QCOMPARE(total(), QStringLiteral("1"));
+    questions->close();
+
+    // Deleted: nothing of it is shown any more.
+    prompt.push(QMessageBox::Yes);
+    trigger(page, "actionDelete");
+    QCOMPARE(total(), QStringLiteral("0"));
+}
+
+void TestBankTree::anEmptyNameIsRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("empty") << "";
+    QTest::newRow("spaces") << "   ";
+}
+
+void TestBankTree::anEmptyNameIsRefused()
+{
+    QFETCH(QString, typed);
+    const QString id = bank::create("原名");
+    TFmStore page;
+    ScriptedPrompt prompt;
+    QListWidgetItem* item = entry(page, "原名");
+    item->setText(typed);
+    QCOMPARE(prompt.last().kind, PromptRequest::Kind::Warning);
+    QCOMPARE(prompt.last().text, QStringLiteral("名称不能为空。"));
+    QCOMPARE(item->text(), QStringLiteral("原名"));
+    QCOMPARE(bank::scalar(QString("select storename from store_list where storeid='%1'").arg(id)).toString(),
+             QStringLiteral("原名"));
+    QCOMPARE(bank::scalar(QString("select modename from mode_list where modeid='%1'").arg(id)).toString(),
+             QStringLiteral("[新题库]默认试卷"));
 }
 
 void TestBankTree::actionsFollowTheCurrentEntry()
