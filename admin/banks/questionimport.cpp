@@ -28,10 +28,12 @@ void setValue(QJsonObject* row, const QString& field, const QString& text)
     row->insert(field, text);
 }
 
-// A fill-in key the editor can show: at most six blanks, none empty, so no blank
-// can have held the separator "|".
+// A fill-in key the editor can show: no key, or at most six blanks, none empty, so no
+// blank can have held the separator "|".
 bool blanksFit(const QString& key)
 {
+    if (key.isEmpty())
+        return true;
     const QStringList blanks = key.split(QLatin1Char('|'));
     return blanks.size() <= 6 && !blanks.contains(QString());
 }

@@ -231,6 +231,8 @@ bool SubjectEditor::blanksAreSeparable()
 
 void SubjectEditor::on_btnSave_clicked()
 {
+    if (m_editMode && m_shown.isEmpty())
+        return;   // the question did not load: read-only
     if (ui->textEdit->toPlainText().isEmpty()) {
         Prompt::warning(this, QStringLiteral("注意"), QStringLiteral("题干不允许为空"));
         return;

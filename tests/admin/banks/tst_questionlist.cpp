@@ -231,7 +231,8 @@ void TestQuestionList::importSkipsWhatItCannotStore()
          {"填空题", "有空的空", "a||b", "2"},
          {"填空题", "七个空", "1|2|3|4|5|6|7", "2"},
          {"填空题", "两个空", "a|b", "2"},
-         {"判断题", "a<b 吗", "对", ""}});
+         {"判断题", "a<b 吗", "对", ""},
+         {"填空题", "答案待补", "", "1"}});
     QVERIFY(!file.isEmpty());
     TFmSubject page(m_bank);
     ScriptedPrompt prompt;
@@ -241,15 +242,15 @@ void TestQuestionList::importSkipsWhatItCannotStore()
         QVERIFY(answer->given());
     }
     QCOMPARE(prompt.last().text,
-             QStringLiteral("数据导入完成：导入3题，跳过3行（分数不是数字1行，填空题答案不能分成至多6个非空的空2行）。"));
-    QCOMPARE(column(page, 2), (QStringList{"第一行\n第二行", "两个空", "a<b 吗"}));
+             QStringLiteral("数据导入完成：导入4题，跳过3行（分数不是数字1行，填空题答案不能分成至多6个非空的空2行）。"));
+    QCOMPARE(column(page, 2), (QStringList{"第一行\n第二行", "两个空", "a<b 吗", "答案待补"}));
 
     // Opened in the editor, the text keeps its two lines.
     const QList<QStringList> stored = bank::questions(m_bank);
     QTextDocument shown;
     shown.setHtml(stored.first().at(1));
     QCOMPARE(shown.toPlainText(), QStringLiteral("第一行\n第二行"));
-    shown.setHtml(stored.last().at(1));
+    shown.setHtml(stored.at(2).at(1));
     QCOMPARE(shown.toPlainText(), QStringLiteral("a<b 吗"));
 }
 
