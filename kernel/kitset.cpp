@@ -9,9 +9,11 @@
 #include <QJsonObject>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardItem>
 #include <QStandardItemModel>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -20,6 +22,28 @@ QString KitSet::sqlText(const QString& value)
     QString quoted = value;
     quoted.replace(QLatin1Char('\''), QLatin1String("''"));
     return quoted;
+}
+
+QString KitSet::newId()
+{
+    return QUuid::createUuid().toString(QUuid::Id128).left(12);
+}
+
+QString KitSet::bankTable(const QString& storeId)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
+    return plain.match(storeId).hasMatch() ? QStringLiteral("store_") + storeId : QString();
+}
+
+QString KitSet::createBankTableStatement(const QString& storeId)
+{
+    return QStringLiteral("create table %1(quesId INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT,descript varchar(2000),"
+                          "content varChar(4000),option1 varchar(200),option2 varchar(200),option3 varchar(200),"
+                          "option4 varchar(200),option5 varchar(200),option6 varchar(200),quesType varchar(1),"
+                          "categoryId varchar(10),`categoryName` varchar(200),easyLevel varchar(2),"
+                          "filePath varchar(200),quesKey varchar(200),analytic varchar(500),`score` decimal,"
+                          "`repeatFlag` varchar(20),`storeId` varchar(36))")
+        .arg(bankTable(storeId));
 }
 
 QString KitSet::getLocalIp()

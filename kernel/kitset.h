@@ -35,6 +35,18 @@ public:
     // count distinct integers drawn at random from [min, max], in random order;
     // fewer when the range holds fewer.
     static QList<int> genRandomNum(int count, int min, int max);
+    // A new record id (banks, folders, templates, papers, exams): the first 12 of the
+    // lower-case hexadecimal digits of a fresh UUID.
+    static QString newId();
+
+    // --- question banks -----------------------------------------------------
+    // The question table of a bank, "store_<id>". The id becomes part of the table name,
+    // where it can be neither bound nor quoted, so only a plain id (letters, digits, '_')
+    // names a table; any other gives an empty name, and a statement built with it fails
+    // at the service instead of running text it was not meant to run.
+    static QString bankTable(const QString& storeId);
+    // The one statement that creates a bank's question table.
+    static QString createBankTableStatement(const QString& storeId);
 
     // --- JSON and models ----------------------------------------------------
     // The rows of a JSON array text; empty when the text is not a JSON array.

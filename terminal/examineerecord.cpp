@@ -82,5 +82,5 @@ bool ExamineeRecord::changePassword(const QString& password) const
 int ExamineeRecord::bankSize(const QString& storeId)
 {
     // The bank id names a table; ids come from the database itself, never from typing.
-    return DataPipe::execScalar(QStringLiteral("select count(*) from store_%1").arg(storeId)).toInt();
+    return DataPipe::execScalar(QStringLiteral("select count(*) from %1").arg(KitSet::bankTable(storeId))).toInt();
 }

@@ -4,6 +4,7 @@
 #include "examinfoentity.h"
 #include "examineerecord.h"
 #include "exampaperform.h"
+#include "kitset.h"
 #include "mainwindow.h"
 #include "prompt.h"
 

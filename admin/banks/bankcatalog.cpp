@@ -2,6 +2,7 @@
 
 #include "datapipe.h"
 #include "kitset.h"
+#include "papertemplates.h"
 
 #include <QSet>
 #include <QStandardItemModel>
@@ -46,18 +47,6 @@ int BankCatalog::loadFolder(const QString& folderId, QStandardItemModel* model)
     return KitSet::deserializeItemModel(rows, model, header.headerList(), header.fieldList());
 }
 
-QString BankCatalog::createTableStatement(const QString& storeId)
-{
-    return QStringLiteral(
-               "create table store_%1(quesId INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT,descript varchar(2000),"
-               "content varChar(4000),option1 varchar(200),option2 varchar(200),option3 varchar(200),"
-               "option4 varchar(200),option5 varchar(200),option6 varchar(200),quesType varchar(1),"
-               "categoryId varchar(10),`categoryName` varchar(200),easyLevel varchar(2),filePath varchar(200),"
-               "quesKey varchar(200),analytic varchar(500),`score` decimal,`repeatFlag` varchar(20),"
-               "`storeId` varchar(36))")
-        .arg(storeId);
-}
-
 QStringList BankCatalog::newBankStatements(const QString& storeId, const QString& name, const QString& folderId,
                                            const QString& templateName)
 {
@@ -65,7 +54,7 @@ QStringList BankCatalog::newBankStatements(const QString& storeId, const QString
                 .arg(quoted(storeId), quoted(name), quoted(folderId)),
             QStringLiteral("insert into mode_list(modeId,modeName,storeId) values('%1','%2','%1')")
                 .arg(quoted(storeId), quoted(templateName)),
-            createTableStatement(storeId)};
+            KitSet::createBankTableStatement(storeId)};
 }
 
 bool BankCatalog::createBank(const QString& storeId, const QString& name, const QString& folderId)
@@ -118,18 +107,31 @@ bool BankCatalog::deleteFolder(const QString& storeId)
     return DataPipe::execCommand(QStringLiteral("delete from store_list where storeid='%1'").arg(quoted(storeId))) > 0;
 }
 
+QString BankCatalog::templatesOf(const QString& storeId)
+{
+    return QStringLiteral("select modeId from mode_list where storeId='%1'").arg(quoted(storeId));
+}
+
+bool BankCatalog::examsUsing(const QString& storeId, QStringList* examNames)
+{
+    return PaperTemplates::examsUsing(templatesOf(storeId), examNames);
+}
+
 bool BankCatalog::deleteBank(const QString& storeId)
 {
+    QList<QPair<QString, QString>> papers;
+    if (!PaperTemplates::fixedPapers(templatesOf(storeId), &papers))
+        return false;
     const QString id = quoted(storeId);
-    return DataPipe::execBatCommand(QStringList{
-               QStringLiteral("delete from store_list where storeid='%1'").arg(id),
-               QStringLiteral("delete from mode_part where partid in (select modeid from mode_list where storeid='%1')")
-                   .arg(id),
-               QStringLiteral("delete from mode_paper where modeid in (select modeid from mode_list where storeid='%1')")
-                   .arg(id),
-               QStringLiteral("delete from mode_list where storeid='%1'").arg(id),
-               QStringLiteral("drop table IF EXISTS store_%1").arg(storeId)})
-        > 0;
+    QStringList batch{QStringLiteral("delete from store_list where storeid='%1'").arg(id)};
+    batch << PaperTemplates::deleteStatements(templatesOf(storeId))
+          // Practice enrolments name the bank in place of an exam.
+          << QStringLiteral("delete from exam_examnee where examId='%1'").arg(id)
+          << QStringLiteral("drop table IF EXISTS %1").arg(KitSet::bankTable(storeId));
+    if (DataPipe::execBatCommand(batch) <= 0)
+        return false;
+    PaperTemplates::deleteFiles(papers);
+    return true;
 }
 
 QList<QPair<QString, QString>> BankCatalog::moveTargets(const QString& storeId, const QString& currentFolderId)
@@ -159,15 +161,32 @@ QList<QPair<QString, QString>> BankCatalog::moveTargets(const QString& storeId, 
 QMap<QString, QString> BankCatalog::details(const QString& storeId)
 {
     QStandardItemModel model;
-    DataPipe::execQuery(QStringLiteral("select 'totalcount' as itm, count(*) as val from store_%1 union select "
-                                       "'totalscore' as itm,sum(score) as val from store_%1 union select  "
-                                       "questype,count(*) from store_%1 group by questype")
-                            .arg(storeId),
+    DataPipe::execQuery(QStringLiteral("select 'totalcount' as itm, count(*) as val from %1 union select "
+                                       "'totalscore' as itm,sum(score) as val from %1 union select  "
+                                       "questype,count(*) from %1 group by questype")
+                            .arg(KitSet::bankTable(storeId)),
                         {QStringLiteral("itm"), QStringLiteral("val")}, &model);
     QMap<QString, QString> values;
     for (int row = 0; row < model.rowCount(); ++row)
         values.insert(model.index(row, 0).data().toString(), model.index(row, 1).data().toString());
     return values;
+}
+
+int BankCatalog::attachmentUses(const QString& fileName)
+{
+    QStandardItemModel model;
+    if (DataPipe::execQuery(QStringLiteral("select storeId from store_list where type=0"), {QStringLiteral("storeId")},
+                            &model)
+        < 0)
+        return -1;
+    // instr, not like: a file name may hold '%' or '_'.
+    QStringList counts;
+    for (int row = 0; row < model.rowCount(); ++row)
+        counts << QStringLiteral("(select count(*) from %1 where filePath='%2' or instr(descript,'\"./attach/%2\"')>0)")
+                      .arg(KitSet::bankTable(model.index(row, 0).data().toString()), quoted(fileName));
+    if (counts.isEmpty())
+        return 0;
+    return DataPipe::execScalar(QStringLiteral("select ") + counts.join(QLatin1Char('+'))).toInt();
 }
 
 QList<QPair<QString, QString>> BankCatalog::banks()
@@ -177,9 +196,9 @@ QList<QPair<QString, QString>> BankCatalog::banks()
 
 QString BankCatalog::copyBankStatement(const QString& targetId, const QString& sourceId)
 {
-    return QStringLiteral("insert into store_%1(descript,content,option1,option2,option3,option4,option5,option6,"
+    return QStringLiteral("insert into %1(descript,content,option1,option2,option3,option4,option5,option6,"
                           "questype,filepath,queskey,analytic,score,repeatFlag) select descript,content,option1,"
                           "option2,option3,option4,option5,option6,questype,filepath,queskey,analytic,score,"
-                          "repeatFlag from store_%2")
-        .arg(targetId, sourceId);
+                          "repeatFlag from %2")
+        .arg(KitSet::bankTable(targetId), KitSet::bankTable(sourceId));
 }

@@ -22,7 +22,6 @@ public:
     static TableHeader columns();
     static int loadFolder(const QString& folderId, QStandardItemModel* model);
 
-    static QString createTableStatement(const QString& storeId);
     // The store_list row, the default template "[name]默认试卷" and the question table.
     static QStringList newBankStatements(const QString& storeId, const QString& name, const QString& folderId,
                                          const QString& templateName);
@@ -34,7 +33,11 @@ public:
     static bool setPassword(const QString& storeId, const QString& password);
     static int childrenCount(const QString& storeId);
     static bool deleteFolder(const QString& storeId);
-    // The row, the templates with their fixed papers and part links, and the table.
+    // Names of the exams not yet archived that draw on one of the bank's templates;
+    // false when the service did not answer.
+    static bool examsUsing(const QString& storeId, QStringList* examNames);
+    // The row, the templates with their parameters, part links and fixed papers (rows and
+    // files), the practice enrolments and the table. Check examsUsing first.
     static bool deleteBank(const QString& storeId);
 
     // (id, name) of the folders an entry may move into: never the entry itself, the
@@ -44,9 +47,16 @@ public:
     // "totalcount", "totalscore" and per type code, the values as the service returns them.
     static QMap<QString, QString> details(const QString& storeId);
 
+    // Questions of all banks that name the attachment file (their 附件) or show it as a
+    // picture; -1 when the service did not answer.
+    static int attachmentUses(const QString& fileName);
+
     // (id, name) of every bank, in store_list order.
     static QList<QPair<QString, QString>> banks();
 
     // Copies every question of sourceId into targetId with new ids.
     static QString copyBankStatement(const QString& targetId, const QString& sourceId);
+
+private:
+    static QString templatesOf(const QString& storeId);
 };

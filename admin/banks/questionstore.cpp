@@ -2,13 +2,14 @@
 
 #include "datapipe.h"
 #include "kitset.h"
+#include "questiontext.h"
 
 #include <QStandardItemModel>
 
 namespace {
 const QString kSelectWithTypeName = QStringLiteral(
     "select quesid,descript,option1,option2,option3,option4,option5,option6,quesKey,score,filePath,analytic,"
-    "c.name as quesType from store_%1 a inner join code_questiontype as c on a.questype=c.code");
+    "c.name as quesType from %1 a inner join code_questiontype as c on a.questype=c.code");
 
 int fill(const QString& sql, const TableHeader& header, QStandardItemModel* model)
 {
@@ -49,13 +50,13 @@ TableHeader QuestionStore::sheetColumns()
 
 int QuestionStore::count(const QString& storeId)
 {
-    return DataPipe::execScalar(QStringLiteral("select count(*) from store_%1").arg(storeId)).toInt();
+    return DataPipe::execScalar(QStringLiteral("select count(*) from %1").arg(KitSet::bankTable(storeId))).toInt();
 }
 
 int QuestionStore::loadPage(const QString& storeId, int pageSize, int page, QStandardItemModel* model)
 {
     const QString sql = (kSelectWithTypeName + QStringLiteral(" limit %2 offset %3"))
-                            .arg(storeId)
+                            .arg(KitSet::bankTable(storeId))
                             .arg(pageSize)
                             .arg((page - 1) * pageSize);
     return fill(sql, listColumns(), model);
@@ -63,40 +64,81 @@ int QuestionStore::loadPage(const QString& storeId, int pageSize, int page, QSta
 
 int QuestionStore::loadForExport(const QString& storeId, QStandardItemModel* model)
 {
-    return fill(kSelectWithTypeName.arg(storeId), sheetColumns(), model);
+    return fill(kSelectWithTypeName.arg(KitSet::bankTable(storeId)), sheetColumns(), model);
 }
 
 QString QuestionStore::deleteStatement(const QString& storeId, int quesId)
 {
-    return QStringLiteral("delete from store_%1 where quesId=%2").arg(storeId).arg(quesId);
+    return QStringLiteral("delete from %1 where quesId=%2").arg(KitSet::bankTable(storeId)).arg(quesId);
 }
 
 QString QuestionStore::copyQuestionStatement(const QString& targetId, const QString& sourceId, int quesId)
 {
-    return QStringLiteral("insert into store_%1(questype,descript,content,option1,option2,option3,option4,option5,"
+    return QStringLiteral("insert into %1(questype,descript,content,option1,option2,option3,option4,option5,"
                           "option6,queskey,score,filepath,analytic,repeatFlag) select questype,descript,content,"
                           "option1,option2,option3,option4,option5,option6,queskey,score,filepath,analytic,"
-                          "repeatFlag from store_%2 where quesid=%3")
-        .arg(targetId, sourceId)
+                          "repeatFlag from %2 where quesid=%3")
+        .arg(KitSet::bankTable(targetId), KitSet::bankTable(sourceId))
         .arg(quesId);
 }
 
 int QuestionStore::insertQuestion(const QString& storeId, QList<QVariant> values, const QString& typeCode)
 {
     values.append(typeCode);
-    return DataPipe::execCommand(QStringLiteral("insert into store_%1(descript,option1,Option2,Option3,Option4,"
+    return DataPipe::execCommand(QStringLiteral("insert into %1(descript,option1,Option2,Option3,Option4,"
                                                 "Option5,Option6,quesKey,score,filepath,analytic,questype) "
                                                 "values(?,?,?,?,?,?,?,?,?,?,?,?)")
-                                     .arg(storeId),
+                                     .arg(KitSet::bankTable(storeId)),
                                  values);
 }
 
-int QuestionStore::updateQuestion(const QString& storeId, const QString& quesId, QList<QVariant> values)
+int QuestionStore::updateQuestion(const QString& storeId, const QString& quesId, const QStringList& fields,
+                                  QList<QVariant> values)
 {
-    values.append(quesId);
-    return DataPipe::execCommand(QStringLiteral("update store_%1 set descript=?,option1=?,Option2=?,Option3=?,"
-                                                "Option4=?,Option5=?,Option6=?,quesKey=?,score=?,filepath=?,"
-                                                "analytic=? where quesId=?")
-                                     .arg(storeId),
+    QStringList assignments;
+    for (const QString& field : fields) {
+        if (!editorFields().contains(field))
+            return -1;
+        assignments << field + QStringLiteral("=?");
+    }
+    values.append(quesId.toLongLong());
+    return DataPipe::execCommand(QStringLiteral("update %1 set %2 where quesId=?")
+                                     .arg(KitSet::bankTable(storeId), assignments.join(QLatin1Char(','))),
                                  values);
+}
+
+QStringList QuestionStore::editorFields()
+{
+    return {QStringLiteral("descript"), QStringLiteral("option1"), QStringLiteral("option2"),
+            QStringLiteral("option3"),  QStringLiteral("option4"), QStringLiteral("option5"),
+            QStringLiteral("option6"),  QStringLiteral("quesKey"), QStringLiteral("score"),
+            QStringLiteral("filepath"), QStringLiteral("analytic")};
+}
+
+bool QuestionStore::load(const QString& storeId, const QString& quesId, QStringList* values, QString* typeCode)
+{
+    const QStringList fields = editorFields() << QStringLiteral("quesType");
+    QStandardItemModel row;
+    const QByteArray reply = DataPipe::execQuery(QStringLiteral("select %1 from %2 where quesId=?")
+                                                     .arg(fields.join(QLatin1Char(',')), KitSet::bankTable(storeId)),
+                                                 {quesId.toLongLong()});
+    if (KitSet::deserializeItemModel(reply, &row, fields) != 1)
+        return false;
+    values->clear();
+    for (int column = 0; column < fields.size() - 1; ++column)
+        values->append(row.index(0, column).data().toString());
+    *typeCode = row.index(0, fields.size() - 1).data().toString();
+    return true;
+}
+
+void QuestionStore::showPlainText(QStandardItemModel* page)
+{
+    const int column = listColumns().fieldList().indexOf(QStringLiteral("descript"));
+    for (int row = 0; row < page->rowCount(); ++row) {
+        if (QStandardItem* item = page->item(row, column)) {
+            const QString stored = item->text();
+            item->setData(stored, storedTextRole);
+            item->setText(QuestionText::plain(stored));
+        }
+    }
 }

@@ -28,8 +28,22 @@ public:
     static QString deleteStatement(const QString& storeId, int quesId);
     static QString copyQuestionStatement(const QString& targetId, const QString& sourceId, int quesId);
 
-    // values: descript, option1…option6, quesKey, score, filepath, analytic.
-    // Rows affected; below 1 is failure.
+    // The columns the question editor writes, in the order of its values: descript,
+    // option1…option6, quesKey, score, filepath, analytic.
+    static QStringList editorFields();
+    // One question's stored texts by editorFields() and its type code; false when the
+    // service did not answer or the question is gone.
+    static bool load(const QString& storeId, const QString& quesId, QStringList* values, QString* typeCode);
+
+    // values by editorFields(). Rows affected; below 1 is failure.
     static int insertQuestion(const QString& storeId, QList<QVariant> values, const QString& typeCode);
-    static int updateQuestion(const QString& storeId, const QString& quesId, QList<QVariant> values);
+    // Writes only the given columns (names of editorFields()), so what was not changed
+    // keeps its stored value.
+    static int updateQuestion(const QString& storeId, const QString& quesId, const QStringList& fields,
+                              QList<QVariant> values);
+
+    // The role of a list row's 题干 item that holds the stored text; the item shows it plain.
+    static const int storedTextRole = Qt::UserRole + 1;
+    // Turns the 题干 column of a loaded page into plain text, the stored text kept in storedTextRole.
+    static void showPlainText(QStandardItemModel* page);
 };

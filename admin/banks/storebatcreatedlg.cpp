@@ -8,6 +8,7 @@
 #include "kitset.h"
 #include "questionimport.h"
 #include "questionstore.h"
+#include "xlsxworkbook.h"
 
 #include <QFileInfo>
 #include <QListWidgetItem>
@@ -62,6 +63,10 @@ void StoreBatCreateDlg::on_actionExec_triggered()
 QString StoreBatCreateDlg::createBank(const QString& file)
 {
     const QString name = QFileInfo(file).fileName().section(QLatin1Char('.'), 0, 0);
+    // A file that is no workbook must not leave an empty bank behind.
+    XlsxWorkbook book;
+    if (!book.open(file) || !book.selectSheet(0))
+        return QStringLiteral("%1：文件无法读取，未建库。").arg(name);
     const QString id = Common::createUuid();
     if (DataPipe::execBatCommand(BankCatalog::newBankStatements(id, name, m_folderId,
                                                                 QStringLiteral("[%1]默认试卷").arg(name)))

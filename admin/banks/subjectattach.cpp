@@ -1,14 +1,19 @@
 #include "subjectattach.h"
 #include "ui_subjectattach.h"
 
+#include "bankcatalog.h"
+#include "common.h"
 #include "datapipe.h"
 #include "listtable.h"
 #include "prompt.h"
 #include "kitset.h"
 
+#include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTreeWidgetItem>
+#include <QUrl>
 
 const QString SubjectAttach::attachDir = QStringLiteral("./attach");
 
@@ -96,14 +101,21 @@ void SubjectAttach::on_btnUpload_clicked()
         return;
     }
     int done = 0;
+    QStringList refused;
     while (QTreeWidgetItem* item = ui->treeWidget->topLevelItem(0)) {
         QFile file(item->data(0, Qt::UserRole).toString());
-        if (file.open(QIODevice::ReadOnly)) {
-            DataPipe::writeFile(attachDir + QLatin1Char('/') + item->text(0), file.readAll());
-            updateProgress(++done);
+        if (file.size() > Common::uploadLimit) {
+            refused << Common::uploadTooLarge(item->text(0));
+        } else if (file.open(QIODevice::ReadOnly)) {
+            if (DataPipe::writeFile(attachDir + QLatin1Char('/') + item->text(0), file.readAll()))
+                updateProgress(++done);
+            else
+                refused << Common::uploadRefused(item->text(0));
         }
         delete item;
     }
+    if (!refused.isEmpty())
+        Prompt::warning(this, QStringLiteral("提示"), refused.join(QLatin1Char('\n')));
 }
 
 void SubjectAttach::on_btnDelete_clicked()
@@ -113,12 +125,52 @@ void SubjectAttach::on_btnDelete_clicked()
         Prompt::information(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
         return;
     }
-    if (Prompt::question(this, QStringLiteral("提示"), QStringLiteral("确定要删除当前所选择的附件吗?"))
-        != QMessageBox::Yes)
+    QString question = QStringLiteral("确定要删除当前所选择的附件吗?");
+    int uses = 0;
+    for (const QModelIndex& row : rows) {
+        const int count = BankCatalog::attachmentUses(m_model.index(row.row(), 0).data().toString());
+        if (count < 0) {
+            uses = -1;
+            break;
+        }
+        uses += count;
+    }
+    if (uses > 0)
+        question = QStringLiteral("所选附件仍被%1道题目使用，删除后这些题目将无法显示或打开它。确定要删除吗?").arg(uses);
+    else if (uses < 0)
+        question = QStringLiteral("无法确认所选附件是否仍被题目使用。确定要删除吗?");
+    if (Prompt::question(this, QStringLiteral("提示"), question) != QMessageBox::Yes)
         return;
     for (const QModelIndex& row : rows)
         DataPipe::deleteFile(attachDir + QLatin1Char('/') + m_model.index(row.row(), 0).data().toString());
     loadFileList();
+}
+
+void SubjectAttach::on_btnOpen_clicked()
+{
+    const QModelIndex current = ui->tableView->currentIndex();
+    if (!current.isValid()) {
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("请先选择附件。"));
+        return;
+    }
+    openAttachment(m_model.index(current.row(), 0).data().toString());
+}
+
+void SubjectAttach::on_tableView_doubleClicked(const QModelIndex& index)
+{
+    openAttachment(m_model.index(index.row(), 0).data().toString());
+}
+
+void SubjectAttach::openAttachment(const QString& fileName)
+{
+    // A copy in a folder of its own, opened by the program the desktop names for it.
+    const QString local = QDir::temp().filePath(QStringLiteral("zevano-attach/") + fileName);
+    if (!DataPipe::downFile(attachDir + QLatin1Char('/') + fileName, local)) {
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("附件“%1”未能读取，无法打开。").arg(fileName));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(local)))
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("没有可以打开附件“%1”的程序。").arg(fileName));
 }
 
 void SubjectAttach::on_btnSelect_clicked()

@@ -29,6 +29,8 @@ private slots:
     void on_btnUpload_clicked();
     void on_btnDelete_clicked();
     void on_btnSelect_clicked();
+    void on_btnOpen_clicked();
+    void on_tableView_doubleClicked(const QModelIndex& index);
     void on_tabWidget_currentChanged(int index);
 
 private:
@@ -36,6 +38,7 @@ private:
     void loadFileList();
     void addFileItem(const QString& path);
     void updateProgress(const int& done);
+    void openAttachment(const QString& fileName);
 
     Ui::SubjectAttach* ui;
     QStandardItemModel m_model;

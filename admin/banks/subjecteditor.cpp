@@ -6,6 +6,7 @@
 #include "filehelper.h"
 #include "prompt.h"
 #include "questionstore.h"
+#include "questiontext.h"
 #include "subjectattach.h"
 
 #include <QCheckBox>
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QStandardItem>
 #include <QTextCharFormat>
 #include <QTextImageFormat>
@@ -113,27 +113,40 @@ void SubjectEditor::buildAnswerZone()
 
 void SubjectEditor::bindSubject(const QList<QStandardItem*>& items)
 {
-    if (items.size() < 13)
+    if (items.size() < 13 || !items.at(0))
         return;
     m_editMode = true;
     m_items = items;
     m_quesId = items.at(0)->text();
+    ui->cmbQuestyp->setEnabled(false);
+
+    // The question is read afresh: the list may be stale and shows 题干 as plain text.
+    QString typeCode;
+    if (ui->cmbQuestyp->count() == 0)
+        Common::bindQuestypeBox(ui->cmbQuestyp);
+    const int index = ui->cmbQuestyp->count() > 0 && QuestionStore::load(m_storeId, m_quesId, &m_stored, &typeCode)
+                          ? ui->cmbQuestyp->findData(typeCode)
+                          : -1;
+    if (index < 0) {
+        // Saving what did not load would write empty fields over the stored ones.
+        ui->btnSave->setEnabled(false);
+        ui->labNotice->setText(QStringLiteral("题目数据未能从考试服务读取，编辑器为只读，不能保存。请在服务可用时关闭后重新打开。"));
+        ui->labNotice->setVisible(true);
+        return;
+    }
     for (int i = 0; i < 6; ++i)
-        m_options[i] = items.at(3 + i) ? items.at(3 + i)->text() : QString();
-    m_key = items.at(9) ? items.at(9)->text() : QString();
-
-    ui->textEdit->setHtml(items.at(2) ? items.at(2)->text() : QString());
-    ui->spnCore->setValue(items.at(10) ? items.at(10)->text().toDouble() : 0.0);
-    ui->txtAttach->setText(items.at(11) ? items.at(11)->text() : QString());
-    ui->txtAnalytic->setPlainText(items.at(12) ? items.at(12)->text() : QString());
-
-    const int index = ui->cmbQuestyp->findText(items.at(1)->text());
+        m_options[i] = m_stored.at(1 + i);
+    m_key = m_stored.at(7);
+    ui->textEdit->setHtml(m_stored.at(0));
+    ui->spnCore->setValue(m_stored.at(8).toDouble());
+    ui->txtAttach->setText(m_stored.at(9));
+    ui->txtAnalytic->setPlainText(m_stored.at(10));
     if (index == ui->cmbQuestyp->currentIndex())
         buildAnswerZone();
     else
         ui->cmbQuestyp->setCurrentIndex(index);
-    ui->cmbQuestyp->setEnabled(false);
     fillAnswerZone();
+    m_shown = shownValues();
 }
 
 void SubjectEditor::fillAnswerZone()
@@ -192,62 +205,98 @@ void SubjectEditor::pickOptionKey()
     }
 }
 
-QString SubjectEditor::extract(const QString& html)
+QList<QVariant> SubjectEditor::shownValues()
 {
-    static const QRegularExpression paragraph(QStringLiteral("<p .*?>(.*?)</p>"));
-    QString paragraphs;
-    for (auto it = paragraph.globalMatch(html); it.hasNext();)
-        paragraphs += it.next().captured(0);
-    const int start = paragraphs.indexOf(QLatin1Char('>'));
-    const int end = paragraphs.indexOf(QStringLiteral("</p>"));
-    if (start < 0 || end < 0)
-        return QString();
-    return paragraphs.mid(start + 1, end - start - 1) + paragraphs.mid(end + 4);
+    pickOptionKey();
+    QList<QVariant> values{QuestionText::fromHtml(ui->textEdit->toHtml())};
+    for (const QString& option : m_options)
+        values << option;
+    values << m_key << ui->spnCore->value() << ui->txtAttach->text() << ui->txtAnalytic->toPlainText();
+    return values;
+}
+
+bool SubjectEditor::blanksAreSeparable()
+{
+    if (ui->cmbQuestyp->currentText() != kFill)
+        return true;
+    for (const QLineEdit* blank : m_edits) {
+        if (blank && blank->text().contains(QLatin1Char('|'))) {
+            Prompt::warning(this, QStringLiteral("注意"),
+                            QStringLiteral("填空题的答案不能包含“|”：它用来分隔各个空。"));
+            return false;
+        }
+    }
+    return true;
 }
 
 void SubjectEditor::on_btnSave_clicked()
 {
+    if (m_editMode && m_shown.isEmpty())
+        return;   // the question did not load: read-only
     if (ui->textEdit->toPlainText().isEmpty()) {
         Prompt::warning(this, QStringLiteral("注意"), QStringLiteral("题干不允许为空"));
         return;
     }
-    pickOptionKey();
-    const QString descript = extract(ui->textEdit->toHtml());
-    QList<QVariant> values{descript};
-    for (const QString& option : m_options)
-        values << option;
-    values << m_key << ui->spnCore->value() << ui->txtAttach->text() << ui->txtAnalytic->toPlainText();
-
-    const int rows = m_editMode ? QuestionStore::updateQuestion(m_storeId, m_quesId, values)
-                                : QuestionStore::insertQuestion(m_storeId, values,
-                                                                ui->cmbQuestyp->currentData().toString());
-    if (rows < 1) {
+    if (!m_editMode && ui->cmbQuestyp->currentData().toString().isEmpty()) {
+        Prompt::warning(this, QStringLiteral("提示"),
+                        QStringLiteral("题型未能从考试服务读取，不能保存。请在服务可用时重新打开编辑器。"));
+        return;
+    }
+    if (!blanksAreSeparable())
+        return;
+    const QList<QVariant> values = shownValues();
+    if (m_editMode) {
+        saveChanges(values);
+        return;
+    }
+    if (QuestionStore::insertQuestion(m_storeId, values, ui->cmbQuestyp->currentData().toString()) < 1) {
         Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("保存失败。"));
         return;
     }
     Prompt::information(this, QStringLiteral("提示"), QStringLiteral("保存成功。"));
-    if (m_editMode) {
-        mapToSource(descript);
-        accept();
-        return;
-    }
     m_done = true;
     clear();
 }
 
-void SubjectEditor::mapToSource(const QString& descript)
+void SubjectEditor::saveChanges(const QList<QVariant>& values)
+{
+    // Only what the operator changed is written: a value shown rounded (a score of
+    // 0.125 shows 0.13) or reformatted by the editor keeps its stored form.
+    const QStringList allFields = QuestionStore::editorFields();
+    QStringList fields;
+    QList<QVariant> changed;
+    QStringList stored = m_stored;
+    for (int i = 0; i < values.size(); ++i) {
+        if (values.at(i) == m_shown.at(i))
+            continue;
+        fields << allFields.at(i);
+        changed << values.at(i);
+        stored[i] = i == 8 ? QString::number(values.at(i).toDouble(), 'g', 6) : values.at(i).toString();
+    }
+    if (!fields.isEmpty() && QuestionStore::updateQuestion(m_storeId, m_quesId, fields, changed) < 1) {
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("保存失败。"));
+        return;
+    }
+    Prompt::information(this, QStringLiteral("提示"), QStringLiteral("保存成功。"));
+    mapToSource(stored);
+    accept();
+}
+
+void SubjectEditor::mapToSource(const QStringList& stored)
 {
     const auto set = [this](int column, const QString& text) {
         if (m_items.at(column))
             m_items.at(column)->setText(text);
     };
-    set(2, descript);
+    set(2, QuestionText::plain(stored.at(0)));
+    if (m_items.at(2))
+        m_items.at(2)->setData(stored.at(0), QuestionStore::storedTextRole);
     for (int i = 0; i < 6; ++i)
-        set(3 + i, m_options[i]);
-    set(9, m_key);
-    set(10, QString::number(ui->spnCore->value(), 'g', 6));
-    set(11, ui->txtAttach->text());
-    set(12, ui->txtAnalytic->toPlainText());
+        set(3 + i, stored.at(1 + i));
+    set(9, stored.at(7));
+    set(10, stored.at(8));
+    set(11, stored.at(9));
+    set(12, stored.at(10));
 }
 
 void SubjectEditor::clear()
@@ -345,9 +394,17 @@ void SubjectEditor::on_btnImage_clicked()
     // The picture travels with the question by its relative name: a local copy shows it
     // here, the service's copy shows it at the terminals.
     const QString relative = SubjectAttach::attachDir + QLatin1Char('/') + QFileInfo(file).fileName();
+    if (QFileInfo(file).size() > Common::uploadLimit) {
+        Prompt::warning(this, QStringLiteral("提示"), Common::uploadTooLarge(QFileInfo(file).fileName()));
+        return;
+    }
+    // A picture the service did not take would show here but never at the terminals.
+    if (!DataPipe::sendFile(file, relative)) {
+        Prompt::warning(this, QStringLiteral("提示"), Common::uploadRefused(QFileInfo(file).fileName()));
+        return;
+    }
     QDir().mkpath(SubjectAttach::attachDir);
     FileHelper().copyFile(QFileInfo(file).absoluteFilePath(), QFileInfo(relative).absoluteFilePath());
-    DataPipe::sendFile(file, relative);
     QTextImageFormat format;
     format.setName(relative);
     format.setWidth(image.width());

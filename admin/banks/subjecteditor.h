@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 class QCheckBox;
 class QLineEdit;
@@ -48,9 +50,13 @@ private:
     void buildAnswerZone();
     void fillAnswerZone();
     void pickOptionKey();
-    // The question text as stored: the first paragraph's inner HTML, later paragraphs whole.
-    static QString extract(const QString& html);
-    void mapToSource(const QString& descript);
+    // The values a save writes, by QuestionStore::editorFields().
+    QList<QVariant> shownValues();
+    // False, after telling why, when a blank holds the blank separator "|".
+    bool blanksAreSeparable();
+    void saveChanges(const QList<QVariant>& values);
+    // Writes the stored texts back into the bound row.
+    void mapToSource(const QStringList& stored);
     void clear();
     void setVerticalAlignment(int alignment);
 
@@ -62,6 +68,9 @@ private:
     bool m_editMode = false;
     bool m_done = false;
     QList<QStandardItem*> m_items;
+    // Edit mode: the question's stored texts, and the values the form showed for them.
+    QStringList m_stored;
+    QList<QVariant> m_shown;
     QRadioButton* m_radios[6] = {};
     QCheckBox* m_checks[6] = {};
     QLineEdit* m_edits[6] = {};

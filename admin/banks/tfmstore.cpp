@@ -23,6 +23,8 @@
 namespace {
 const int kPasswordRole = Qt::UserRole + 1;
 const int kTypeRole = Qt::UserRole + 2;
+// The name as stored, to go back to when a rename is refused.
+const int kNameRole = Qt::UserRole + 3;
 const QString kFolderType = QStringLiteral("1");
 const QString kMenuStyle = QStringLiteral("background-color: rgb(218, 218, 218);");
 
@@ -75,6 +77,7 @@ QListWidgetItem* TFmStore::newEntry(const QString& storeId, const QString& name,
     item->setData(Qt::UserRole, storeId);
     item->setData(kPasswordRole, password);
     item->setData(kTypeRole, type);
+    item->setData(kNameRole, name);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
     return item;
 }
@@ -97,6 +100,7 @@ void TFmStore::loadStoreDetail(const QString& storeId)
         {QStringLiteral("3"), ui->labJudgeCount},          {QStringLiteral("4"), ui->labFillCount},
         {QStringLiteral("6"), ui->labReplyCount}};
     // An empty id (a folder) has no question table: every count stays "0".
+    m_detailId = storeId;
     const QMap<QString, QString> values = storeId.isEmpty() ? QMap<QString, QString>() : BankCatalog::details(storeId);
     for (const auto& label : labels)
         label.second->setText(values.value(label.first, QStringLiteral("0")));
@@ -136,6 +140,7 @@ void TFmStore::openStore(QListWidgetItem* item)
         return;
     }
     auto* subject = new TFmSubject(idOf(item), this);
+    connect(subject, &TFmSubject::questionsChanged, this, [this] { loadStoreDetail(m_detailId); });
     subject->setWindowTitle(item->text());
     subject->setAttribute(Qt::WA_DeleteOnClose);
     subject->showMaximized();
@@ -182,7 +187,18 @@ void TFmStore::on_actionRename_triggered()
 
 void TFmStore::on_listWidget_itemChanged(QListWidgetItem* item)
 {
-    BankCatalog::rename(idOf(item), item->text());
+    const QSignalBlocker blocker(ui->listWidget);
+    if (item->text().trimmed().isEmpty()) {
+        item->setText(item->data(kNameRole).toString());
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("名称不能为空。"));
+        return;
+    }
+    if (!BankCatalog::rename(idOf(item), item->text())) {
+        item->setText(item->data(kNameRole).toString());
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("重命名失败，名称未保存。"));
+        return;
+    }
+    item->setData(kNameRole, item->text());
 }
 
 void TFmStore::on_listWidget_currentItemChanged(QListWidgetItem* current, QListWidgetItem*)
@@ -261,14 +277,34 @@ void TFmStore::on_actionDelete_triggered()
             return;
         deleted = BankCatalog::deleteFolder(id);
     } else {
+        if (!deletableBank(item))
+            return;
         if (Prompt::question(this, QStringLiteral("删除确认"),
                              QStringLiteral("确定要删除当前题库？题库所属的题目、试卷都将被删除！"))
             != QMessageBox::Yes)
             return;
         deleted = BankCatalog::deleteBank(id);
     }
-    if (deleted)
-        delete item;
+    if (!deleted)
+        return;
+    if (id == m_detailId)
+        loadStoreDetail(QString());
+    delete item;
+}
+
+bool TFmStore::deletableBank(const QListWidgetItem* item)
+{
+    QStringList exams;
+    if (!BankCatalog::examsUsing(idOf(item), &exams)) {
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("无法确认题库是否正被考试使用，题库未删除。"));
+        return false;
+    }
+    if (exams.isEmpty())
+        return true;
+    Prompt::warning(this, QStringLiteral("提示"),
+                    QStringLiteral("题库“%1”正被以下考试使用，不能删除：\n%2\n请待这些考试转入历史考试后再删除。")
+                        .arg(item->text(), exams.join(QLatin1Char('\n'))));
+    return false;
 }
 
 void TFmStore::on_actionLock_triggered()
@@ -312,7 +348,9 @@ void TFmStore::on_actionCopy_triggered()
         statements << (oneToMany ? BankCatalog::copyBankStatement(other, id) : BankCatalog::copyBankStatement(id, other));
     if (statements.isEmpty())
         return;
-    if (DataPipe::execBatCommand(statements) > 0)
+    const bool copied = DataPipe::execBatCommand(statements) > 0;
+    loadStoreDetail(m_detailId);
+    if (copied)
         Prompt::information(this, QStringLiteral("提示"), QStringLiteral("题库复制完成。"));
     else
         Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("题库复制失败，没有复制任何题目。"));
@@ -346,7 +384,9 @@ void TFmStore::on_actionImport_triggered()
     if (dialog.exec() != QDialog::Accepted)
         return;
     QuestionImport questions(dialog.getFieldModelData());
-    if (questions.insertInto(idOf(item)))
+    const bool stored = questions.insertInto(idOf(item));
+    loadStoreDetail(m_detailId);
+    if (stored)
         Prompt::information(this, QStringLiteral("提示"), questions.report());
     else
         Prompt::warning(this, QStringLiteral("提示"), questions.report());

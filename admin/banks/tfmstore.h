@@ -46,6 +46,7 @@ private slots:
 
 private:
     void loadData();
+    // An empty id shows zeros.
     void loadStoreDetail(const QString& storeId);
     void openStore(QListWidgetItem* item);
     int getChildrenCount(const QString& storeId);
@@ -58,9 +59,13 @@ private:
     QListWidgetItem* currentBank() const;
     // True when the entry is not locked or the operator typed its password.
     bool passwordGate(QListWidgetItem* item);
+    // False, after telling why, while exams not yet archived use the bank.
+    bool deletableBank(const QListWidgetItem* item);
 
     Ui::TFmStore* ui;
     QString m_folderId;
+    // The bank whose details are shown; empty: none.
+    QString m_detailId;
     QStandardItemModel m_model;
     QIcon m_bankIcon;
     QIcon m_folderIcon;

@@ -14,6 +14,7 @@
 #include "tfmimport.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidgetItem>
 #include <QTreeWidgetItem>
@@ -21,30 +22,35 @@
 
 namespace {
 const int kIdColumn = 0;
+const int kTypeColumn = 1;
 const int kScoreColumn = 10;
 }
 
 TFmSubject::TFmSubject(const QString& storeId, QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::TFmSubject)
+    , m_proxy(kTypeColumn)
     , m_storeId(storeId)
 {
     ui->setupUi(this);
 
     m_search = SearchBar::addTo(ui->toolBar);
+    m_filterState = new QLabel(this);
+    m_filterState->setObjectName(QStringLiteral("labFilterState"));
+    ui->statusbar->addPermanentWidget(m_filterState);
 
     m_model.setColumnCount(QuestionStore::listColumns().length());
     m_proxy.setSourceModel(&m_model);
-    m_proxy.setFilterKeyColumn(-1);
-    m_proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
     ui->tableView->setModel(&m_proxy);
     ListTable::setReadOnlyRows(ui->tableView);
     ui->tableView->setAlternatingRowColors(true);
     ui->tableView->setSortingEnabled(true);
     ui->tableView->sortByColumn(0, Qt::AscendingOrder);
     connect(ui->tableView->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFmSubject::sortBy);
-    connect(m_search, &QLineEdit::textChanged, this,
-            [this](const QString& text) { m_proxy.setFilterRegularExpression(text); });
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_proxy.setSearchText(text);
+        showFilterState();
+    });
 
     IniPager();
     Common::bindQuestypeTree(ui->treeWidget);
@@ -65,9 +71,28 @@ void TFmSubject::IniPager()
         ui->listPagerWidget->addItem(QString::number(page));
 }
 
+void TFmSubject::reload()
+{
+    IniPager();
+    m_page = qBound(1, m_page, qMax(1, ui->listPagerWidget->count()));
+    loadData();
+}
+
+void TFmSubject::showFilterState()
+{
+    QStringList parts;
+    if (!m_proxy.typeName().isEmpty())
+        parts << QStringLiteral("题型：%1").arg(m_proxy.typeName());
+    if (!m_search->text().isEmpty())
+        parts << QStringLiteral("检索：%1").arg(m_search->text());
+    parts << QStringLiteral("本页显示%1题，共%2题").arg(m_proxy.rowCount()).arg(m_model.rowCount());
+    m_filterState->setText(parts.join(QStringLiteral("  ")));
+}
+
 void TFmSubject::loadData()
 {
     QuestionStore::loadPage(m_storeId, pageSize, m_page, &m_model);
+    QuestionStore::showPlainText(&m_model);
     // Numbers in the user role make 题号 and 分数 sort as numbers (9 before 10).
     for (int row = 0; row < m_model.rowCount(); ++row) {
         for (int column : {kIdColumn, kScoreColumn}) {
@@ -80,6 +105,7 @@ void TFmSubject::loadData()
         if (columns.width(column) > 0)
             ui->tableView->setColumnWidth(column, columns.width(column));
     }
+    showFilterState();
 }
 
 void TFmSubject::sortBy(int column)
@@ -96,18 +122,18 @@ void TFmSubject::on_listPagerWidget_itemClicked(QListWidgetItem* item)
 
 void TFmSubject::on_treeWidget_itemClicked(QTreeWidgetItem* item, int)
 {
-    if (item->type() == 1)
-        m_proxy.setFilterRegularExpression(item->text(0));
-    else
-        m_proxy.setFilterRegularExpression(QString());
+    m_proxy.setTypeName(item->type() == 1 ? item->text(0) : QString());
+    showFilterState();
 }
 
 void TFmSubject::on_actionAdd_triggered()
 {
     SubjectEditor editor(m_storeId, this);
     editor.exec();
-    if (editor.isDone())
-        loadData();
+    if (!editor.isDone())
+        return;
+    reload();
+    emit questionsChanged();
 }
 
 void TFmSubject::on_actionEdit_triggered()
@@ -134,7 +160,8 @@ void TFmSubject::editRow(const QModelIndex& proxyIndex)
     }
     SubjectEditor editor(m_storeId, this);
     editor.bindSubject(items);
-    editor.exec();
+    if (editor.exec() == QDialog::Accepted)
+        emit questionsChanged();
 }
 
 QList<int> TFmSubject::selectedQuestionIds() const
@@ -159,8 +186,10 @@ void TFmSubject::on_actionDel_triggered()
     QStringList statements;
     for (int id : ids)
         statements << QuestionStore::deleteStatement(m_storeId, id);
-    DataPipe::execBatCommand(statements);
-    loadData();
+    if (DataPipe::execBatCommand(statements) <= 0)
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("题目删除失败，没有删除任何题目。"));
+    reload();
+    emit questionsChanged();
 }
 
 void TFmSubject::on_actionCopy_triggered()
@@ -181,8 +210,10 @@ void TFmSubject::on_actionCopy_triggered()
     }
     if (statements.isEmpty())
         return;
-    if (DataPipe::execBatCommand(statements) > 0)
+    if (DataPipe::execBatCommand(statements) > 0) {
+        emit questionsChanged();
         Prompt::information(this, QStringLiteral("提示"), QStringLiteral("题目批量复制完成。"));
+    }
     else
         Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("题目复制失败，没有复制任何题目。"));
 }
@@ -197,7 +228,8 @@ void TFmSubject::on_actionImport_triggered()
     ui->statusbar->showMessage(tr("正在导入数据..."), 9000);
     QuestionImport questions(dialog.getFieldModelData());
     const bool stored = questions.insertInto(m_storeId);
-    loadData();
+    reload();
+    emit questionsChanged();
     ui->statusbar->showMessage(tr("数据导入完成。"), 3000);
     setEnabled(true);
     if (stored)
@@ -213,7 +245,10 @@ void TFmSubject::on_actionExport_triggered()
                                                  QStringLiteral("Excel文档(*.xlsx)"));
     if (file.isEmpty())
         return;
-    if (KitSet::exportExcel(file, windowTitle() + QStringLiteral("题目"), &m_model))
+    // The page as stored, rich text and pictures included, so an import gives it back.
+    QStandardItemModel page;
+    QuestionStore::loadPage(m_storeId, pageSize, m_page, &page);
+    if (KitSet::exportExcel(file, windowTitle() + QStringLiteral("题目"), &page))
         Prompt::information(this, QStringLiteral("提示"), QStringLiteral("导出完成。"));
     else
         Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("导出失败，文件未能写入。"));

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "customsortfilterproxy.h"
+#include "questionfilter.h"
 
 #include <QMainWindow>
 #include <QStandardItemModel>
 #include <QString>
 
+class QLabel;
 class QLineEdit;
 class QListWidgetItem;
 class QModelIndex;
@@ -26,6 +27,10 @@ public:
 
     static const int pageSize = 200;
 
+signals:
+    // The bank's questions were added, changed or deleted, or copied into other banks.
+    void questionsChanged();
+
 private slots:
     void on_actionAdd_triggered();
     void on_actionEdit_triggered();
@@ -41,6 +46,9 @@ private slots:
 private:
     void IniPager();
     void loadData();
+    // After questions were added or deleted: pager, page and filter state anew.
+    void reload();
+    void showFilterState();
     void editRow(const QModelIndex& proxyIndex);
     void sortBy(int column);
     // 题号 of the selected rows, in the order shown.
@@ -48,8 +56,9 @@ private:
 
     Ui::TFmSubject* ui;
     QLineEdit* m_search = nullptr;
+    QLabel* m_filterState = nullptr;
     QStandardItemModel m_model;
-    CustomSortFilterProxy m_proxy;
+    QuestionFilter m_proxy;
     QString m_storeId;
     int m_sortToggle = 1;
     int m_page = 1;

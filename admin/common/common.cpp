@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QStandardItemModel>
 #include <QTreeWidget>
-#include <QUuid>
 
 namespace {
 
@@ -22,9 +21,17 @@ QString cellText(const QStandardItemModel& model, int row, int column)
 
 QString Common::createUuid()
 {
-    QString id = QUuid::createUuid().toString(QUuid::WithBraces);
-    id.remove(QLatin1Char('{')).remove(QLatin1Char('}')).remove(QLatin1Char('-'));
-    return id.left(12);
+    return KitSet::newId();
+}
+
+QString Common::uploadTooLarge(const QString& fileName)
+{
+    return QStringLiteral("“%1”超过%2 MB，考试服务不接收，未上传。").arg(fileName).arg(uploadLimit / (1024 * 1024));
+}
+
+QString Common::uploadRefused(const QString& fileName)
+{
+    return QStringLiteral("“%1”上传失败：考试服务拒绝写入（文件超过上传上限或服务器磁盘空间不足）。").arg(fileName);
 }
 
 void Common::bindComboBox(const QString& sql, const QStringList& fields, QComboBox* box)

@@ -14,8 +14,15 @@ class Common
 public:
     Common() = default;
 
-    // 12 lower-case hexadecimal characters from a fresh UUID.
+    // A new 12-character record id (KitSet::newId).
     static QString createUuid();
+
+    // The service's default cap on one uploaded file; larger files are not sent.
+    static constexpr qint64 uploadLimit = 64 * 1024 * 1024;
+    // What the operator is told about a file not sent for its size, or refused by the
+    // service (over its upload cap, or its disk reserve would be used).
+    static QString uploadTooLarge(const QString& fileName);
+    static QString uploadRefused(const QString& fileName);
 
     // One entry per row: text the second field, item data the first.
     static void bindComboBox(const QString& sql, const QStringList& fields, QComboBox* box);

@@ -2,6 +2,12 @@
 
 #include <QDoubleSpinBox>
 
+namespace {
+// The value the editor showed when it opened: committing it unchanged writes nothing,
+// so a stored 0.125 or 1500 is not rewritten as 0.13 or 999.99.
+const char* const kLoadedValue = "loadedValue";
+}
+
 TColumnFloatSpinDelegate::TColumnFloatSpinDelegate(QObject* parent)
     : QStyledItemDelegate(parent)
 {
@@ -11,20 +17,24 @@ QWidget* TColumnFloatSpinDelegate::createEditor(QWidget* parent, const QStyleOpt
 {
     auto* spin = new QDoubleSpinBox(parent);
     spin->setFrame(false);
-    spin->setRange(0.0, 1000.0);
+    spin->setRange(0.0, 999.99);
     spin->setDecimals(2);
     return spin;
 }
 
 void TColumnFloatSpinDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
-    static_cast<QDoubleSpinBox*>(editor)->setValue(index.data(Qt::EditRole).toDouble());
+    auto* spin = static_cast<QDoubleSpinBox*>(editor);
+    spin->setValue(index.data(Qt::EditRole).toDouble());
+    spin->setProperty(kLoadedValue, spin->value());
 }
 
 void TColumnFloatSpinDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     auto* spin = static_cast<QDoubleSpinBox*>(editor);
     spin->interpretText();
+    if (spin->value() == spin->property(kLoadedValue).toDouble())
+        return;
     model->setData(index, QString::number(spin->value(), 'f', 2), Qt::EditRole);
 }
 

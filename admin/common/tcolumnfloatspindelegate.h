@@ -2,8 +2,8 @@
 
 #include <QStyledItemDelegate>
 
-// Edits a column of scores with a spin box of 0 to 1000 and two decimals; the value
-// goes back as text with exactly two decimals.
+// Edits a column of scores with a spin box of 0 to 999.99 and two decimals; a changed
+// value goes back as text with exactly two decimals, an unchanged one is left as stored.
 class TColumnFloatSpinDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

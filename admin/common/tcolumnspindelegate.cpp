@@ -2,6 +2,11 @@
 
 #include <QSpinBox>
 
+namespace {
+// The value the editor showed when it opened: committing it unchanged writes nothing.
+const char* const kLoadedValue = "loadedValue";
+}
+
 TColumnSpinDelegate::TColumnSpinDelegate(QObject* parent)
     : QStyledItemDelegate(parent)
 {
@@ -17,13 +22,17 @@ QWidget* TColumnSpinDelegate::createEditor(QWidget* parent, const QStyleOptionVi
 
 void TColumnSpinDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
-    static_cast<QSpinBox*>(editor)->setValue(index.data(Qt::EditRole).toInt());
+    auto* spin = static_cast<QSpinBox*>(editor);
+    spin->setValue(index.data(Qt::EditRole).toInt());
+    spin->setProperty(kLoadedValue, spin->value());
 }
 
 void TColumnSpinDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     auto* spin = static_cast<QSpinBox*>(editor);
     spin->interpretText();
+    if (spin->value() == spin->property(kLoadedValue).toInt())
+        return;
     model->setData(index, QString::number(spin->value()), Qt::EditRole);
 }
 

@@ -2,7 +2,8 @@
 
 #include <QStyledItemDelegate>
 
-// Edits a column of counts with a spin box of 0 to 1000; the value goes back as text.
+// Edits a column of counts with a spin box of 0 to 1000; a changed value goes back as
+// text, an unchanged one is left as stored.
 class TColumnSpinDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

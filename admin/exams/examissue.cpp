@@ -6,6 +6,7 @@
 #include "kitset.h"
 #include "modeselectdlg.h"
 #include "prompt.h"
+#include "templatecatalog.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -126,6 +127,20 @@ void ExamIssue::on_buttonBox_accepted()
     if (end <= start) {
         Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("考试结束时间必须晚于开始时间。"));
         return;
+    }
+    // A terminal could not start such an exam: there would be no paper to draw.
+    if (ui->rdbChoose->isChecked()) {
+        const int papers = TemplateCatalog::fixedPaperCount(m_modeId);
+        if (papers < 0) {
+            Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("无法读取试卷的固化试卷，考试信息未保存。"));
+            return;
+        }
+        if (papers == 0) {
+            Prompt::warning(this, QStringLiteral("提示"),
+                            QStringLiteral("所用试卷还没有固化试卷，不能“从固化试卷抽取”。请先在试卷管理中固化试卷，"
+                                           "或改用“智能随机组卷”。"));
+            return;
+        }
     }
     const QString span = QString::number(ui->spnSpan->value());
     const QString giveType = ui->rdbChoose->isChecked() ? "1" : "0";

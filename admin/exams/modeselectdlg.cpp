@@ -1,9 +1,8 @@
 #include "modeselectdlg.h"
 #include "ui_modeselectdlg.h"
 
-#include "datapipe.h"
-#include "kitset.h"
 #include "prompt.h"
+#include "templatecatalog.h"
 
 #include <QListWidgetItem>
 #include <QStandardItemModel>
@@ -24,14 +23,9 @@ ModeSelectDlg::~ModeSelectDlg()
 
 void ModeSelectDlg::loadData()
 {
-    QString sql = QStringLiteral("select modeid,storeid,modename,totalscore from mode_list");
     // A mixed template takes ordinary templates only, each once, and never itself.
-    if (!m_modeId.isEmpty())
-        sql = QStringLiteral("select modeid,storeid,modename,totalscore from mode_list where storeid<>'_mixmode_'"
-                             " and modeid<>'%1' and modeid not in (select partid from mode_part where modeid='%1')")
-                  .arg(KitSet::sqlText(m_modeId));
     QStandardItemModel model;
-    DataPipe::execQuery(sql, {"modeId", "storeId", "modeName", "totalScore"}, &model);
+    TemplateCatalog::loadChoices(m_modeId, &model);
     ui->listWidget->clear();
     for (int row = 0; row < model.rowCount(); ++row) {
         auto* item = new QListWidgetItem(model.index(row, 2).data().toString(), ui->listWidget);

@@ -2,8 +2,6 @@
 #include "ui_papermode.h"
 
 #include "common.h"
-#include "datapipe.h"
-#include "kitset.h"
 #include "examissue.h"
 #include "modeselectdlg.h"
 #include "prompt.h"
@@ -16,7 +14,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDebug>
 #include <QMenu>
 
 namespace {
@@ -37,15 +34,8 @@ PaperMode::PaperMode(QWidget* parent)
     ui->setupUi(this);
     ui->splitter->setStretchFactor(0, 0);
     ui->splitter->setStretchFactor(1, 1);
-    m_paramHeader.AddColumn(QStringLiteral("题型ID"), "quesType", 0);
-    m_paramHeader.AddColumn(QStringLiteral("题型名称"), "name", 100);
-    m_paramHeader.AddColumn(QStringLiteral("可用题数"), "acount", 100);
-    m_paramHeader.AddColumn(QStringLiteral("出题数"), "amount", 100);
-    m_paramHeader.AddColumn(QStringLiteral("每题分数"), "score", 100);
-    m_paramHeader.AddColumn(QStringLiteral("合计分数"), "sumscore", 100);
-    m_mixHeader.AddColumn(QStringLiteral("试卷ID"), "modeId", 0);
-    m_mixHeader.AddColumn(QStringLiteral("试卷名称"), "modeName", 400);
-    m_mixHeader.AddColumn(QStringLiteral("分数"), "totalScore", 100);
+    m_paramHeader = TemplateCatalog::paramColumns();
+    m_mixHeader = TemplateCatalog::memberColumns();
 
     for (QAction* action : {ui->actionAdd, ui->actionDel, ui->actionGend, ui->actionPreview, ui->actionPublish})
         action->setEnabled(false);
@@ -73,10 +63,8 @@ PaperMode::~PaperMode()
 
 void PaperMode::iniTree()
 {
-    DataPipe::execQuery(QStringLiteral("select storeId,storeName,parentId,type from store_list"),
-                        {"storeId", "storeName", "parentId", "type"}, &m_storeModel);
-    DataPipe::execQuery(QStringLiteral("select modeId,modeName,storeId,totalscore from mode_list"),
-                        {"modeId", "modeName", "storeId", "totalScore"}, &m_modeModel);
+    TemplateCatalog::loadBanks(&m_storeModel);
+    TemplateCatalog::loadTemplates(&m_modeModel);
     ui->treeWidget->clear();
     QTreeWidgetItem root;
     root.setData(0, Qt::UserRole, QStringLiteral("root"));
@@ -230,27 +218,21 @@ void PaperMode::showTotal(int column)
 
 void PaperMode::loadModeData()
 {
-    m_paramModel.clear();
-    DataPipe::execQuery(TemplateCatalog::ordinaryParamsQuery(m_modeId), m_paramHeader.headerList(),
-                        m_paramHeader.fieldList(), &m_paramModel);
+    TemplateCatalog::loadParams(m_modeId, &m_paramModel);
     showTable(m_paramHeader, true);
     showTotal(kParamSumColumn);
 }
 
 void PaperMode::loadMixModeData()
 {
-    m_paramModel.clear();
-    DataPipe::execQuery(TemplateCatalog::mixedMembersQuery(m_modeId), m_mixHeader.headerList(),
-                        m_mixHeader.fieldList(), &m_paramModel);
+    TemplateCatalog::loadMembers(m_modeId, &m_paramModel);
     showTable(m_mixHeader, false);
     showTotal(kMixTotalColumn);
 }
 
 void PaperMode::loadDefaultPaperData()
 {
-    m_paramModel.clear();
-    DataPipe::execQuery(TemplateCatalog::defaultParamsQuery(m_modeId), m_paramHeader.headerList(),
-                        m_paramHeader.fieldList(), &m_paramModel);
+    TemplateCatalog::loadDefaultParams(m_modeId, &m_paramModel);
     showTable(m_paramHeader, false);
     showTotal(kParamSumColumn);
 }
@@ -264,16 +246,29 @@ void PaperMode::do_currentChanged(const QModelIndex&, const QModelIndex& previou
     ui->txtTotalScore->setText(TemplateCatalog::scoreText(TemplateCatalog::recalculate(&m_paramModel)));
 }
 
+void PaperMode::commitOpenEditor()
+{
+    const QModelIndex current = ui->tableView->currentIndex();
+    QWidget* editor = ui->tableView->indexWidget(current);
+    if (!editor)
+        return;
+    ui->tableView->itemDelegateForIndex(current)->setModelData(editor, &m_paramModel, current);
+    // Leaving the cell closes its editor.
+    ui->tableView->setCurrentIndex(current.siblingAtColumn(1));
+}
+
 void PaperMode::on_btnSave_clicked()
 {
-    QStringList batch;
-    if (m_storeId != TemplateCatalog::mixedStoreId() && m_modeId != m_storeId)
-        batch = TemplateCatalog::paramUpdateStatements(&m_paramModel, m_modeId);
-    batch << TemplateCatalog::templateUpdateStatement(m_modeId, ui->txtModeName->text(), ui->txtTotalScore->text());
-    if (DataPipe::execBatCommand(batch) < 0) {
+    const bool ordinary = m_storeId != TemplateCatalog::mixedStoreId() && m_modeId != m_storeId;
+    // A value still in its cell editor counts as typed.
+    if (ordinary)
+        commitOpenEditor();
+    double total = ui->txtTotalScore->text().toDouble();
+    if (!TemplateCatalog::save(m_modeId, ui->txtModeName->text(), ordinary ? &m_paramModel : nullptr, &total)) {
         Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("保存失败"));
         return;
     }
+    ui->txtTotalScore->setText(TemplateCatalog::scoreText(total));
     if (QTreeWidgetItem* item = ui->treeWidget->currentItem())
         item->setText(0, ui->txtModeName->text());
     Prompt::information(this, QStringLiteral("提示"), QStringLiteral("保存成功"));
@@ -281,9 +276,7 @@ void PaperMode::on_btnSave_clicked()
 
 void PaperMode::on_btnExtract_clicked()
 {
-    const QStringList batch = TemplateCatalog::resetParamStatements(m_modeId, m_storeId);
-    qDebug() << batch;
-    DataPipe::execBatCommand(batch);
+    TemplateCatalog::resetParams(m_modeId, m_storeId);
     loadModeData();
 }
 
@@ -304,10 +297,7 @@ void PaperMode::on_actionAdd_triggered()
 void PaperMode::addNewTemplate(QTreeWidgetItem* parent, const QString& name, bool ordinary)
 {
     const QString modeId = Common::createUuid();
-    QStringList batch{TemplateCatalog::insertTemplateStatement(modeId, name, m_storeId)};
-    if (ordinary)
-        batch << TemplateCatalog::resetParamStatements(modeId, m_storeId).last();
-    if (DataPipe::execBatCommand(batch) < 0) {
+    if (!TemplateCatalog::createTemplate(modeId, name, m_storeId, ordinary)) {
         Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("新建试卷失败。"));
         return;
     }
@@ -332,10 +322,23 @@ void PaperMode::on_actionDel_triggered()
         Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("默认试卷不能删除。"));
         return;
     }
-    if (Prompt::question(this, QStringLiteral("提示"), QStringLiteral("确定要删除当前所选择的题目吗?")) == QMessageBox::No)
+    QStringList exams;
+    if (!TemplateCatalog::examsUsing(m_modeId, &exams)) {
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("无法确认试卷是否正被考试使用，试卷未删除。"));
         return;
-    if (DataPipe::execBatCommand(TemplateCatalog::deleteTemplateStatements(m_modeId)) < 0)
+    }
+    if (!exams.isEmpty()) {
+        Prompt::warning(this, QStringLiteral("提示"),
+                        QStringLiteral("试卷正被以下考试使用，不能删除：\n%1\n请待这些考试转入历史考试后再删除。")
+                            .arg(exams.join(QLatin1Char('\n'))));
         return;
+    }
+    if (Prompt::question(this, QStringLiteral("提示"), QStringLiteral("确定要删除当前所选择的题目吗?")) != QMessageBox::Yes)
+        return;
+    if (!TemplateCatalog::deleteTemplate(m_modeId)) {
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("试卷删除失败。"));
+        return;
+    }
     delete current;
 }
 
@@ -347,7 +350,7 @@ void PaperMode::on_btnAddPaper_clicked()
     QStringList members;
     for (const QString& entry : dialog.selectedItems())
         members << entry.section('|', 0, 0);
-    DataPipe::execBatCommand(TemplateCatalog::addMemberStatements(m_modeId, members));
+    TemplateCatalog::addMembers(m_modeId, members);
     loadMixModeData();
 }
 
@@ -363,7 +366,7 @@ void PaperMode::on_btnRemovePaper_clicked()
     QStringList members;
     for (const QModelIndex& row : rows)
         members << m_paramModel.index(row.row(), 0).data().toString();
-    DataPipe::execBatCommand(TemplateCatalog::removeMemberStatements(m_modeId, members));
+    TemplateCatalog::removeMembers(m_modeId, members);
     loadMixModeData();
 }
 
@@ -382,20 +385,17 @@ void PaperMode::on_actionGend_triggered()
 void PaperMode::bindModePaperList()
 {
     ui->listPaper->clear();
-    QStandardItemModel papers;
-    DataPipe::execQuery(QStringLiteral("select paperid,modeId from mode_paper where modeid='%1'").arg(KitSet::sqlText(m_modeId)),
-                        {"paperId", "modeId"}, &papers);
-    for (int row = 0; row < papers.rowCount(); ++row) {
+    const QStringList papers = TemplateCatalog::fixedPaperIds(m_modeId);
+    for (const QString& paperId : papers) {
         auto* item = new QListWidgetItem(QIcon(":/res/paper128.png"), QString(), ui->listPaper);
-        item->setData(Qt::UserRole, papers.index(row, 0).data().toString());
+        item->setData(Qt::UserRole, paperId);
     }
-    ui->grpPaper->setVisible(papers.rowCount() > 0);
+    ui->grpPaper->setVisible(!papers.isEmpty());
 }
 
 void PaperMode::viewFixedPaper(const QListWidgetItem* item)
 {
-    showPaperView(DataPipe::cryptReadXml(
-        TemplateCatalog::fixedPaperPath(m_modeId, item->data(Qt::UserRole).toString())));
+    showPaperView(TemplateCatalog::readFixedPaper(m_modeId, item->data(Qt::UserRole).toString()));
 }
 
 void PaperMode::on_btnViewPaper_clicked()
@@ -422,7 +422,7 @@ void PaperMode::on_btnDelPaper_clicked()
 
 void PaperMode::on_actionPreview_triggered()
 {
-    showPaperView(DataPipe::createPaper(m_modeId, m_storeId, QString()));
+    showPaperView(TemplateCatalog::composePreview(m_modeId, m_storeId));
 }
 
 void PaperMode::showPaperView(QDomDocument doc)

@@ -60,6 +60,7 @@ private:
     QTreeWidgetItem* addTemplateItem(QTreeWidgetItem* parent, const QString& modeId, const QString& name);
     void addNewTemplate(QTreeWidgetItem* parent, const QString& name, bool ordinary);
     void viewFixedPaper(const QListWidgetItem* item);
+    void commitOpenEditor();
 
     Ui::PaperMode* ui;
     QString m_storeId;

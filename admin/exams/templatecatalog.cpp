@@ -3,6 +3,7 @@
 #include "common.h"
 #include "datapipe.h"
 #include "kitset.h"
+#include "papertemplates.h"
 
 #include <QStandardItemModel>
 
@@ -13,7 +14,32 @@ QString text(const QStandardItemModel* model, int row, int column)
 {
     return model->index(row, column).data().toString();
 }
+
+QString quoted(const QString& value)
+{
+    return KitSet::sqlText(value);
 }
+
+QString oneTemplate(const QString& modeId)
+{
+    return QStringLiteral("select '%1'").arg(quoted(modeId));
+}
+
+QString paramInsert(const QString& modeId, const QString& storeId)
+{
+    // total() is a real, so the average of 3 and 4 stays 3.5.
+    return QStringLiteral("insert into mode_param(modeId,quesType,acount,amount,score,sumscore) select '%1',"
+                          "questype,count(*) as acount,count(*) as amount,total(score)/count(*) as score,sum(score)"
+                          " from %2 group by questype")
+        .arg(quoted(modeId), KitSet::bankTable(storeId));
+}
+
+int fill(const QString& sql, const TableHeader& header, QStandardItemModel* model)
+{
+    model->clear();
+    return DataPipe::execQuery(sql, header.headerList(), header.fieldList(), model);
+}
+} // namespace
 
 QString TemplateCatalog::mixedStoreId()
 {
@@ -25,49 +51,100 @@ QString TemplateCatalog::scoreText(double value)
     return QString::number(value, 'g', 6);
 }
 
-QStringList TemplateCatalog::resetParamStatements(const QString& modeId, const QString& storeId)
+TableHeader TemplateCatalog::paramColumns()
 {
-    return {QStringLiteral("delete from mode_param where modeid='%1'").arg(KitSet::sqlText(modeId)),
-            QStringLiteral("insert into mode_param(modeId,quesType,acount,amount,score,sumscore) select '%1',"
-                           "questype,count(*) as acount,count(*) as amount,sum(score)/count(*) as score,sum(score)"
-                           " from store_%2 group by questype")
-                .arg(KitSet::sqlText(modeId), storeId)};
+    TableHeader header;
+    header.AddColumn(QStringLiteral("题型ID"), QStringLiteral("quesType"), 0);
+    header.AddColumn(QStringLiteral("题型名称"), QStringLiteral("name"), 100);
+    header.AddColumn(QStringLiteral("可用题数"), QStringLiteral("acount"), 100);
+    header.AddColumn(QStringLiteral("出题数"), QStringLiteral("amount"), 100);
+    header.AddColumn(QStringLiteral("每题分数"), QStringLiteral("score"), 100);
+    header.AddColumn(QStringLiteral("合计分数"), QStringLiteral("sumscore"), 100);
+    return header;
 }
 
-QString TemplateCatalog::insertTemplateStatement(const QString& modeId, const QString& name, const QString& storeId)
+TableHeader TemplateCatalog::memberColumns()
 {
-    return QStringLiteral("insert into mode_list(modeid,modename,storeid) values('%1','%2','%3')")
-        .arg(KitSet::sqlText(modeId), KitSet::sqlText(name), KitSet::sqlText(storeId));
+    TableHeader header;
+    header.AddColumn(QStringLiteral("试卷ID"), QStringLiteral("modeId"), 0);
+    header.AddColumn(QStringLiteral("试卷名称"), QStringLiteral("modeName"), 400);
+    header.AddColumn(QStringLiteral("分数"), QStringLiteral("totalScore"), 100);
+    return header;
 }
 
-QStringList TemplateCatalog::deleteTemplateStatements(const QString& modeId)
+int TemplateCatalog::loadBanks(QStandardItemModel* model)
 {
-    const QString id = KitSet::sqlText(modeId);
-    return {QStringLiteral("delete from mode_list where modeid='%1'").arg(id),
-            QStringLiteral("delete from mode_param where modeid='%1'").arg(id)};
+    model->clear();
+    return DataPipe::execQuery(QStringLiteral("select storeId,storeName,parentId,type from store_list"),
+                               {QStringLiteral("storeId"), QStringLiteral("storeName"), QStringLiteral("parentId"),
+                                QStringLiteral("type")},
+                               model);
 }
 
-QString TemplateCatalog::ordinaryParamsQuery(const QString& modeId)
+int TemplateCatalog::loadTemplates(QStandardItemModel* model)
 {
-    return QStringLiteral("select a.*,b.name from mode_param a inner join code_questionType b on a.quesType=b.code"
-                          " where a.modeid='%1'")
-        .arg(KitSet::sqlText(modeId));
+    model->clear();
+    return DataPipe::execQuery(QStringLiteral("select modeId,modeName,storeId,totalscore from mode_list"),
+                               {QStringLiteral("modeId"), QStringLiteral("modeName"), QStringLiteral("storeId"),
+                                QStringLiteral("totalScore")},
+                               model);
 }
 
-QString TemplateCatalog::mixedMembersQuery(const QString& modeId)
+int TemplateCatalog::loadChoices(const QString& mixedModeId, QStandardItemModel* model)
 {
-    return QStringLiteral("select a.modeid,a.modename,a.totalscore from mode_list a inner join mode_part b"
-                          " on a.modeid=b.partid where b.modeid='%1'")
-        .arg(KitSet::sqlText(modeId));
+    QString sql = QStringLiteral("select modeid,storeid,modename,totalscore from mode_list");
+    if (!mixedModeId.isEmpty())
+        sql = QStringLiteral("select modeid,storeid,modename,totalscore from mode_list where storeid<>'%2'"
+                             " and modeid<>'%1' and modeid not in (select partid from mode_part where modeid='%1')")
+                  .arg(quoted(mixedModeId), mixedStoreId());
+    model->clear();
+    return DataPipe::execQuery(sql,
+                               {QStringLiteral("modeId"), QStringLiteral("storeId"), QStringLiteral("modeName"),
+                                QStringLiteral("totalScore")},
+                               model);
 }
 
-QString TemplateCatalog::defaultParamsQuery(const QString& storeId)
+int TemplateCatalog::loadParams(const QString& modeId, QStandardItemModel* model)
 {
-    // Bank ids name a table here, so they cannot be quoted; they are made by createUuid.
-    return QStringLiteral("select a.*,b.name from (select questype,count(*) as acount,count(*) as amount,0 as score,"
-                          "sum(score) as sumscore from store_%1 group by questype) a inner join code_questionType b"
-                          " on a.questype=b.code")
-        .arg(storeId);
+    return fill(QStringLiteral("select a.*,b.name from mode_param a inner join code_questionType b on "
+                               "a.quesType=b.code where a.modeid='%1'")
+                    .arg(quoted(modeId)),
+                paramColumns(), model);
+}
+
+int TemplateCatalog::loadDefaultParams(const QString& storeId, QStandardItemModel* model)
+{
+    return fill(QStringLiteral("select a.*,b.name from (select questype,count(*) as acount,count(*) as amount,0 as "
+                               "score,sum(score) as sumscore from %1 group by questype) a inner join "
+                               "code_questionType b on a.questype=b.code")
+                    .arg(KitSet::bankTable(storeId)),
+                paramColumns(), model);
+}
+
+int TemplateCatalog::loadMembers(const QString& modeId, QStandardItemModel* model)
+{
+    return fill(QStringLiteral("select a.modeid,a.modename,a.totalscore from mode_list a inner join mode_part b"
+                               " on a.modeid=b.partid where b.modeid='%1'")
+                    .arg(quoted(modeId)),
+                memberColumns(), model);
+}
+
+bool TemplateCatalog::createTemplate(const QString& modeId, const QString& name, const QString& storeId,
+                                     bool ordinary)
+{
+    QStringList batch{QStringLiteral("insert into mode_list(modeid,modename,storeid) values('%1','%2','%3')")
+                          .arg(quoted(modeId), quoted(name), quoted(storeId))};
+    if (ordinary)
+        batch << paramInsert(modeId, storeId);
+    return DataPipe::execBatCommand(batch) > 0;
+}
+
+bool TemplateCatalog::resetParams(const QString& modeId, const QString& storeId)
+{
+    return DataPipe::execBatCommand(
+               QStringList{QStringLiteral("delete from mode_param where modeid='%1'").arg(quoted(modeId)),
+                           paramInsert(modeId, storeId)})
+        > 0;
 }
 
 double TemplateCatalog::recalculate(QStandardItemModel* params)
@@ -88,52 +165,91 @@ double TemplateCatalog::recalculate(QStandardItemModel* params)
     return total;
 }
 
-QStringList TemplateCatalog::paramUpdateStatements(QStandardItemModel* params, const QString& modeId)
+bool TemplateCatalog::save(const QString& modeId, const QString& name, QStandardItemModel* params, double* total)
 {
-    QStringList statements;
-    for (int row = 0; row < params->rowCount(); ++row) {
-        const int amount = text(params, row, Amount).toInt();
-        const double score = text(params, row, Score).toDouble();
-        const double sum = amount * score;
-        params->setData(params->index(row, SumScore), scoreText(sum));
-        statements << QStringLiteral("update mode_param set amount=%1,score=%2,sumscore=%3 where modeid='%4'"
-                                     " and questype='%5'")
-                          .arg(QString::number(amount), scoreText(score), scoreText(sum), KitSet::sqlText(modeId),
-                               KitSet::sqlText(text(params, row, QuesType)));
+    QStringList batch;
+    if (params) {
+        // The rows are stored as a paper would draw them: never more than the bank holds.
+        *total = recalculate(params);
+        for (int row = 0; row < params->rowCount(); ++row) {
+            const int amount = text(params, row, Amount).toInt();
+            const double score = text(params, row, Score).toDouble();
+            batch << QStringLiteral("update mode_param set amount=%1,score=%2,sumscore=%3 where modeid='%4'"
+                                    " and questype='%5'")
+                         .arg(QString::number(amount), scoreText(score), scoreText(amount * score), quoted(modeId),
+                              quoted(text(params, row, QuesType)));
+        }
     }
-    return statements;
+    batch << QStringLiteral("update mode_list set modeName='%1',totalScore=%2 where modeid='%3'")
+                 .arg(quoted(name), scoreText(*total), quoted(modeId));
+    return DataPipe::execBatCommand(batch) > 0;
 }
 
-QString TemplateCatalog::templateUpdateStatement(const QString& modeId, const QString& name, const QString& totalText)
+bool TemplateCatalog::addMembers(const QString& modeId, const QStringList& memberIds)
 {
-    // The total is put into the text unquoted, so only a number may stand there.
-    bool isNumber = false;
-    const double total = totalText.toDouble(&isNumber);
-    return QStringLiteral("update mode_list set modeName='%1',totalScore=%2 where modeid='%3'")
-        .arg(KitSet::sqlText(name), scoreText(isNumber ? total : 0), KitSet::sqlText(modeId));
-}
-
-QStringList TemplateCatalog::addMemberStatements(const QString& modeId, const QStringList& memberIds)
-{
-    QStringList statements;
+    QStringList batch;
     for (const QString& member : memberIds)
-        statements << QStringLiteral("insert into mode_part(modeid,partid) values('%1','%2')")
-                          .arg(KitSet::sqlText(modeId), KitSet::sqlText(member));
-    return statements;
+        batch << QStringLiteral("insert into mode_part(modeid,partid) values('%1','%2')")
+                     .arg(quoted(modeId), quoted(member));
+    return batch.isEmpty() || DataPipe::execBatCommand(batch) > 0;
 }
 
-QStringList TemplateCatalog::removeMemberStatements(const QString& modeId, const QStringList& memberIds)
+bool TemplateCatalog::removeMembers(const QString& modeId, const QStringList& memberIds)
 {
-    QStringList statements;
+    QStringList batch;
     for (const QString& member : memberIds)
-        statements << QStringLiteral("delete from mode_part where partid='%1' and modeid='%2'")
-                          .arg(KitSet::sqlText(member), KitSet::sqlText(modeId));
-    return statements;
+        batch << QStringLiteral("delete from mode_part where partid='%1' and modeid='%2'")
+                     .arg(quoted(member), quoted(modeId));
+    return batch.isEmpty() || DataPipe::execBatCommand(batch) > 0;
+}
+
+bool TemplateCatalog::examsUsing(const QString& modeId, QStringList* examNames)
+{
+    return PaperTemplates::examsUsing(oneTemplate(modeId), examNames);
+}
+
+bool TemplateCatalog::deleteTemplate(const QString& modeId)
+{
+    QList<QPair<QString, QString>> papers;
+    if (!PaperTemplates::fixedPapers(oneTemplate(modeId), &papers))
+        return false;
+    if (DataPipe::execBatCommand(PaperTemplates::deleteStatements(oneTemplate(modeId))) <= 0)
+        return false;
+    PaperTemplates::deleteFiles(papers);
+    return true;
 }
 
 QString TemplateCatalog::fixedPaperPath(const QString& modeId, const QString& paperId)
 {
-    return QStringLiteral("./exampaper/%1/%2.ep").arg(modeId, paperId);
+    return PaperTemplates::fixedPaperPath(modeId, paperId);
+}
+
+QDomDocument TemplateCatalog::readFixedPaper(const QString& modeId, const QString& paperId)
+{
+    return DataPipe::cryptReadXml(fixedPaperPath(modeId, paperId));
+}
+
+QDomDocument TemplateCatalog::composePreview(const QString& modeId, const QString& storeId)
+{
+    return DataPipe::createPaper(modeId, storeId, QString());
+}
+
+QStringList TemplateCatalog::fixedPaperIds(const QString& modeId)
+{
+    QStandardItemModel papers;
+    DataPipe::execQuery(QStringLiteral("select paperid from mode_paper where modeid='%1'").arg(quoted(modeId)),
+                        {QStringLiteral("paperId")}, &papers);
+    QStringList ids;
+    for (int row = 0; row < papers.rowCount(); ++row)
+        ids << papers.index(row, 0).data().toString();
+    return ids;
+}
+
+int TemplateCatalog::fixedPaperCount(const QString& modeId)
+{
+    return DataPipe::execScalar(
+               QStringLiteral("select count(*) from mode_paper where modeid='%1'").arg(quoted(modeId)))
+        .toInt();
 }
 
 bool TemplateCatalog::fixPaper(const QString& modeId, const QString& storeId, const QString& name, double total)
@@ -145,14 +261,13 @@ bool TemplateCatalog::fixPaper(const QString& modeId, const QString& storeId, co
         return false;
     return DataPipe::execCommand(QStringLiteral("insert into mode_paper(paperid,papername,modeid,storeid,score)"
                                                 " values('%1','%2','%3','%4',%5)")
-                                     .arg(paperId, KitSet::sqlText(name), KitSet::sqlText(modeId),
-                                          KitSet::sqlText(storeId), scoreText(total)))
+                                     .arg(paperId, quoted(name), quoted(modeId), quoted(storeId), scoreText(total)))
            > 0;
 }
 
 bool TemplateCatalog::deleteFixedPaper(const QString& modeId, const QString& paperId)
 {
-    if (DataPipe::execCommand(QStringLiteral("delete from mode_paper where paperId='%1'").arg(KitSet::sqlText(paperId))) < 1)
+    if (DataPipe::execCommand(QStringLiteral("delete from mode_paper where paperId='%1'").arg(quoted(paperId))) < 1)
         return false;
     DataPipe::deleteFile(fixedPaperPath(modeId, paperId));
     return true;

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "tableheader.h"
+
 #include <QDomDocument>
 #include <QString>
 #include <QStringList>
 
 class QStandardItemModel;
 
-// The statements behind the paper template page: templates, their per-type
-// parameters, the members of mixed templates and the fixed papers.
+// The paper templates and what belongs to them, for the template page, the template
+// chooser and the exam dialog: templates, their per-type parameters, the members of
+// mixed templates and the fixed papers. Every statement is built and run here.
 class TemplateCatalog
 {
 public:
@@ -16,30 +19,56 @@ public:
     // Decimal text of a score or total: six significant digits, no trailing zeros.
     static QString scoreText(double value);
 
+    // quesType, name, acount, amount, score, sumscore.
+    static TableHeader paramColumns();
+    // modeId, modeName, totalScore.
+    static TableHeader memberColumns();
+
+    // storeId, storeName, parentId, type of every bank and folder.
+    static int loadBanks(QStandardItemModel* model);
+    // modeId, modeName, storeId, totalScore of every template.
+    static int loadTemplates(QStandardItemModel* model);
+    // Fields modeId, storeId, modeName, totalScore of the templates one may choose: every
+    // template for an exam (empty mixedModeId), or for the mixed template mixedModeId the
+    // ordinary ones that are neither itself nor already its members.
+    static int loadChoices(const QString& mixedModeId, QStandardItemModel* model);
+
+    // The parameter rows of an ordinary template, laid out by paramColumns().
+    static int loadParams(const QString& modeId, QStandardItemModel* model);
+    // A bank's default template: every question of every type at its own score.
+    static int loadDefaultParams(const QString& storeId, QStandardItemModel* model);
+    // The members of a mixed template, laid out by memberColumns().
+    static int loadMembers(const QString& modeId, QStandardItemModel* model);
+
+    // A new template; an ordinary one gets the rows of resetParams.
+    static bool createTemplate(const QString& modeId, const QString& name, const QString& storeId, bool ordinary);
     // One parameter row per question type of the bank: every question drawn at the
     // type's average score.
-    static QStringList resetParamStatements(const QString& modeId, const QString& storeId);
-    static QString insertTemplateStatement(const QString& modeId, const QString& name, const QString& storeId);
-    static QStringList deleteTemplateStatements(const QString& modeId);
+    static bool resetParams(const QString& modeId, const QString& storeId);
 
-    static QString ordinaryParamsQuery(const QString& modeId);
-    static QString mixedMembersQuery(const QString& modeId);
-    static QString defaultParamsQuery(const QString& storeId);
-
-    // Parameter model columns: quesType, name, acount, amount, score, sumscore.
-    // Limits each amount to the questions available, refreshes every sumscore and
-    // returns the total.
+    // Limits each amount of a parameter model to the questions available, refreshes
+    // every sumscore and returns the total.
     static double recalculate(QStandardItemModel* params);
-    // Refreshes every sumscore from amount x score as typed (no limit), and returns
-    // the updates of the parameter rows.
-    static QStringList paramUpdateStatements(QStandardItemModel* params, const QString& modeId);
-    static QString templateUpdateStatement(const QString& modeId, const QString& name, const QString& totalText);
+    // Stores the name and total; with params (an ordinary template) also its rows, limited
+    // and recomputed first, *total then being their sum.
+    static bool save(const QString& modeId, const QString& name, QStandardItemModel* params, double* total);
 
-    static QStringList addMemberStatements(const QString& modeId, const QStringList& memberIds);
-    static QStringList removeMemberStatements(const QString& modeId, const QStringList& memberIds);
+    static bool addMembers(const QString& modeId, const QStringList& memberIds);
+    static bool removeMembers(const QString& modeId, const QStringList& memberIds);
 
-    // "./exampaper/<modeId>/<paperId>.ep"
+    // Names of the exams not yet archived that use the template, directly or through a
+    // mixed template; false when the service did not answer.
+    static bool examsUsing(const QString& modeId, QStringList* examNames);
+    // The template with its parameters, memberships and fixed papers (rows and files).
+    static bool deleteTemplate(const QString& modeId);
+
     static QString fixedPaperPath(const QString& modeId, const QString& paperId);
+    static QDomDocument readFixedPaper(const QString& modeId, const QString& paperId);
+    // A paper composed from the template and not stored.
+    static QDomDocument composePreview(const QString& modeId, const QString& storeId);
+    static QStringList fixedPaperIds(const QString& modeId);
+    // -1 when the service did not answer.
+    static int fixedPaperCount(const QString& modeId);
     // Composes and stores one fixed paper and records it; false when either failed.
     static bool fixPaper(const QString& modeId, const QString& storeId, const QString& name, double total);
     static bool deleteFixedPaper(const QString& modeId, const QString& paperId);

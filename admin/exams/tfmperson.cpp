@@ -1,6 +1,7 @@
 #include "tfmperson.h"
 #include "ui_tfmperson.h"
 
+#include "common.h"
 #include "customsortfilterproxy.h"
 #include "datapipe.h"
 #include "examineegroups.h"
@@ -182,6 +183,7 @@ void TFmPerson::on_btnSave_clicked()
     if (ui->rdbEditMode->isChecked()) {
         if (ExamineeRegister::update(values) < 1) {
             qDeleteAll(row);
+            ui->txtMsg->setText(QStringLiteral("人员信息修改失败。"));
             Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("糟糕，人员信息修改失败了。"));
             return;
         }
@@ -197,19 +199,30 @@ void TFmPerson::on_btnSave_clicked()
     }
     if (ExamineeRegister::insert(values) < 1) {
         qDeleteAll(row);
+        ui->txtMsg->setText(QStringLiteral("人员新增失败。"));
         Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("糟糕，人员信息新增失败了。"));
         return;
     }
-    savePhoto();
-    ui->txtMsg->setText(QStringLiteral("人员新增成功。"));
+    ui->txtMsg->setText(savePhoto() ? QStringLiteral("人员新增成功。") : QStringLiteral("人员新增成功，照片未保存。"));
     m_model.appendRow(row);
     resetWidget();
 }
 
-void TFmPerson::savePhoto()
+bool TFmPerson::savePhoto()
 {
-    if (!m_photo.isNull())
-        DataPipe::writeFile(ExamineeRegister::photoPath(ui->txtId->text()), KitSet::serializePixmap(m_photo));
+    if (m_photo.isNull())
+        return true;
+    const QByteArray bytes = KitSet::serializePixmap(m_photo);
+    const QString name = QStringLiteral("%1的照片").arg(ui->txtId->text());
+    if (bytes.size() > Common::uploadLimit) {
+        Prompt::warning(this, QStringLiteral("提示"), Common::uploadTooLarge(name));
+        return false;
+    }
+    if (!DataPipe::writeFile(ExamineeRegister::photoPath(ui->txtId->text()), bytes)) {
+        Prompt::warning(this, QStringLiteral("提示"), Common::uploadRefused(name));
+        return false;
+    }
+    return true;
 }
 
 void TFmPerson::on_btnOpenImage_clicked()
@@ -290,7 +303,16 @@ void TFmPerson::on_actEditDepart_triggered()
         return;
     ExamineeRegister::renameGroup(group.data(Qt::UserRole).toString(), oldName, newName);
     iniTree();
+    const QString shown = ui->txtId->text();
     loadData();
+    // The form shows the examinee as now stored, so a save cannot write the old name back.
+    if (ui->rdbEditMode->isChecked()) {
+        const QModelIndexList rows = m_proxy->match(m_proxy->index(0, 0), Qt::DisplayRole, shown, 1, Qt::MatchExactly);
+        m_currentRow = rows.isEmpty() ? -1 : rows.first().row();
+        itemWidgetMap();
+    } else if (ui->txtGroup->text() == oldName) {
+        ui->txtGroup->setText(newName);
+    }
 }
 
 void TFmPerson::on_actExtract_triggered()

@@ -28,7 +28,9 @@ public:
     void itemWidgetMap();
     // Clears the form except group, post, nation and password.
     void resetWidget();
-    void savePhoto();
+    // Stores the form's photo under the examinee's id; false, after telling why, when it
+    // was not stored.
+    bool savePhoto();
 
 private slots:
     void on_treeView_clicked(const QModelIndex& index);

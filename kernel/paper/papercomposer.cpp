@@ -1,9 +1,9 @@
 #include "papercomposer.h"
 
+#include "kitset.h"
 #include "paperdoc.h"
 #include "paperkey.h"
 
-#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace {
@@ -15,13 +15,7 @@ const QString kColumns = QStringLiteral(
 // A bank id becomes part of a table name, so it cannot be bound; only plain ids pass.
 bool isBankId(const QString& storeId)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
-    return plain.match(storeId).hasMatch() && storeId != kMixedBank;
-}
-
-QString bankTable(const QString& storeId)
-{
-    return QStringLiteral("store_") + storeId;
+    return !KitSet::bankTable(storeId).isEmpty() && storeId != kMixedBank;
 }
 
 // Draws pick ids by type; without an index every draw reads the whole bank. The bank's
@@ -29,7 +23,7 @@ QString bankTable(const QString& storeId)
 void ensureTypeIndex(const QSqlDatabase& db, const QString& storeId)
 {
     QSqlQuery(db).exec(QStringLiteral("create index if not exists ix_%1_type on %2(quesType)")
-                           .arg(storeId, bankTable(storeId)));
+                           .arg(storeId, KitSet::bankTable(storeId)));
 }
 
 } // namespace
@@ -72,7 +66,7 @@ QDomDocument PaperComposer::composePractice(const QString& storeId, int count)
     // faster than sorting whole rows of a large bank.
     query.prepare(QStringLiteral("select %1 from %2 where quesId in (select quesId from %2 order by random() limit ?)"
                                  " order by quesType, random()")
-                      .arg(kColumns, bankTable(storeId)));
+                      .arg(kColumns, KitSet::bankTable(storeId)));
     query.addBindValue(count);
     if (!query.exec())
         return QDomDocument();
@@ -102,7 +96,7 @@ PaperComposer::Drawn PaperComposer::appendOrdinary(QDomElement& parent, const QS
     QSqlQuery draw(m_db);
     draw.prepare(QStringLiteral("select %1 from %2 where quesId in (select quesId from %2 where quesType=?"
                                 " order by random() limit ?) order by random()")
-                     .arg(kColumns, bankTable(storeId)));
+                     .arg(kColumns, KitSet::bankTable(storeId)));
     while (rows.next()) {
         draw.addBindValue(rows.value(0).toString());
         draw.addBindValue(rows.value(1).toInt());
@@ -118,7 +112,7 @@ PaperComposer::Drawn PaperComposer::appendOrdinary(QDomElement& parent, const QS
 PaperComposer::Drawn PaperComposer::appendDefault(QDomElement& parent, const QString& storeId)
 {
     QSqlQuery query(m_db);
-    if (!query.exec(QStringLiteral("select %1 from %2 order by quesType,quesId").arg(kColumns, bankTable(storeId))))
+    if (!query.exec(QStringLiteral("select %1 from %2 order by quesType,quesId").arg(kColumns, KitSet::bankTable(storeId))))
         return {};
     return appendQuestions(parent, query, storeId, -1);
 }

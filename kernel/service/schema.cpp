@@ -1,12 +1,13 @@
 #include "schema.h"
 
+#include "kitset.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUuid>
 
 namespace {
 
@@ -84,11 +85,6 @@ const char* const kAddedColumns[][3] = {
     {"exam_examnee", "extraMinutes", "integer"},
 };
 
-QString uuid12()
-{
-    return QUuid::createUuid().toString(QUuid::Id128).left(12);
-}
-
 } // namespace
 
 QStringList Schema::createStatements()
@@ -143,22 +139,20 @@ bool Schema::upgradeDatabase(QSqlDatabase db, QString* errorText)
 
 QStringList Schema::demoStatements()
 {
-    const QString folder = uuid12();
-    const QString bank = uuid12();
-    const QString mode = uuid12();
-    const QString exam = uuid12();
+    const QString folder = KitSet::newId();
+    const QString bank = KitSet::newId();
+    const QString mode = KitSet::newId();
+    const QString exam = KitSet::newId();
     const QDateTime now = QDateTime::currentDateTime();
     const QString start = now.addDays(-1).toString("yyyy-MM-dd 00:00:00");
     const QString end = now.addDays(30).toString("yyyy-MM-dd 23:59:59");
 
+    const QString table = KitSet::bankTable(bank);
+
     QStringList s;
     s << QString("insert into store_list(storeId,storeName,parentId,type,flag,pwd) values('%1','演示题库','root',1,0,'')").arg(folder)
       << QString("insert into store_list(storeId,storeName,parentId,type,flag,pwd) values('%1','安全生产知识','%2',0,1,'')").arg(bank, folder)
-      << QString("create table store_%1(quesId INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT,descript varchar(2000),content varChar(4000),"
-                 "option1 varchar(200),option2 varchar(200),option3 varchar(200),option4 varchar(200),option5 varchar(200),"
-                 "option6 varchar(200),quesType varchar(1),categoryId varchar(10),`categoryName` varchar(200),easyLevel varchar(2),"
-                 "filePath varchar(200),quesKey varchar(200),analytic varchar(500),`score` decimal,`repeatFlag` varchar(20),"
-                 "`storeId` varchar(36))").arg(bank);
+      << KitSet::createBankTableStatement(bank);
     struct Q { const char* type; const char* text; const char* o[4]; const char* key; int score; const char* analytic; };
     const Q questions[] = {
         {"1", "发现火灾时，应首先拨打的报警电话是？", {"110", "119", "120", "122"}, "B", 2, "火警电话为119。"},
@@ -173,8 +167,8 @@ QStringList Schema::demoStatements()
         {"6", "简述发生触电事故时的现场处置步骤。", {"", "", "", ""}, "先切断电源，再进行救护，并及时拨打120。", 10, ""},
     };
     for (const Q& q : questions) {
-        s << QString("insert into store_%1(descript,option1,option2,option3,option4,quesType,quesKey,analytic,score,storeId)"
-                     " values('%2','%3','%4','%5','%6','%7','%8','%9',%10,'%1')")
+        s << (QStringLiteral("insert into ") + table + QString("(descript,option1,option2,option3,option4,quesType,quesKey,analytic,score,storeId)"
+                     " values('%2','%3','%4','%5','%6','%7','%8','%9',%10,'%1')"))
                  .arg(bank, QString::fromUtf8(q.text), QString::fromUtf8(q.o[0]), QString::fromUtf8(q.o[1]),
                       QString::fromUtf8(q.o[2]), QString::fromUtf8(q.o[3]), QString::fromUtf8(q.type),
                       QString::fromUtf8(q.key), QString::fromUtf8(q.analytic))
@@ -182,9 +176,9 @@ QStringList Schema::demoStatements()
     }
     // The bank's default template: every question with its own score.
     s << QString("insert into mode_list(modeId,modeName,storeId,totalScore) select '%1','安全生产知识',"
-                 "'%1',sum(score) from store_%1").arg(bank)
+                 "'%1',sum(score) from %2").arg(bank, table)
       << QString("insert into mode_param(modeId,quesType,acount,amount,score,sumscore) select '%1',questype,"
-                 "count(*) as acount,count(*) as amount,sum(score)*1.0/count(*) as score,sum(score) from store_%1 group by questype").arg(bank)
+                 "count(*) as acount,count(*) as amount,sum(score)*1.0/count(*) as score,sum(score) from %2 group by questype").arg(bank, table)
       << QString("insert into mode_list(modeId,modeName,storeId,totalScore) values('%1','安全知识测验卷','%2',20)").arg(mode, bank)
       << QString("insert into mode_param(modeId,quesType,acount,amount,score,sumscore) values"
                  "('%1','1',3,2,2,4),('%1','2',2,1,4,4),('%1','3',2,2,2,4),('%1','4',2,1,4,4),('%1','6',1,1,4,4)").arg(mode)
@@ -219,7 +213,7 @@ bool Schema::createDatabase(const QString& path, bool demo, QString* errorText)
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return fail(QString("cannot create the folder of %1").arg(path));
 
-    const QString connection = QString("schema-%1").arg(uuid12());
+    const QString connection = QString("schema-%1").arg(KitSet::newId());
     bool ok = true;
     QString error;
     {

@@ -1,5 +1,6 @@
 #include "kitset.h"
 
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QtTest>
 
@@ -19,6 +20,9 @@ private slots:
     void modelRoundTripsThroughJson();
     void treeSkipsCyclesAndOrphans();
     void pixmapRoundTrip();
+    void bankTableTakesPlainIdsOnly_data();
+    void bankTableTakesPlainIdsOnly();
+    void newIdsAreTwelveHexCharacters();
 };
 
 void TestKitSet::sqlTextDoublesQuotes_data()
@@ -174,6 +178,37 @@ void TestKitSet::pixmapRoundTrip()
     const QPixmap back = KitSet::deserializePixmap(bytes);
     QCOMPARE(back.size(), QSize(8, 4));
     QVERIFY(KitSet::deserializePixmap("garbage").isNull());
+}
+
+void TestKitSet::bankTableTakesPlainIdsOnly_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("new id") << "3f2a9c0d41b7" << "store_3f2a9c0d41b7";
+    QTest::newRow("letters, digits, underscore") << "Bank_1" << "store_Bank_1";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("statement") << "x; drop table sys_user" << "";
+    QTest::newRow("quote") << "a'b" << "";
+    QTest::newRow("dash of a long uuid") << "3f2a9c0d-41b7" << "";
+}
+
+void TestKitSet::bankTableTakesPlainIdsOnly()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, table);
+    QCOMPARE(KitSet::bankTable(id), table);
+    // The create statement names the same table, or none, which the service refuses.
+    QVERIFY(KitSet::createBankTableStatement(id).startsWith(QStringLiteral("create table %1(quesId").arg(table)));
+}
+
+void TestKitSet::newIdsAreTwelveHexCharacters()
+{
+    const QString first = KitSet::newId();
+    const QString second = KitSet::newId();
+    const QRegularExpression hex(QStringLiteral("^[0-9a-f]{12}$"));
+    QVERIFY2(hex.match(first).hasMatch(), qPrintable(first));
+    QVERIFY2(hex.match(second).hasMatch(), qPrintable(second));
+    QVERIFY(first != second);
 }
 
 QTEST_MAIN(TestKitSet)

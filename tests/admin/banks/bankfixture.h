@@ -6,6 +6,7 @@
 #include "bankcatalog.h"
 #include "common.h"
 #include "datapipe.h"
+#include "kitset.h"
 #include "modaldriver.h"
 #include "scriptedprompt.h"
 #include "tfmimport.h"
@@ -77,6 +78,20 @@ inline QList<QStringList> questions(const QString& storeId)
         rows << cells;
     }
     return rows;
+}
+
+// An .xlsx file whose first row holds the titles and whose rows follow; empty on failure.
+inline QString writeSheet(const QString& path, const QStringList& titles, const QList<QStringList>& rows)
+{
+    QStandardItemModel model;
+    model.setHorizontalHeaderLabels(titles);
+    for (const QStringList& row : rows) {
+        QList<QStandardItem*> items;
+        for (const QString& cell : row)
+            items << new QStandardItem(cell);
+        model.appendRow(items);
+    }
+    return KitSet::exportExcel(path, QStringLiteral("Sheet1"), &model) ? path : QString();
 }
 
 // While alive, the next import dialog opens file and takes its first sheet. The file

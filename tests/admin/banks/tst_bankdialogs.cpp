@@ -7,12 +7,14 @@
 #include "tfmstore.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QtTest>
 
 // The dialogs the bank pages open: choosing banks to copy between, the attachment
@@ -35,6 +37,10 @@ private slots:
     void batchWithoutFilesCreatesNothing();
     void choosingFilesAgainReplacesTheList();
     void treeReloadsAfterBatchCreation();
+    void batchSkipsAFileItCannotRead();
+    void uploadSaysWhatTheServiceDidNotTake();
+    void deletingAnAttachmentInUseSaysHowOften();
+    void attachmentOpensFromTheConsole();
 
 private:
     QStringList fileNames(SubjectAttach& dialog) const;
@@ -272,6 +278,120 @@ void TestBankDialogs::treeReloadsAfterBatchCreation()
     auto* list = page.findChild<QListWidget*>("listWidget");
     QCOMPARE(list->count(), 1);
     QCOMPARE(list->item(0)->text(), QStringLiteral("数学"));
+}
+
+void TestBankDialogs::batchSkipsAFileItCannotRead()
+{
+    const QString broken = m_workDir.filePath(QStringLiteral("坏文件.xlsx"));
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a workbook");
+    file.close();
+    StoreBatCreateDlg dialog(BankCatalog::rootId);
+    ScriptedPrompt prompt;
+    prompt.push(QMessageBox::Ok, broken + '\n' + bank::fixture("数学.xlsx"));
+    dialog.findChild<QAction*>("actionAddFile")->trigger();
+    dialog.findChild<QAction*>("actionExec")->trigger();
+
+    QVERIFY2(prompt.last().text.contains(QStringLiteral("坏文件：文件无法读取，未建库。")), qPrintable(prompt.last().text));
+    QCOMPARE(bank::count("select count(*) from store_list where storeName='坏文件'"), 0);
+    QCOMPARE(bank::count("select count(*) from mode_list where modeName='[坏文件]默认试卷'"), 0);
+    QCOMPARE(bank::count("select count(*) from store_list where storeName='数学'"), 1);
+}
+
+void TestBankDialogs::uploadSaysWhatTheServiceDidNotTake()
+{
+    QFile small(m_workDir.filePath(QStringLiteral("小.txt")));
+    QVERIFY(small.open(QIODevice::WriteOnly));
+    small.write("small");
+    small.close();
+    // Sparse: over the upload cap without filling the disk.
+    QFile large(m_workDir.filePath(QStringLiteral("大.bin")));
+    QVERIFY(large.open(QIODevice::WriteOnly));
+    QVERIFY(large.resize(Common::uploadLimit + 1));
+    large.close();
+    // The service cannot write below ./attach while that is a file.
+    QFile blocker(m_service.serviceDir() + "/attach");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    SubjectAttach dialog;
+    ScriptedPrompt prompt;
+    prompt.push(QMessageBox::Ok, small.fileName() + '\n' + large.fileName());
+    dialog.findChild<QPushButton*>("btnBroswer")->click();
+    dialog.findChild<QPushButton*>("btnUpload")->click();
+
+    QCOMPARE(prompt.last().kind, PromptRequest::Kind::Warning);
+    const QStringList lines = prompt.last().text.split('\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(0).startsWith(QStringLiteral("“小.txt”上传失败")), qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(1).contains(QStringLiteral("超过64 MB")), qPrintable(lines.at(1)));
+    QCOMPARE(dialog.findChild<QProgressBar*>("progressBar")->value(), 0);
+}
+
+void TestBankDialogs::deletingAnAttachmentInUseSaysHowOften()
+{
+    QVERIFY(DataPipe::writeFile("./attach/图.png", "png"));
+    QVERIFY(DataPipe::writeFile("./attach/100%_a.pdf", "pdf"));
+    const QString first = bank::create("甲");
+    const QString second = bank::create("乙");
+    bank::addQuestion(first, "1", "看图<img src=\"./attach/图.png\" />", "A");
+    bank::addQuestion(second, "1", "再看<img src=\"./attach/图.png\" />", "A");
+    QCOMPARE(DataPipe::execCommand(QString("insert into store_%1(questype,descript,filePath) values('1','附件题','图.png')")
+                                       .arg(second)),
+             1);
+    // Names are compared literally: 100%_a.pdf does not match 100xxa.pdf.
+    QCOMPARE(DataPipe::execCommand(QString("insert into store_%1(questype,descript,filePath) values('1','别的','100xxa.pdf')")
+                                       .arg(first)),
+             1);
+
+    SubjectAttach dialog;
+    ScriptedPrompt prompt;
+    auto* view = dialog.findChild<QTableView*>("tableView");
+    const QStringList names = fileNames(dialog);
+    view->selectRow(int(names.indexOf(QStringLiteral("图.png"))));
+    dialog.findChild<QPushButton*>("btnDelete")->click();
+    QCOMPARE(prompt.last().kind, PromptRequest::Kind::Question);
+    QVERIFY2(prompt.last().text.contains(QStringLiteral("仍被3道题目使用")), qPrintable(prompt.last().text));
+    QCOMPARE(DataPipe::readFile("./attach/图.png"), QByteArray("png"));
+
+    view->clearSelection();
+    view->selectRow(int(names.indexOf(QStringLiteral("100%_a.pdf"))));
+    prompt.push(QMessageBox::Yes);
+    dialog.findChild<QPushButton*>("btnDelete")->click();
+    QCOMPARE(prompt.asked().last().text, QStringLiteral("确定要删除当前所选择的附件吗?"));
+    QCOMPARE(fileNames(dialog), QStringList{"图.png"});
+}
+
+// Receives what the dialog asks the desktop to open.
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+void TestBankDialogs::attachmentOpensFromTheConsole()
+{
+    QVERIFY(DataPipe::writeFile("./attach/说明.txt", "内容"));
+    OpenedUrls opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+    SubjectAttach dialog;
+    ScriptedPrompt prompt;
+    dialog.findChild<QPushButton*>("btnOpen")->click();
+    QCOMPARE(prompt.last().text, QStringLiteral("请先选择附件。"));
+
+    auto* view = dialog.findChild<QTableView*>("tableView");
+    view->setCurrentIndex(view->model()->index(0, 0));
+    dialog.findChild<QPushButton*>("btnOpen")->click();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(opened.urls.size(), 1);
+    QFile copy(opened.urls.first().toLocalFile());
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), QByteArray("内容"));
+    QCOMPARE(QFileInfo(copy).fileName(), QStringLiteral("说明.txt"));
 }
 
 QTEST_MAIN(TestBankDialogs)

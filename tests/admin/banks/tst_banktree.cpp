@@ -13,7 +13,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -31,6 +33,8 @@ private slots:
     void renamingTheBankRenamesItsTemplate();
     void quotesInNamesAndPasswordsWork();
     void deletingABankRemovesWhatBelongsToIt();
+    void deletingABankInUseIsRefused_data();
+    void deletingABankInUseIsRefused();
     void aFolderThatHoldsAnythingIsNotDeleted();
     void lockedBankAsksForItsPassword_data();
     void lockedBankAsksForItsPassword();
@@ -39,6 +43,9 @@ private slots:
     void movingReloadsTheFolder();
     void detailPanelShowsTheBankPressed();
     void aPressedFolderShowsNoQuestions();
+    void detailPanelFollowsEveryChange();
+    void anEmptyNameIsRefused_data();
+    void anEmptyNameIsRefused();
     void actionsFollowTheCurrentEntry();
     void copiesWholeBanksInBothDirections();
     void exportReadsBackAndImportsAsTheSameQuestions();
@@ -146,8 +153,14 @@ void TestBankTree::deletingABankRemovesWhatBelongsToIt()
                 QString("insert into mode_paper(paperId,paperName,modeId,storeId) values('p1','卷','%1','%1')").arg(id),
                 "insert into mode_paper(paperId,paperName,modeId,storeId) values('p2','卷','t2','x')",
                 "insert into mode_part(modeid,partid) values('mix','t2')",
-                QString("insert into mode_part(modeid,partid) values('mix','%1')").arg(other)})
+                QString("insert into mode_part(modeid,partid) values('mix','%1')").arg(other),
+                "insert into mode_param(modeId,quesType,amount) values('t2','1',1)",
+                QString("insert into exam_examnee(examneeId,examId) values('1001','%1')").arg(id),
+                // Archived exams do not hold a bank back.
+                "insert into exam_history(examId,examName,modeId,storeId) values('old','旧考试','t2','x')"})
             > 0);
+    QVERIFY(DataPipe::writeFile("./exampaper/t2/p2.ep", "paper"));
+    QVERIFY(DataPipe::writeFile(QString("./exampaper/%1/p1.ep").arg(id), "paper"));
 
     TFmStore page;
     ScriptedPrompt prompt;
@@ -162,6 +175,47 @@ void TestBankTree::deletingABankRemovesWhatBelongsToIt()
     QCOMPARE(bank::count("select count(*) from mode_part"), 1);
     QCOMPARE(bank::count(QString("select count(*) from sqlite_master where name='store_%1'").arg(id)), 0);
     QCOMPARE(bank::count(QString("select count(*) from mode_list where storeid='%1'").arg(other)), 1);
+    QCOMPARE(bank::count("select count(*) from mode_param"), 0);
+    QCOMPARE(bank::count(QString("select count(*) from exam_examnee where examId='%1'").arg(id)), 0);
+    QVERIFY(!QFile::exists(m_service.serviceDir() + "/exampaper/t2/p2.ep"));
+    QVERIFY(!QFile::exists(m_service.serviceDir() + QString("/exampaper/%1/p1.ep").arg(id)));
+}
+
+void TestBankTree::deletingABankInUseIsRefused_data()
+{
+    QTest::addColumn<QString>("examTemplate");  // "bank": its default template; else a template id
+    QTest::newRow("default template") << "bank";
+    QTest::newRow("another template") << "t2";
+    QTest::newRow("member of a mixed template") << "mix";
+}
+
+void TestBankTree::deletingABankInUseIsRefused()
+{
+    QFETCH(QString, examTemplate);
+    const QString id = bank::create(QStringLiteral("在用"));
+    QCOMPARE(bank::addQuestion(id, "1", "题", "A"), 1);
+    const QString used = examTemplate == "bank" ? id : examTemplate;
+    QVERIFY(DataPipe::execBatCommand(QStringList{
+                QString("insert into mode_list(modeId,modeName,storeId) values('t2','卷二','%1')").arg(id),
+                "insert into mode_list(modeId,modeName,storeId) values('mix','组合','_mixmode_')",
+                "insert into mode_part(modeid,partid) values('mix','t2')",
+                QString("insert into exam_list(examId,examName,modeId,storeId) values('e1','期末考试','%1','%2')")
+                    .arg(used, id)})
+            > 0);
+
+    TFmStore page;
+    ScriptedPrompt prompt;
+    page.findChild<QListWidget*>("listWidget")->setCurrentItem(entry(page, "在用"));
+    prompt.push(QMessageBox::Yes);
+    trigger(page, "actionDelete");
+
+    QCOMPARE(prompt.last().kind, PromptRequest::Kind::Warning);
+    QVERIFY2(prompt.last().text.contains(QStringLiteral("期末考试")), qPrintable(prompt.last().text));
+    QVERIFY(entry(page, "在用"));
+    QCOMPARE(bank::count(QString("select count(*) from store_list where storeid='%1'").arg(id)), 1);
+    QCOMPARE(bank::count(QString("select count(*) from mode_list where storeid='%1'").arg(id)), 2);
+    QCOMPARE(bank::count("select count(*) from mode_part"), 1);
+    QCOMPARE(bank::count(QString("select count(*) from store_%1").arg(id)), 1);
 }
 
 void TestBankTree::aFolderThatHoldsAnythingIsNotDeleted()
@@ -344,6 +398,71 @@ void TestBankTree::aPressedFolderShowsNoQuestions()
     for (const char* name : {"labTotalCount", "labTotalScore", "labSingleCount", "labMultiCount", "labJudgeCount",
                              "labFillCount", "labReplyCount"})
         QCOMPARE(page.findChild<QLabel*>(name)->text(), QStringLiteral("0"));
+}
+
+void TestBankTree::detailPanelFollowsEveryChange()
+{
+    const QString shown = bank::create("详情");
+    bank::addQuestion(shown, "1", "一", "A");
+    const QString other = bank::create("来源");
+    bank::addQuestion(other, "3", "二", "对");
+    TFmStore page;
+    ScriptedPrompt prompt;
+    auto* list = page.findChild<QListWidget*>("listWidget");
+    const auto total = [&page] { return page.findChild<QLabel*>("labTotalCount")->text(); };
+    list->setCurrentItem(entry(page, "详情"));
+    emit list->itemPressed(entry(page, "详情"));
+    QCOMPARE(total(), QStringLiteral("1"));
+
+    // Copied in from another bank.
+    ModalAnswer<subjectCopyDlg> copy([&other](subjectCopyDlg* dialog) {
+        dialog->findChild<QRadioButton*>("rdbMoretoOne")->setChecked(true);
+        auto* others = dialog->findChild<QListWidget*>("listWidget2");
+        others->item(0)->setCheckState(Qt::Checked);
+        dialog->findChild<QPushButton*>("btnExec")->click();
+    });
+    trigger(page, "actionCopy");
+    QVERIFY(copy.given());
+    QCOMPARE(total(), QStringLiteral("2"));
+
+    // Changed in its question list.
+    trigger(page, "actionOpen");
+    auto* questions = page.findChild<TFmSubject*>();
+    QVERIFY(questions);
+    questions->findChild<QTableView*>("tableView")->selectRow(0);
+    prompt.push(QMessageBox::Yes);
+    questions->findChild<QAction*>("actionDel")->trigger();
+    QCOMPARE(total(), QStringLiteral("1"));
+    questions->close();
+
+    // Deleted: nothing of it is shown any more.
+    prompt.push(QMessageBox::Yes);
+    trigger(page, "actionDelete");
+    QCOMPARE(total(), QStringLiteral("0"));
+}
+
+void TestBankTree::anEmptyNameIsRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("empty") << "";
+    QTest::newRow("spaces") << "   ";
+}
+
+void TestBankTree::anEmptyNameIsRefused()
+{
+    QFETCH(QString, typed);
+    const QString id = bank::create("原名");
+    TFmStore page;
+    ScriptedPrompt prompt;
+    QListWidgetItem* item = entry(page, "原名");
+    item->setText(typed);
+    QCOMPARE(prompt.last().kind, PromptRequest::Kind::Warning);
+    QCOMPARE(prompt.last().text, QStringLiteral("名称不能为空。"));
+    QCOMPARE(item->text(), QStringLiteral("原名"));
+    QCOMPARE(bank::scalar(QString("select storename from store_list where storeid='%1'").arg(id)).toString(),
+             QStringLiteral("原名"));
+    QCOMPARE(bank::scalar(QString("select modename from mode_list where modeid='%1'").arg(id)).toString(),
+             QStringLiteral("[新题库]默认试卷"));
 }
 
 void TestBankTree::actionsFollowTheCurrentEntry()

@@ -6,12 +6,14 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -37,6 +39,9 @@ private slots:
     void rowActionsNeedASelection_data();
     void rowActionsNeedASelection();
     void importAddsNewQuestionsAndSaysWhatItSkipped();
+    void listShowsAndSearchesPlainText();
+    void pagerFollowsImportsAndDeletions();
+    void importSkipsWhatItCannotStore();
 
 private:
     QStringList column(TFmSubject& page, int column) const;
@@ -139,8 +144,10 @@ void TestQuestionList::quickSearchAndTypeTreeFilterThePage()
     auto* search = page.findChild<QLineEdit*>("txtSearch");
     search->setText(QStringLiteral("安全"));
     QCOMPARE(column(page, 2), (QStringList{"安全帽", "高空作业要系安全带"}));
-    search->setText(QStringLiteral("DAI|酒"));   // a regular expression, any letter case
-    QCOMPARE(column(page, 2), QStringList{"可以酒后驾驶"});
+    search->setText(QStringLiteral("安全|酒"));   // taken literally, no regular expression
+    QVERIFY(column(page, 2).isEmpty());
+    search->setText(QStringLiteral("("));
+    QVERIFY(column(page, 2).isEmpty());
     search->clear();
     QCOMPARE(column(page, 2).size(), 3);
 
@@ -155,8 +162,96 @@ void TestQuestionList::quickSearchAndTypeTreeFilterThePage()
     QVERIFY(judge);
     emit tree->itemClicked(judge, 0);
     QCOMPARE(column(page, 2), (QStringList{"高空作业要系安全带", "可以酒后驾驶"}));
+    // Both filters at once, and both shown in the status bar.
+    search->setText(QStringLiteral("安全"));
+    QCOMPARE(column(page, 2), QStringList{"高空作业要系安全带"});
+    const QString state = page.findChild<QLabel*>("labFilterState")->text();
+    QVERIFY2(state.contains(QStringLiteral("判断题")) && state.contains(QStringLiteral("安全")), qPrintable(state));
     emit tree->itemClicked(top, 0);
+    QCOMPARE(column(page, 2), (QStringList{"安全帽", "高空作业要系安全带"}));
+    search->clear();
     QCOMPARE(column(page, 2).size(), 3);
+}
+
+void TestQuestionList::listShowsAndSearchesPlainText()
+{
+    bank::addQuestion(m_bank, "1",
+                      "<span style=\" font-weight:600;\">粗体</span>&quot;引号&quot;(甲)<img src=\"./attach/a.png\" />",
+                      "A");
+    bank::addQuestion(m_bank, "1", "第一段<p style=\" margin-top:0px;\">第二段</p>", "A");
+    TFmSubject page(m_bank);
+    QCOMPARE(column(page, 2), (QStringList{"粗体\"引号\"(甲)[图片]", "第一段\n第二段"}));
+    auto* search = page.findChild<QLineEdit*>("txtSearch");
+    search->setText(QStringLiteral("\"引号\"(甲"));
+    QCOMPARE(column(page, 2).size(), 1);
+    search->setText(QStringLiteral("span"));
+    QVERIFY(column(page, 2).isEmpty());
+    search->setText(QStringLiteral("图片"));
+    QCOMPARE(column(page, 2).size(), 1);
+}
+
+void TestQuestionList::pagerFollowsImportsAndDeletions()
+{
+    QList<QStringList> rows;
+    for (int i = 1; i <= 450; ++i)
+        rows << QStringList{QStringLiteral("单选题"), QStringLiteral("题%1").arg(i), QStringLiteral("A"), QStringLiteral("1")};
+    const QString file = bank::writeSheet(m_workDir.filePath("四百五十.xlsx"), {"题型", "题干", "答案", "分数"}, rows);
+    QVERIFY(!file.isEmpty());
+    TFmSubject page(m_bank);
+    QSignalSpy changed(&page, &TFmSubject::questionsChanged);
+    auto* pager = page.findChild<QListWidget*>("listPagerWidget");
+    QCOMPARE(pager->count(), 0);
+    ScriptedPrompt prompt;
+    {
+        auto answer = bank::answerImport(prompt, file);
+        page.findChild<QAction*>("actionImport")->trigger();
+        QVERIFY(answer->given());
+    }
+    QCOMPARE(pager->count(), 3);
+    QCOMPARE(changed.count(), 1);
+    emit pager->itemClicked(pager->item(2));
+    QCOMPARE(column(page, 2).size(), 50);
+
+    // The last page emptied: the pager shrinks and the last page left is shown.
+    page.findChild<QTableView*>("tableView")->selectAll();
+    prompt.push(QMessageBox::Yes);
+    page.findChild<QAction*>("actionDel")->trigger();
+    QCOMPARE(pager->count(), 2);
+    QCOMPARE(column(page, 2).size(), 200);
+    QCOMPARE(column(page, 0).first(), QStringLiteral("201"));
+    QCOMPARE(changed.count(), 2);
+}
+
+void TestQuestionList::importSkipsWhatItCannotStore()
+{
+    const QString file = bank::writeSheet(
+        m_workDir.filePath("检查.xlsx"), {"题型", "题干", "答案", "分数"},
+        {{"单选题", "分数写成汉字", "A", "五分"},
+         {"问答题", "第一行\n第二行", "要点", "3"},
+         {"填空题", "有空的空", "a||b", "2"},
+         {"填空题", "七个空", "1|2|3|4|5|6|7", "2"},
+         {"填空题", "两个空", "a|b", "2"},
+         {"判断题", "a<b 吗", "对", ""},
+         {"填空题", "答案待补", "", "1"}});
+    QVERIFY(!file.isEmpty());
+    TFmSubject page(m_bank);
+    ScriptedPrompt prompt;
+    {
+        auto answer = bank::answerImport(prompt, file);
+        page.findChild<QAction*>("actionImport")->trigger();
+        QVERIFY(answer->given());
+    }
+    QCOMPARE(prompt.last().text,
+             QStringLiteral("数据导入完成：导入4题，跳过3行（分数不是数字1行，填空题答案不能分成至多6个非空的空2行）。"));
+    QCOMPARE(column(page, 2), (QStringList{"第一行\n第二行", "两个空", "a<b 吗", "答案待补"}));
+
+    // Opened in the editor, the text keeps its two lines.
+    const QList<QStringList> stored = bank::questions(m_bank);
+    QTextDocument shown;
+    shown.setHtml(stored.first().at(1));
+    QCOMPARE(shown.toPlainText(), QStringLiteral("第一行\n第二行"));
+    shown.setHtml(stored.at(2).at(1));
+    QCOMPARE(shown.toPlainText(), QStringLiteral("a<b 吗"));
 }
 
 void TestQuestionList::headerClicksAlternateTheOrder()

@@ -11,6 +11,7 @@
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -40,11 +41,18 @@ private slots:
     void subscriptIsStoredAsInnerHtml();
     void pictureIsCopiedUploadedAndInserted();
     void attachmentPickerFillsTheField();
+    void questionThatDidNotLoadIsNotSaved();
+    void onlyChangedValuesAreWritten_data();
+    void onlyChangedValuesAreWritten();
+    void blankWithSeparatorIsRefused();
+    void pictureTheServiceRefusesIsNotInserted();
 
 private:
     static void chooseType(SubjectEditor& editor, const QString& name);
     static QList<QLineEdit*> lineEdits(SubjectEditor& editor);
     static void save(SubjectEditor& editor, const QString& text);
+    // The 13 items of the first row of the bank's list, as the question list hands them over.
+    QList<QStandardItem*> firstRow(QStandardItemModel& model) const;
     QStringList lastQuestion() const;
 
     ServiceFixture m_service;
@@ -87,6 +95,19 @@ void TestSubjectEditor::save(SubjectEditor& editor, const QString& text)
 {
     editor.findChild<QTextEdit*>("textEdit")->setPlainText(text);
     editor.findChild<QPushButton*>("btnSave")->click();
+}
+
+QList<QStandardItem*> TestSubjectEditor::firstRow(QStandardItemModel& model) const
+{
+    QuestionStore::loadPage(m_bank, 200, 1, &model);
+    QuestionStore::showPlainText(&model);
+    QList<QStandardItem*> items;
+    for (int column = 0; column < 13; ++column) {
+        if (!model.item(0, column))
+            model.setItem(0, column, new QStandardItem);
+        items << model.item(0, column);
+    }
+    return items;
 }
 
 QStringList TestSubjectEditor::lastQuestion() const
@@ -329,6 +350,105 @@ void TestSubjectEditor::attachmentPickerFillsTheField()
     editor.findChild<QPushButton*>("btnSetAttach")->click();
     QVERIFY(answer.given());
     QCOMPARE(editor.findChild<QLineEdit*>("txtAttach")->text(), QStringLiteral("手册.pdf"));
+}
+
+void TestSubjectEditor::questionThatDidNotLoadIsNotSaved()
+{
+    bank::addQuestion(m_bank, "2", "多选", "ABD", {"甲", "乙", "丙", "丁"}, 4);
+    QStandardItemModel model;
+    const QList<QStandardItem*> items = firstRow(model);
+    const QList<QStringList> before = bank::questions(m_bank);
+
+    // Opened while the service is away: neither types nor the question could be read.
+    m_service.pause();
+    SubjectEditor editor(m_bank);
+    editor.bindSubject(items);
+    QVERIFY(m_service.resume());
+    ScriptedPrompt prompt;
+    editor.findChild<QTextEdit*>("textEdit")->setPlainText("多选");
+    editor.findChild<QPushButton*>("btnSave")->click();
+
+    QVERIFY(!editor.findChild<QPushButton*>("btnSave")->isEnabled());
+    auto* notice = editor.findChild<QLabel*>("labNotice");
+    QVERIFY(!notice->isHidden());
+    QVERIFY2(notice->text().contains(QStringLiteral("只读")), qPrintable(notice->text()));
+    QCOMPARE(bank::questions(m_bank), before);
+}
+
+void TestSubjectEditor::onlyChangedValuesAreWritten_data()
+{
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<double>("typed");   // -1: the score is left as shown
+    QTest::addColumn<double>("shown");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("150 untouched") << 150.0 << -1.0 << 150.0 << "150";
+    QTest::newRow("0.125 untouched") << 0.125 << -1.0 << 0.13 << "0.125";
+    QTest::newRow("100 typed") << 2.0 << 100.0 << 2.0 << "100";
+    QTest::newRow("999.99 typed") << 2.0 << 999.99 << 2.0 << "999.99";
+}
+
+void TestSubjectEditor::onlyChangedValuesAreWritten()
+{
+    QFETCH(double, stored);
+    QFETCH(double, typed);
+    QFETCH(double, shown);
+    QFETCH(QString, saved);
+    // A true/false question carrying options its form does not show.
+    bank::addQuestion(m_bank, "3", "<b>粗</b>的题", "对", {"旧选项"}, stored);
+    QStandardItemModel model;
+    const QList<QStandardItem*> items = firstRow(model);
+    SubjectEditor editor(m_bank);
+    editor.bindSubject(items);
+    auto* score = editor.findChild<QDoubleSpinBox*>("spnCore");
+    QCOMPARE(score->value(), shown);
+    if (typed >= 0)
+        score->setValue(typed);
+    editor.findChild<QPlainTextEdit*>("txtAnalytic")->setPlainText("新解析");
+    ScriptedPrompt prompt;
+    editor.findChild<QPushButton*>("btnSave")->click();
+
+    QCOMPARE(prompt.last().text, QStringLiteral("保存成功。"));
+    const QStringList row = lastQuestion();
+    QCOMPARE(row.at(9), saved);
+    QCOMPARE(row.at(11), QStringLiteral("新解析"));
+    QCOMPARE(row.at(1), QStringLiteral("<b>粗</b>的题"));
+    QCOMPARE(row.at(2), QStringLiteral("旧选项"));
+    QCOMPARE(row.at(8), QStringLiteral("对"));
+    QCOMPARE(items.at(10)->text(), saved);
+    QCOMPARE(items.at(12)->text(), QStringLiteral("新解析"));
+}
+
+void TestSubjectEditor::blankWithSeparatorIsRefused()
+{
+    SubjectEditor editor(m_bank);
+    ScriptedPrompt prompt;
+    chooseType(editor, "填空题");
+    lineEdits(editor).at(0)->setText("甲|乙");
+    save(editor, QStringLiteral("一个空"));
+    QCOMPARE(prompt.last().kind, PromptRequest::Kind::Warning);
+    QVERIFY2(prompt.last().text.contains("|"), qPrintable(prompt.last().text));
+    QVERIFY(!editor.isDone());
+    QCOMPARE(bank::questions(m_bank).size(), 0);
+}
+
+void TestSubjectEditor::pictureTheServiceRefusesIsNotInserted()
+{
+    QImage picture(20, 20, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const QString file = m_workDir.filePath(QStringLiteral("蓝.png"));
+    QVERIFY(picture.save(file));
+    // The service cannot write below ./attach when that is a file.
+    QFile blocker(m_service.serviceDir() + "/attach");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    SubjectEditor editor(m_bank);
+    ScriptedPrompt prompt;
+    prompt.push(QMessageBox::Ok, file);
+    editor.findChild<QPushButton*>("btnImage")->click();
+    QCOMPARE(prompt.last().kind, PromptRequest::Kind::Warning);
+    QVERIFY2(prompt.last().text.contains(QStringLiteral("拒绝写入")), qPrintable(prompt.last().text));
+    QVERIFY(!editor.findChild<QTextEdit*>("textEdit")->toHtml().contains("<img"));
 }
 
 QTEST_MAIN(TestSubjectEditor)

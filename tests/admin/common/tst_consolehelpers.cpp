@@ -295,14 +295,17 @@ void TestConsoleHelpers::spinDelegatesRoundTrip_data()
     QTest::addColumn<double>("shown");
     QTest::addColumn<QString>("expected");
 
-    // typed -1: the editor is committed as it was loaded.
+    // typed -1: the editor is committed as it was loaded, which leaves the stored text.
     QTest::newRow("decimal 2.5") << true << "1" << 2.5 << 1.0 << "2.50";
-    QTest::newRow("decimal kept") << true << "3.5" << -1.0 << 3.5 << "3.50";
-    QTest::newRow("decimal not a number") << true << "abc" << -1.0 << 0.0 << "0.00";
-    QTest::newRow("decimal too large") << true << "5000" << -1.0 << 1000.0 << "1000.00";
+    QTest::newRow("decimal 100") << true << "1" << 100.0 << 1.0 << "100.00";
+    QTest::newRow("decimal kept") << true << "3.5" << -1.0 << 3.5 << "3.5";
+    QTest::newRow("decimal 150 kept") << true << "150" << -1.0 << 150.0 << "150";
+    QTest::newRow("decimal 0.125 kept") << true << "0.125" << -1.0 << 0.13 << "0.125";
+    QTest::newRow("decimal not a number") << true << "abc" << -1.0 << 0.0 << "abc";
+    QTest::newRow("decimal too large") << true << "5000" << -1.0 << 999.99 << "5000";
     QTest::newRow("integer 7") << false << "2" << 7.0 << 2.0 << "7";
-    QTest::newRow("integer not a number") << false << "abc" << -1.0 << 0.0 << "0";
-    QTest::newRow("integer too large") << false << "5000" << -1.0 << 1000.0 << "1000";
+    QTest::newRow("integer not a number") << false << "abc" << -1.0 << 0.0 << "abc";
+    QTest::newRow("integer too large") << false << "5000" << -1.0 << 1000.0 << "5000";
 }
 
 void TestConsoleHelpers::spinDelegatesRoundTrip()
@@ -326,7 +329,7 @@ void TestConsoleHelpers::spinDelegatesRoundTrip()
         auto* spin = qobject_cast<QDoubleSpinBox*>(editor);
         QVERIFY(spin);
         QCOMPARE(spin->minimum(), 0.0);
-        QCOMPARE(spin->maximum(), 1000.0);
+        QCOMPARE(spin->maximum(), 999.99);
         QCOMPARE(spin->decimals(), 2);
         QVERIFY(!spin->hasFrame());
         QCOMPARE(spin->value(), shown);

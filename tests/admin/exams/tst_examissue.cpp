@@ -34,10 +34,13 @@ private slots:
     void endNotAfterStartIsRefused();
     void emptyNameDisablesOk();
     void choosingTemplateWhileEditing();
+    void drawingFromFixedPapersNeedsSome_data();
+    void drawingFromFixedPapersNeedsSome();
 
 private:
     QString storeExam(const QString& option);
     QString rowOf(const QString& examId, const QString& columns);
+    static bool addFixedPaper(const QString& modeId);
     void clickOk(ExamIssue& dialog);
 
     ServiceFixture m_service;
@@ -65,11 +68,22 @@ void TestExamIssue::cleanup()
 QString TestExamIssue::storeExam(const QString& option)
 {
     const QString examId = "e0e1e2e3e4e5";
+    // The exam draws from fixed papers: both templates it may use have one.
+    if (!addFixedPaper(demoTemplateId()) || !addFixedPaper(demoBankId()))
+        return QString();
     const int stored = DataPipe::execCommand(
         QString("insert into exam_list(examId,examName,startDate,endDate,timeSpan,modeId,storeId,paperGiveType,trainMode,"
                 "option,notice) values('%1','月考','2026-03-01 08:00:00','2026-03-01 10:00:00',90,'%2','%3','1','1','%4','带好证件')")
             .arg(examId, demoTemplateId(), demoBankId(), option));
     return stored == 1 ? examId : QString();
+}
+
+bool TestExamIssue::addFixedPaper(const QString& modeId)
+{
+    return DataPipe::execCommand(QString("insert into mode_paper(paperId,paperName,modeId,storeId,score) "
+                                         "values('p%1','卷','%1','%2',20)")
+                                     .arg(modeId, demoBankId()))
+           == 1;
 }
 
 QString TestExamIssue::rowOf(const QString& examId, const QString& columns)
@@ -227,6 +241,57 @@ void TestExamIssue::choosingTemplateWhileEditing()
     QCOMPARE(dialog.findChild<QLineEdit*>("txtModeName")->text(), QString("安全生产知识"));
     clickOk(dialog);
     QCOMPARE(rowOf(examId, "modeId||'|'||storeId"), QString("%1|%1").arg(defaultId));
+}
+
+void TestExamIssue::drawingFromFixedPapersNeedsSome_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<bool>("fixed");      // the template has a fixed paper
+    QTest::addColumn<bool>("choose");     // 从固化试卷抽取
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("new, no fixed paper") << false << false << true << false;
+    QTest::newRow("new, one fixed paper") << false << true << true << true;
+    QTest::newRow("new, random needs none") << false << false << false << true;
+    QTest::newRow("edited, no fixed paper") << true << false << true << false;
+}
+
+void TestExamIssue::drawingFromFixedPapersNeedsSome()
+{
+    QFETCH(bool, editing);
+    QFETCH(bool, fixed);
+    QFETCH(bool, choose);
+    QFETCH(bool, stored);
+    const QString modeId = "f0f1f2f3f4f5";
+    QCOMPARE(DataPipe::execCommand(QString("insert into mode_list(modeId,modeName,storeId,totalScore) "
+                                           "values('%1','无固化卷','%2',10)").arg(modeId, demoBankId())),
+             1);
+    if (fixed)
+        QVERIFY(addFixedPaper(modeId));
+    const QString examId = "e9e8e7e6e5e4";
+    if (editing)
+        QCOMPARE(DataPipe::execCommand(QString("insert into exam_list(examId,examName,startDate,endDate,timeSpan,modeId,"
+                                               "storeId,paperGiveType,trainMode,option,notice) values('%1','周考',"
+                                               "'2026-03-01 08:00:00','2026-03-01 10:00:00',90,'%2','%3','0','0',"
+                                               "'1|1|0|0|0|0','')").arg(examId, modeId, demoBankId())),
+                 1);
+    std::unique_ptr<ExamIssue> dialog = editing ? std::make_unique<ExamIssue>()
+                                                : std::make_unique<ExamIssue>(modeId, demoBankId(), "无固化卷");
+    if (editing)
+        dialog->setExamInfo(examId);
+    dialog->findChild<QRadioButton*>(choose ? "rdbChoose" : "rdbRandom")->setChecked(true);
+    clickOk(*dialog);
+
+    const QString given = editing ? rowOf(examId, "paperGiveType")
+                                  : scalar(QString("select paperGiveType from exam_list where modeId='%1'").arg(modeId));
+    if (stored) {
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(given, QString(choose ? "1" : "0"));
+        return;
+    }
+    QCOMPARE(m_prompt->last().kind, PromptRequest::Kind::Warning);
+    QVERIFY2(m_prompt->last().text.contains("还没有固化试卷"), qPrintable(m_prompt->last().text));
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    QCOMPARE(given, QString(editing ? "0" : "-1"));
 }
 
 QTEST_MAIN(TestExamIssue)

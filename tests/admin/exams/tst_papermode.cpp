@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -32,10 +33,15 @@ private slots:
     void cleanup();
 
     void newTemplateIsNamedAfterItsBankWithOneRowPerType();
-    void amountIsLimitedWhenTheCellIsLeftButSavedAsTyped();
+    void amountIsLimitedWhenTheCellIsLeftAndWhenSaved();
+    void saveTakesTheAmountStillBeingEdited();
+    void averageScoreIsNotTruncated_data();
+    void averageScoreIsNotTruncated();
     void saveStoresAmountScoreAndSum();
     void defaultTemplateShowsTheBankAndCannotBeDeleted();
     void deletingATemplateRemovesItAndItsParameters();
+    void deletingATemplateInUseIsRefused_data();
+    void deletingATemplateInUseIsRefused();
     void mixedTemplateAddsMembersAndTotals();
     void fixedPapersAreStoredListedViewedAndDeleted();
     void previewAndPublishUseTheSelectedTemplate();
@@ -141,7 +147,7 @@ void TestPaperMode::newTemplateIsNamedAfterItsBankWithOneRowPerType()
     QVERIFY(page.findChild<QAction*>("actionGend")->isEnabled());
 }
 
-void TestPaperMode::amountIsLimitedWhenTheCellIsLeftButSavedAsTyped()
+void TestPaperMode::amountIsLimitedWhenTheCellIsLeftAndWhenSaved()
 {
     createBank("语文");
     PaperMode page;
@@ -159,14 +165,72 @@ void TestPaperMode::amountIsLimitedWhenTheCellIsLeftButSavedAsTyped()
     QCOMPARE(params->index(0, 5).data().toString(), QString("6"));
     QCOMPARE(page.findChild<QLineEdit*>("txtTotalScore")->text(), QString("7"));
 
-    // Typed and saved at once: stored as typed.
+    // Typed and saved at once: limited as well, the total agreeing with the rows.
     view->setCurrentIndex(params->index(1, 3));
     params->setData(params->index(1, 3), "50");
     page.findChild<QPushButton*>("btnSave")->click();
     QCOMPARE(m_prompt->last().text, QString("保存成功"));
-    QCOMPARE(count(QString("select amount from mode_param where modeId='%1' and quesType='3'").arg(modeId)), 50);
-    QCOMPARE(count(QString("select sumscore from mode_param where modeId='%1' and quesType='3'").arg(modeId)), 50);
+    QCOMPARE(count(QString("select amount from mode_param where modeId='%1' and quesType='3'").arg(modeId)), 1);
+    QCOMPARE(count(QString("select sumscore from mode_param where modeId='%1' and quesType='3'").arg(modeId)), 1);
     QCOMPARE(count(QString("select amount from mode_param where modeId='%1' and quesType='1'").arg(modeId)), 2);
+    QCOMPARE(scalar(QString("select totalScore from mode_list where modeId='%1'").arg(modeId)).toDouble(), 7.0);
+    QCOMPARE(page.findChild<QLineEdit*>("txtTotalScore")->text(), QString("7"));
+}
+
+void TestPaperMode::saveTakesTheAmountStillBeingEdited()
+{
+    createBank("语文");
+    PaperMode page;
+    page.show();
+    select(page, "语文");
+    page.findChild<QAction*>("actionAdd")->trigger();
+    const QString modeId = page.findChild<QTreeWidget*>("treeWidget")->currentItem()->data(0, Qt::UserRole).toString();
+    auto* view = page.findChild<QTableView*>("tableView");
+    QStandardItemModel* params = table(page);
+
+    // One of the two single choices, typed into the cell's editor and never committed.
+    view->setCurrentIndex(params->index(0, 3));
+    view->edit(params->index(0, 3));
+    auto* editor = qobject_cast<QSpinBox*>(view->indexWidget(params->index(0, 3)));
+    QVERIFY(editor);
+    editor->setValue(1);
+    page.findChild<QPushButton*>("btnSave")->click();
+
+    QCOMPARE(m_prompt->last().text, QString("保存成功"));
+    QCOMPARE(count(QString("select amount from mode_param where modeId='%1' and quesType='1'").arg(modeId)), 1);
+    QCOMPARE(count(QString("select sumscore from mode_param where modeId='%1' and quesType='1'").arg(modeId)), 3);
+    QCOMPARE(scalar(QString("select totalScore from mode_list where modeId='%1'").arg(modeId)).toDouble(), 4.0);
+    QCOMPARE(page.findChild<QLineEdit*>("txtTotalScore")->text(), QString("4"));
+}
+
+void TestPaperMode::averageScoreIsNotTruncated_data()
+{
+    QTest::addColumn<bool>("reset");
+    QTest::newRow("new template") << false;
+    QTest::newRow("reset") << true;
+}
+
+void TestPaperMode::averageScoreIsNotTruncated()
+{
+    QFETCH(bool, reset);
+    const QString bank = createBank("语文");
+    // Single choices of 2, 4 and 1 point: an average of 7/3.
+    QCOMPARE(DataPipe::execCommand(QString("insert into store_%1(descript,quesType,quesKey,score) values('三加三','1','A',1)")
+                                       .arg(bank)),
+             1);
+    PaperMode page;
+    select(page, "语文");
+    page.findChild<QAction*>("actionAdd")->trigger();
+    const QString modeId = page.findChild<QTreeWidget*>("treeWidget")->currentItem()->data(0, Qt::UserRole).toString();
+    if (reset) {
+        QCOMPARE(DataPipe::execCommand(QString("update mode_param set score=1 where modeId='%1'").arg(modeId)), 2);
+        page.findChild<QPushButton*>("btnExtract")->click();
+    }
+    QCOMPARE(scalar(QString("select round(score*3,6) from mode_param where modeId='%1' and quesType='1'").arg(modeId))
+                 .toDouble(),
+             7.0);
+    QStandardItemModel* params = table(page);
+    QCOMPARE(params->index(0, 4).data().toDouble() * 3, 7.0);
 }
 
 void TestPaperMode::saveStoresAmountScoreAndSum()
@@ -186,14 +250,15 @@ void TestPaperMode::saveStoresAmountScoreAndSum()
     page.findChild<QTableView*>("tableView")->setCurrentIndex(params->index(0, 1));
     QCOMPARE(page.findChild<QLineEdit*>("txtTotalScore")->text(), QString("5"));
 
-    params->setData(params->index(0, 3), "4");
+    // Changed and saved without leaving the cell: the sum and the stored total follow.
+    params->setData(params->index(0, 3), "1");
     page.findChild<QPushButton*>("btnSave")->click();
 
-    QCOMPARE(params->index(0, 5).data().toString(), QString("10"));
+    QCOMPARE(params->index(0, 5).data().toString(), QString("2.5"));
     QCOMPARE(scalar(QString("select amount||'/'||score||'/'||sumscore from mode_param where modeId='%1' and quesType='1'").arg(modeId)),
-             QString("4/2.5/10"));
+             QString("1/2.5/2.5"));
     QCOMPARE(scalar(QString("select modeName from mode_list where modeId='%1'").arg(modeId)), QString("期中'试卷"));
-    QCOMPARE(scalar(QString("select totalScore from mode_list where modeId='%1'").arg(modeId)).toDouble(), 5.0);
+    QCOMPARE(scalar(QString("select totalScore from mode_list where modeId='%1'").arg(modeId)).toDouble(), 2.5);
     QCOMPARE(tree->currentItem()->text(0), QString("期中'试卷"));
 }
 
@@ -224,8 +289,19 @@ void TestPaperMode::defaultTemplateShowsTheBankAndCannotBeDeleted()
 void TestPaperMode::deletingATemplateRemovesItAndItsParameters()
 {
     const QString modeId = demoTemplateId();
+    // The exam that used the template was carried into the archive.
+    QCOMPARE(DataPipe::execBatCommand(QStringList{
+                 "insert into exam_history(examId,examName,modeId,storeId) select examId,examName,modeId,storeId from exam_list",
+                 "delete from exam_list",
+                 QString("insert into mode_list(modeId,modeName,storeId) values('ffff00000000','组合卷','_mixmode_')"),
+                 QString("insert into mode_part(modeid,partid) values('ffff00000000','%1')").arg(modeId)}),
+             4);
     PaperMode page;
     select(page, "安全知识测验卷");
+    m_prompt->push(QMessageBox::Ok, "2");
+    page.findChild<QAction*>("actionGend")->trigger();
+    const QDir dir(m_service.serviceDir() + "/exampaper/" + modeId);
+    QCOMPARE(dir.entryList({"*.ep"}, QDir::Files).size(), 2);
 
     page.findChild<QAction*>("actionDel")->trigger();
     QCOMPARE(m_prompt->last().text, QString("确定要删除当前所选择的题目吗?"));
@@ -235,7 +311,45 @@ void TestPaperMode::deletingATemplateRemovesItAndItsParameters()
     page.findChild<QAction*>("actionDel")->trigger();
     QCOMPARE(count(QString("select count(*) from mode_list where modeId='%1'").arg(modeId)), 0);
     QCOMPARE(count(QString("select count(*) from mode_param where modeId='%1'").arg(modeId)), 0);
+    QCOMPARE(count(QString("select count(*) from mode_part where partid='%1'").arg(modeId)), 0);
+    QCOMPARE(count(QString("select count(*) from mode_paper where modeId='%1'").arg(modeId)), 0);
+    QCOMPARE(dir.entryList({"*.ep"}, QDir::Files).size(), 0);
     QVERIFY(!findItem(page.findChild<QTreeWidget*>("treeWidget"), "安全知识测验卷"));
+}
+
+void TestPaperMode::deletingATemplateInUseIsRefused_data()
+{
+    QTest::addColumn<QString>("examTemplate");  // what the second exam uses: the template or a mixed one
+    QTest::newRow("used by two exams") << "template";
+    QTest::newRow("member of a mixed template an exam uses") << "mixed";
+}
+
+void TestPaperMode::deletingATemplateInUseIsRefused()
+{
+    QFETCH(QString, examTemplate);
+    const QString modeId = demoTemplateId();
+    const QString used = examTemplate == "mixed" ? QString("ffff00000000") : modeId;
+    QCOMPARE(DataPipe::execBatCommand(QStringList{
+                 "insert into mode_list(modeId,modeName,storeId) values('ffff00000000','组合卷','_mixmode_')",
+                 QString("insert into mode_part(modeid,partid) values('ffff00000000','%1')").arg(modeId),
+                 QString("insert into exam_list(examId,examName,startDate,endDate,modeId,storeId) values('e2','补考',"
+                         "'2026-01-01 00:00:00','2026-01-02 00:00:00','%1','%2')").arg(used, demoBankId()),
+                 QString("insert into mode_paper(paperId,paperName,modeId,storeId) values('p1','卷','%1','%2')")
+                     .arg(modeId, demoBankId())}),
+             4);
+    PaperMode page;
+    select(page, "安全知识测验卷");
+    m_prompt->push(QMessageBox::Yes);
+    page.findChild<QAction*>("actionDel")->trigger();
+
+    QCOMPARE(m_prompt->last().kind, PromptRequest::Kind::Warning);
+    QVERIFY2(m_prompt->last().text.contains("2026年度安全知识考试"), qPrintable(m_prompt->last().text));
+    QVERIFY(m_prompt->last().text.contains("补考"));
+    QCOMPARE(count(QString("select count(*) from mode_list where modeId='%1'").arg(modeId)), 1);
+    QCOMPARE(count(QString("select count(*) from mode_param where modeId='%1'").arg(modeId)), 5);
+    QCOMPARE(count(QString("select count(*) from mode_part where partid='%1'").arg(modeId)), 1);
+    QCOMPARE(count(QString("select count(*) from mode_paper where modeId='%1'").arg(modeId)), 1);
+    QVERIFY(findItem(page.findChild<QTreeWidget*>("treeWidget"), "安全知识测验卷"));
 }
 
 void TestPaperMode::mixedTemplateAddsMembersAndTotals()

@@ -41,6 +41,11 @@ private slots:
     void deleteRemovesTheSelected();
     void importReportsImportedAndSkipped();
     void exportWritesTheRegister();
+    void failedSavesDoNotKeepTheSuccessLine_data();
+    void failedSavesDoNotKeepTheSuccessLine();
+    void renamedGroupIsNotWrittenBack_data();
+    void renamedGroupIsNotWrittenBack();
+    void photoTheServiceRefusesIsReported();
 
 private:
     QLineEdit* field(TFmPerson& page, const char* name) { return page.findChild<QLineEdit*>(name); }
@@ -354,6 +359,92 @@ void TestPerson::exportWritesTheRegister()
     std::unique_ptr<QStandardItemModel> read(KitSet::importExcel(fileName, 0, header));
     QCOMPARE(read->rowCount(), 4);
     QCOMPARE(read->index(3, 1).data().toString(), QString("赵六"));
+}
+
+void TestPerson::failedSavesDoNotKeepTheSuccessLine_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("add") << false << "人员新增失败。";
+    QTest::newRow("edit") << true << "人员信息修改失败。";
+}
+
+void TestPerson::failedSavesDoNotKeepTheSuccessLine()
+{
+    QFETCH(bool, editing);
+    QFETCH(QString, failure);
+    TFmPerson page;
+    page.findChild<QRadioButton*>("rdbAddMode")->click();
+    field(page, "txtId")->setText("2001");
+    field(page, "txtName")->setText("孙八");
+    page.findChild<QPushButton*>("btnSave")->click();
+    QCOMPARE(field(page, "txtMsg")->text(), QString("人员新增成功。"));
+
+    if (editing) {
+        selectRows(page, {"1002"});
+        page.findChild<QRadioButton*>("rdbEditMode")->click();
+        field(page, "txtNotes")->setText("调岗");
+        QCOMPARE(DataPipe::execCommand("delete from examnee_info where examneeId='1002'"), 1);
+    } else {
+        // The same id again is refused by the register.
+        field(page, "txtId")->setText("2001");
+        field(page, "txtName")->setText("孙八");
+    }
+    page.findChild<QPushButton*>("btnSave")->click();
+    QCOMPARE(m_prompt->last().kind, PromptRequest::Kind::Warning);
+    QCOMPARE(field(page, "txtMsg")->text(), failure);
+}
+
+void TestPerson::renamedGroupIsNotWrittenBack_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::newRow("edit mode") << true;
+    QTest::newRow("add mode") << false;
+}
+
+void TestPerson::renamedGroupIsNotWrittenBack()
+{
+    QFETCH(bool, editing);
+    TFmPerson page;
+    if (editing) {
+        selectRows(page, {"1002"});
+    } else {
+        page.findChild<QRadioButton*>("rdbAddMode")->click();
+        field(page, "txtId")->setText("2001");
+        field(page, "txtName")->setText("孙八");
+        field(page, "txtGroup")->setText("安全部");
+    }
+    QCOMPARE(field(page, "txtGroup")->text(), QString("安全部"));
+
+    page.findChild<QTreeView*>("treeView")->setCurrentIndex(group(page, "安全部"));
+    m_prompt->push(QMessageBox::Ok, "安保部");
+    page.findChild<QAction*>("actEditDepart")->trigger();
+    QCOMPARE(field(page, "txtGroup")->text(), QString("安保部"));
+
+    page.findChild<QPushButton*>("btnSave")->click();
+    QCOMPARE(count("select count(*) from examnee_info where groupname='安全部'"), 0);
+    QCOMPARE(scalar(QString("select groupname from examnee_info where examneeId='%1'").arg(editing ? "1002" : "2001")),
+             QString("安保部"));
+}
+
+void TestPerson::photoTheServiceRefusesIsReported()
+{
+    // The service cannot write below ./photo while that is a file.
+    QFile blocker(m_service.serviceDir() + "/photo");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TFmPerson page;
+    page.findChild<QRadioButton*>("rdbAddMode")->click();
+    field(page, "txtId")->setText("2001");
+    field(page, "txtName")->setText("孙八");
+    m_prompt->push(QMessageBox::Ok, writePicture(m_work.filePath("face.png"), Qt::red));
+    page.findChild<QToolButton*>("btnOpenImage")->click();
+    page.findChild<QPushButton*>("btnSave")->click();
+
+    QCOMPARE(m_prompt->last().kind, PromptRequest::Kind::Warning);
+    QVERIFY2(m_prompt->last().text.contains(QStringLiteral("拒绝写入")), qPrintable(m_prompt->last().text));
+    QCOMPARE(field(page, "txtMsg")->text(), QString("人员新增成功，照片未保存。"));
+    QCOMPARE(count("select count(*) from examnee_info where examneeId='2001'"), 1);
 }
 
 QTEST_MAIN(TestPerson)

@@ -1,0 +1,33 @@
+#include "questiontext.h"
+
+#include <QRegularExpression>
+#include <QTextDocument>
+
+QString QuestionText::fromHtml(const QString& html)
+{
+    static const QRegularExpression paragraph(QStringLiteral("<p .*?>(.*?)</p>"));
+    QString paragraphs;
+    for (auto it = paragraph.globalMatch(html); it.hasNext();)
+        paragraphs += it.next().captured(0);
+    const int start = paragraphs.indexOf(QLatin1Char('>'));
+    const int end = paragraphs.indexOf(QStringLiteral("</p>"));
+    if (start < 0 || end < 0)
+        return QString();
+    return paragraphs.mid(start + 1, end - start - 1) + paragraphs.mid(end + 4);
+}
+
+QString QuestionText::fromImport(const QString& text)
+{
+    if (Qt::mightBeRichText(text))
+        return text;
+    QTextDocument document;
+    document.setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    return fromHtml(document.toHtml());
+}
+
+QString QuestionText::plain(const QString& stored)
+{
+    QTextDocument document;
+    document.setHtml(stored);
+    return document.toPlainText().replace(QChar::ObjectReplacementCharacter, QStringLiteral("[图片]"));
+}
