@@ -81,8 +81,8 @@ RegradeRules RegradeStore::rules(const QString& examId)
     for (const QString& bank : banks) {
         const QJsonArray questions = rowsOf(
             QStringLiteral("select quesId,quesType,option1,option2,option3,option4,option5,option6,quesKey,score"
-                           " from store_%1")
-                .arg(bank));
+                           " from %1")
+                .arg(KitSet::bankTable(bank)));
         const QHash<QString, double> scores = typeScores.value(bank);
         for (const QJsonValue& value : questions) {
             const QJsonObject q = value.toObject();
