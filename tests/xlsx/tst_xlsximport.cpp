@@ -11,7 +11,7 @@
 using Rows = QList<QStringList>;
 
 // The header-row and column-matching rules on sheets written by openpyxl
-// (scripts/make-xlsx-fixtures.py, import.xlsx has one sheet per case).
+// (make-xlsx-fixtures.py, import.xlsx has one sheet per case).
 class TestSpreadsheetImport : public QObject
 {
     Q_OBJECT

@@ -12,7 +12,7 @@ char* toString(const XlsxCellRange& r)
     return qstrdup(QStringLiteral("(%1,%2)-(%3,%4)").arg(r.top).arg(r.left).arg(r.bottom).arg(r.right).toUtf8().constData());
 }
 
-// Reading workbooks written by another program (openpyxl, see scripts/make-xlsx-fixtures.py).
+// Reading workbooks written by another program (openpyxl, see make-xlsx-fixtures.py).
 class TestXlsxWorkbook : public QObject
 {
     Q_OBJECT

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Makes the workbooks that the spreadsheet tests read, into tests/xlsx/fixtures/.
+"""Makes the workbooks that the spreadsheet tests beside it read, into fixtures/.
 
 openpyxl (Debian's python3-openpyxl, for the system interpreter) is the independent
 writer. What it cannot write itself -- shared strings (it writes inline strings),
@@ -17,8 +17,7 @@ import zipfile
 import openpyxl
 from openpyxl.utils.datetime import CALENDAR_MAC_1904
 
-OUT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                    '..', 'tests', 'xlsx', 'fixtures'))
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'fixtures')
 FIXED_TIME = (2024, 1, 1, 0, 0, 0)
 MAIN_NS = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'
 REL_NS = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
