@@ -3,6 +3,7 @@
 // serves with a policy of small limits, over real sockets from loopback addresses of
 // its choice.
 #include "servicefixture.h"
+#include "sqlpolicy.h"
 
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -20,6 +21,8 @@ class TestConnections : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void cleanup();
 
     void onlyAllowedAddressesAreServed_data();
@@ -43,6 +46,17 @@ private:
     ServiceFixture m_service;
     QList<QTcpSocket*> m_sockets;
 };
+
+// The long query keeps the database busy on purpose: no statement time limit here.
+void TestConnections::initTestCase()
+{
+    SqlPolicy::setTimeLimitMs(0);
+}
+
+void TestConnections::cleanupTestCase()
+{
+    SqlPolicy::setTimeLimitMs(SqlPolicy::DefaultTimeLimitMs);
+}
 
 void TestConnections::cleanup()
 {
