@@ -1,6 +1,8 @@
 #include "consolestartup.h"
 
 #include "logindialog.h"
+#include "operatorstore.h"
+#include "servicealert.h"
 #include "setserveripdlg.h"
 #include "tcpclient.h"
 
@@ -31,7 +33,11 @@ bool ConsoleStartup::reachService()
 bool ConsoleStartup::logIn()
 {
     LoginDialog dialog;
-    if (!dialog.bindUserList())
+    if (dialog.bindUserList())
+        return dialog.exec() == QDialog::Accepted;
+    // An empty list may only mean that the operators could not be read.
+    if (OperatorStore::count() == 0)
         return true;
-    return dialog.exec() == QDialog::Accepted;
+    ServiceAlert::actionFailed(nullptr, QStringLiteral("无法读取用户列表，考务端不能打开。"));
+    return false;
 }

@@ -13,6 +13,7 @@ public:
     // operator then gives; false when the operator cancels.
     static bool reachService();
     // True when an operator logged in, and also when no operator exists yet: the
-    // first run opens without a login so that the administrator can be created.
+    // first run opens without a login so that the administrator can be created. An
+    // operator list that could not be read is said so and ends the start (false).
     static bool logIn();
 };

@@ -8,6 +8,7 @@
 #include "prompt.h"
 #include "questionimport.h"
 #include "questionstore.h"
+#include "servicealert.h"
 #include "storebatcreatedlg.h"
 #include "subjectattach.h"
 #include "subjectcopydlg.h"
@@ -97,8 +98,10 @@ void TFmStore::loadStoreDetail(const QString& storeId)
         {QStringLiteral("3"), ui->labJudgeCount},          {QStringLiteral("4"), ui->labFillCount},
         {QStringLiteral("6"), ui->labReplyCount}};
     const QMap<QString, QString> values = BankCatalog::details(storeId);
+    // Without the service the counts are unknown, not zero.
+    const QString unknown = ServiceAlert::unreachable() ? QStringLiteral("-") : QStringLiteral("0");
     for (const auto& label : labels)
-        label.second->setText(values.value(label.first, QStringLiteral("0")));
+        label.second->setText(values.value(label.first, unknown));
 }
 
 int TFmStore::getChildrenCount(const QString& storeId)
@@ -161,7 +164,10 @@ void TFmStore::on_actionCreat_triggered()
 {
     const QString name = tr("新题库（未命名）") + QString::number(ui->listWidget->count() + 1);
     const QString id = Common::createUuid();
-    BankCatalog::createBank(id, name, m_folderId);
+    if (!BankCatalog::createBank(id, name, m_folderId)) {
+        ServiceAlert::actionFailed(this, QStringLiteral("题库未能建立。"));
+        return;
+    }
     ui->listWidget->addItem(newEntry(id, name, QStringLiteral("0"), QString()));
 }
 
@@ -169,7 +175,10 @@ void TFmStore::on_actionFolder_triggered()
 {
     const QString name = tr("新建文件夹") + QString::number(ui->listWidget->count() + 1);
     const QString id = Common::createUuid();
-    BankCatalog::createFolder(id, name, m_folderId);
+    if (!BankCatalog::createFolder(id, name, m_folderId)) {
+        ServiceAlert::actionFailed(this, QStringLiteral("文件夹未能建立。"));
+        return;
+    }
     ui->listWidget->addItem(newEntry(id, name, kFolderType, QString()));
 }
 
@@ -268,6 +277,8 @@ void TFmStore::on_actionDelete_triggered()
     }
     if (deleted)
         delete item;
+    else
+        ServiceAlert::actionFailed(this, QStringLiteral("删除失败，没有删除任何内容。"));
 }
 
 void TFmStore::on_actionLock_triggered()

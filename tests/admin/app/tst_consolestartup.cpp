@@ -34,6 +34,7 @@ private slots:
     void addressDialogStoresEveryTriedAddress();
     void addressDialogIgnoresAnEmptyAddress();
     void firstRunCreatesTheAdministrator();
+    void unreadableOperatorsAreNoFirstRun();
     void operatorsOfTheSameNameKeepTheirOwnPasswords();
     void quitRejectsTheLogin();
 
@@ -210,6 +211,19 @@ void TestConsoleStartup::firstRunCreatesTheAdministrator()
     QVERIFY(ConsoleStartup::logIn());
     QCOMPARE(entries, QStringList{"超级管理员"});
     QCOMPARE(GlobalData::g_userId, QString("admin"));
+}
+
+void TestConsoleStartup::unreadableOperatorsAreNoFirstRun()
+{
+    ScriptedPrompt prompt;
+    addOperator("li", "李娜", "x");
+    m_service.pause();
+    ModalAnswer<LoginDialog> quit([](LoginDialog* dialog) { dialog->reject(); });
+    QVERIFY(!ConsoleStartup::logIn());
+    QVERIFY(!quit.given());
+    QCOMPARE(prompt.last().kind, PromptRequest::Kind::Critical);
+    QVERIFY2(prompt.last().text.startsWith("无法连接考试服务"), qPrintable(prompt.last().text));
+    QVERIFY(GlobalData::g_userId.isEmpty());
 }
 
 void TestConsoleStartup::operatorsOfTheSameNameKeepTheirOwnPasswords()
