@@ -1,7 +1,9 @@
 #include "consolestartup.h"
 
+#include "globaldata.h"
 #include "logindialog.h"
 #include "operatorstore.h"
+#include "serveraddressfile.h"
 #include "servicealert.h"
 #include "setserveripdlg.h"
 #include "tcpclient.h"
@@ -9,10 +11,13 @@
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 void ConsoleStartup::prepareApplication(QApplication& app)
 {
+    // Dates, numbers and the calendar in Chinese, whatever the machine's own locale.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     auto* translator = new QTranslator(&app);
     if (translator->load(QStringLiteral("qt_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
@@ -26,7 +31,7 @@ bool ConsoleStartup::reachService()
     TcpClient probe;
     if (probe.connectServer())
         return true;
-    SetServerIpDlg dialog;
+    SetServerIpDlg dialog(GlobalData::g_serverip, &ServerAddressFile::tryAddress);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -7,7 +7,8 @@ class QApplication;
 class ConsoleStartup
 {
 public:
-    // Installs Qt's Chinese translation when it is there, and the 11-point font.
+    // Chinese for the locale (calendar, dates, numbers) and, when it is there, for Qt's
+    // own texts; the 11-point font.
     static void prepareApplication(QApplication& app);
     // True when the service answers at GlobalData::g_serverip, or at the address the
     // operator then gives; false when the operator cancels.

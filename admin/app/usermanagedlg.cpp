@@ -6,6 +6,8 @@
 #include "prompt.h"
 #include "servicealert.h"
 
+#include <QHeaderView>
+
 namespace {
 // Tells why a change did not happen; an operator that is gone needs no word.
 void tellRefusal(QWidget* parent, OperatorStore::Outcome outcome, const QString& id)
@@ -37,16 +39,18 @@ UserManageDlg::UserManageDlg(QWidget* parent)
     , ui(new Ui::UserManageDlg)
 {
     ui->setupUi(this);
-    m_header.AddColumn(QStringLiteral("用户ID"), QStringLiteral("userId"), 120);
-    m_header.AddColumn(QStringLiteral("用户名"), QStringLiteral("userName"), 140);
-    m_header.AddColumn(QStringLiteral("密码"), QStringLiteral("pwd"), 120);
-    m_header.AddColumn(QStringLiteral("模块权限"), QStringLiteral("auth"), 140);
+    m_header.AddColumn(QStringLiteral("用户ID"), QStringLiteral("userId"), 100);
+    m_header.AddColumn(QStringLiteral("用户名"), QStringLiteral("userName"), 120);
+    m_header.AddColumn(QStringLiteral("密码"), QStringLiteral("pwd"), 100);
+    m_header.AddColumn(QStringLiteral("模块权限"), QStringLiteral("auth"), 110);
     ui->tableView->setModel(&m_model);
     ListTable::setReadOnlyRows(ui->tableView);
     connect(ui->tableView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &UserManageDlg::do_currrentRowChanged);
     loadData();
     ListTable::applyWidths(ui->tableView, m_header);
+    // The rights take what the table has left, so their title is never cut off.
+    ui->tableView->horizontalHeader()->setStretchLastSection(true);
 }
 
 UserManageDlg::~UserManageDlg()

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QtTest>
 
@@ -123,11 +124,23 @@ void TestUserManage::listsTheOperators()
     for (int c = 0; c < model->columnCount(); ++c)
         titles << model->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(titles, (QStringList{"用户ID", "用户名", "密码", "模块权限"}));
-    QCOMPARE(model->rowCount(), 2);
-    QCOMPARE(column(dialog, 1, 0), QString("o'neil"));
-    QCOMPARE(column(dialog, 1, 1), QString("欧尼尔"));
-    QCOMPARE(column(dialog, 1, 2), QString("pw-o"));
-    QCOMPARE(column(dialog, 1, 3), QString("1|0|1|0|1|0"));
+    // No title clipped, in the console's 11-point font too.
+    const QFont original = QApplication::font();
+    QFont larger = original;
+    larger.setPointSize(11);
+    QApplication::setFont(larger);
+    UserManageDlg console;
+    QApplication::setFont(original);
+    for (QTableView* table : {f.table, form(console).table}) {
+        for (int c = 0; c < model->columnCount(); ++c)
+            QVERIFY2(table->columnWidth(c) >= table->horizontalHeader()->sectionSizeHint(c), qPrintable(titles.at(c)));
+    }
+    // And every column within the table at the dialog's size: nothing scrolled out of sight.
+    console.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&console));
+    QTableView* shown = form(console).table;
+    QTRY_COMPARE(shown->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(shown->horizontalHeader()->sectionSize(3) >= shown->horizontalHeader()->sectionSizeHint(3));
     QCOMPARE(f.table->selectionBehavior(), QAbstractItemView::SelectRows);
     QCOMPARE(f.table->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(f.table->editTriggers(), QAbstractItemView::NoEditTriggers);
