@@ -21,7 +21,7 @@ int main(int argc, char* argv[])
     GlobalData::g_serverip = ServerAddressFile::read(KitSet::getLocalIp());
     TcpClient client;
     if (!client.connectServer()) {
-        SetServerIpDlg addressDialog;
+        SetServerIpDlg addressDialog(GlobalData::g_serverip, &ServerAddressFile::tryAddress);
         if (addressDialog.exec() != QDialog::Accepted)
             return 0;
     }

@@ -206,6 +206,11 @@ QMessageBox::StandardButton Prompt::question(QWidget* parent, const QString& tit
                                              QMessageBox::StandardButtons buttons,
                                              QMessageBox::StandardButton defaultButton)
 {
+    // A question confirms something that may not be undone: Enter must not do it.
+    if (defaultButton == QMessageBox::NoButton)
+        defaultButton = buttons.testFlag(QMessageBox::No)       ? QMessageBox::No
+                        : buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
+                                                                : QMessageBox::NoButton;
     return message(PromptRequest::Kind::Question, parent, title, text, buttons, defaultButton);
 }
 

@@ -7,12 +7,14 @@ class QApplication;
 class ConsoleStartup
 {
 public:
-    // Installs Qt's Chinese translation when it is there, and the 11-point font.
+    // Chinese for the locale (calendar, dates, numbers) and, when it is there, for Qt's
+    // own texts; the 11-point font.
     static void prepareApplication(QApplication& app);
     // True when the service answers at GlobalData::g_serverip, or at the address the
     // operator then gives; false when the operator cancels.
     static bool reachService();
     // True when an operator logged in, and also when no operator exists yet: the
-    // first run opens without a login so that the administrator can be created.
+    // first run opens without a login so that the administrator can be created. An
+    // operator list that could not be read is said so and ends the start (false).
     static bool logIn();
 };

@@ -17,6 +17,8 @@ public:
     ~DataBackupDlg() override;
 
     void loadFileList();
+    // A file size as the listing shows it: "12.5 KB", "3.0 MB".
+    static QString sizeText(qint64 bytes);
 
 private slots:
     void on_btnExec_clicked();

@@ -1,8 +1,8 @@
 #include "logindialog.h"
 #include "ui_logindialog.h"
 
-#include "datapipe.h"
 #include "globaldata.h"
+#include "operatorstore.h"
 #include "prompt.h"
 
 namespace {
@@ -25,10 +25,7 @@ bool LoginDialog::bindUserList()
 {
     m_users.clear();
     ui->comboBox->clear();
-    DataPipe::execQuery(QStringLiteral("select userid,username,pwd,roleId from sys_user"),
-                        {QStringLiteral("userId"), QStringLiteral("userName"), QStringLiteral("pwd"),
-                         QStringLiteral("roleId")},
-                        &m_users);
+    OperatorStore::loadForLogin(&m_users);
     for (int row = 0; row < m_users.rowCount(); ++row)
         ui->comboBox->addItem(m_users.index(row, UserNameColumn).data().toString(),
                               m_users.index(row, UserIdColumn).data().toString());

@@ -3,17 +3,22 @@
 
 #include "examarrange.h"
 #include "globaldata.h"
+#include "operatorstore.h"
 #include "papermode.h"
 #include "practisemanage.h"
+#include "prompt.h"
 #include "resulthistory.h"
 #include "resultlog.h"
 #include "resultmanage.h"
 #include "resulttotal.h"
+#include "servicealert.h"
+#include "servicelink.h"
 #include "systemmaintain.h"
 #include "tfmhome.h"
 #include "tfmperson.h"
 #include "tfmstore.h"
 
+#include <QAction>
 #include <QHash>
 #include <QLabel>
 #include <QLayoutItem>
@@ -63,11 +68,18 @@ MainWindow::MainWindow(QWidget* parent)
     auto* userLabel = new QLabel(QStringLiteral("当前用户：") + GlobalData::g_userId);
     userLabel->setObjectName(QStringLiteral("labCurrentUser"));
     auto* caption = new QLabel(QStringLiteral("Zevano网络考试系统 · 考务端"));
-    for (QLabel* label : {userLabel, caption})
+    m_serviceState = new QLabel;
+    m_serviceState->setObjectName(QStringLiteral("labServiceState"));
+    m_serviceState->setStyleSheet(QStringLiteral("color: #c00000;"));
+    for (QLabel* label : {userLabel, m_serviceState, caption})
         label->setContentsMargins(8, 0, 8, 0);
     statusBar()->addWidget(userLabel);
+    statusBar()->addWidget(m_serviceState);
     statusBar()->addPermanentWidget(caption);
+    connect(ServiceLink::instance(), &ServiceLink::reachableChanged, this, &MainWindow::showServiceState);
     LoadForm(new TFmHome);
+    applyRights();
+    showServiceState(ServiceLink::instance()->isReachable());
 }
 
 MainWindow::~MainWindow()
@@ -96,6 +108,40 @@ void MainWindow::LoadMenuItem(int group)
     ui->tabWidget->setMaximumHeight(ui->tabWidget->tabBar()->sizeHint().height());
 }
 
+void MainWindow::showServiceState(bool reachable)
+{
+    m_serviceState->setText(reachable ? QString() : ServiceAlert::statusText);
+    m_serviceState->setVisible(!reachable);
+    // Rights that could not be read while the service was away are read again.
+    if (reachable && !m_rightsKnown)
+        applyRights();
+}
+
+QList<QPair<QAction*, OperatorRights::Right>> MainWindow::guardedActions() const
+{
+    return {{ui->actPerson, OperatorRights::Examinees}, {ui->actStore, OperatorRights::Banks},
+            {ui->actPage, OperatorRights::Templates},   {ui->actExam, OperatorRights::Exams},
+            {ui->actGrade, OperatorRights::Results},    {ui->actionSystem, OperatorRights::Operators}};
+}
+
+OperatorRights MainWindow::applyRights()
+{
+    const OperatorRights rights = OperatorStore::currentRights(&m_rightsKnown);
+    for (const auto& action : guardedActions())
+        action.first->setEnabled(rights.has(action.second));
+    return rights;
+}
+
+bool MainWindow::mayOpen(OperatorRights::Right right)
+{
+    // Read afresh: the rights may have changed since the actions were set.
+    if (applyRights().has(right))
+        return true;
+    if (!ServiceAlert::tell(this))
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("您没有打开此模块的权限。"));
+    return false;
+}
+
 void MainWindow::clearTabs()
 {
     while (ui->tabWidget->count() > 0) {
@@ -107,42 +153,55 @@ void MainWindow::clearTabs()
 
 void MainWindow::on_actHome_triggered()
 {
+    applyRights();
     ui->tabWidget->hide();
     LoadForm(new TFmHome);
 }
 
 void MainWindow::on_actPerson_triggered()
 {
+    if (!mayOpen(OperatorRights::Examinees))
+        return;
     LoadMenuItem(1);
     LoadForm(new TFmPerson);
 }
 
 void MainWindow::on_actStore_triggered()
 {
+    if (!mayOpen(OperatorRights::Banks))
+        return;
     LoadMenuItem(2);
     LoadForm(new TFmStore);
 }
 
 void MainWindow::on_actPage_triggered()
 {
+    if (!mayOpen(OperatorRights::Templates))
+        return;
     LoadMenuItem(3);
     LoadForm(new PaperMode);
 }
 
 void MainWindow::on_actExam_triggered()
 {
+    if (!mayOpen(OperatorRights::Exams))
+        return;
     LoadMenuItem(4);
     LoadForm(new ExamArrange);
 }
 
 void MainWindow::on_actGrade_triggered()
 {
+    if (!mayOpen(OperatorRights::Results))
+        return;
     LoadMenuItem(5);
     LoadForm(new ResultManage);
 }
 
 void MainWindow::on_actionSystem_triggered()
 {
+    if (!mayOpen(OperatorRights::Operators))
+        return;
     LoadMenuItem(6);
     LoadForm(new SystemMaintain);
 }

@@ -1,6 +1,13 @@
 #pragma once
 
+#include "operatorrights.h"
+
+#include <QList>
 #include <QMainWindow>
+#include <QPair>
+
+class QAction;
+class QLabel;
 
 namespace Ui {
 class MainWindow;
@@ -8,7 +15,8 @@ class MainWindow;
 
 // The console's shell: seven actions, a row of tabs per action, and one page at a
 // time in the central area. Every navigation builds a fresh page and destroys the
-// one it replaces.
+// one it replaces. The operator's stored rights decide which actions open; the status
+// bar says when the service cannot be reached.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -30,9 +38,17 @@ private slots:
     void on_actionSystem_triggered();
     void on_tabWidget_tabBarClicked(int index);
 
+    void showServiceState(bool reachable);
+
 private:
     void clearTabs();
+    QList<QPair<QAction*, OperatorRights::Right>> guardedActions() const;
+    // Enables the actions the operator's rights allow; returns the rights.
+    OperatorRights applyRights();
+    bool mayOpen(OperatorRights::Right right);
 
     Ui::MainWindow* ui;
+    QLabel* m_serviceState = nullptr;
+    bool m_rightsKnown = false;
 };
 

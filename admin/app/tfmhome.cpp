@@ -5,7 +5,9 @@
 #include "datapipe.h"
 #include "globaldata.h"
 #include "kitset.h"
+#include "operatorstore.h"
 #include "prompt.h"
+#include "servicealert.h"
 #include "usermanagedlg.h"
 
 namespace {
@@ -24,6 +26,7 @@ TFmHome::TFmHome(QWidget* parent)
     ui->labIp->setText(QStringLiteral("当前连接的服务器IP：") + GlobalData::g_serverip);
     fitColumns();
     loadLogo();
+    applyRights();
 }
 
 TFmHome::~TFmHome()
@@ -52,34 +55,58 @@ void TFmHome::fitColumns()
     ui->rightColumn->setMinimumWidth(qMax(kRightColumnMinWidth, half));
 }
 
+void TFmHome::applyRights()
+{
+    // Operators and backups (a restore replaces every table, the operators' too) belong
+    // to whoever manages the operators.
+    const bool manager = OperatorStore::currentRights().has(OperatorRights::Operators);
+    ui->btnSetUser->setEnabled(manager);
+    ui->btnBackup->setEnabled(manager);
+}
+
+bool TFmHome::mayManage()
+{
+    applyRights();
+    if (ui->btnSetUser->isEnabled())
+        return true;
+    if (!ServiceAlert::tell(this))
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("您没有用户管理权限。"));
+    return false;
+}
+
 void TFmHome::on_btnSetpwd_clicked()
 {
     const QString pwd = Prompt::getText(this, QStringLiteral("设置密码"), QStringLiteral("请输入密码并牢记。"));
     if (pwd.isNull())
         return;
+    if (pwd.isEmpty()) {
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("密码不能为空。"));
+        return;
+    }
     // Without a logged-in operator this is the first run: the password creates the
     // built-in administrator.
-    const int rows = GlobalData::g_userId.isEmpty()
-        ? DataPipe::execCommand(QStringLiteral("insert into sys_user(userid,username,roleid,pwd) "
-                                               "values('admin','超级管理员','9',?)"),
-                                {pwd})
-        : DataPipe::execCommand(QStringLiteral("update sys_user set pwd=? where userid='%1'")
-                                    .arg(KitSet::sqlText(GlobalData::g_userId)),
-                                {pwd});
-    if (rows < 1)
-        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("抱歉，设置密码失败。"));
-    else
+    const bool done = GlobalData::g_userId.isEmpty() ? OperatorStore::createAdministrator(pwd)
+                                                     : OperatorStore::setPassword(GlobalData::g_userId, pwd);
+    if (done)
         Prompt::information(this, QStringLiteral("提示"), QStringLiteral("密码设置成功。"));
+    else if (!ServiceAlert::tell(this))
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("抱歉，设置密码失败。"));
 }
 
 void TFmHome::on_btnSetUser_clicked()
 {
+    if (!mayManage())
+        return;
     UserManageDlg dialog(this);
     dialog.exec();
+    // The operator may have changed its own rights.
+    applyRights();
 }
 
 void TFmHome::on_btnBackup_clicked()
 {
+    if (!mayManage())
+        return;
     DataBackupDlg dialog(this);
     dialog.exec();
 }

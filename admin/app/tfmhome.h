@@ -28,6 +28,10 @@ private slots:
 
 private:
     void fitColumns();
+    // Operators and backups only for an operator with the operator-management right.
+    void applyRights();
+    // Reads the rights afresh; says why when they do not allow it.
+    bool mayManage();
 
     Ui::TFmHome* ui;
 };

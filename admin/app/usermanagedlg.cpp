@@ -1,27 +1,56 @@
 #include "usermanagedlg.h"
 #include "ui_usermanagedlg.h"
 
-#include "datapipe.h"
-#include "kitset.h"
 #include "listtable.h"
+#include "operatorstore.h"
 #include "prompt.h"
+#include "servicealert.h"
+
+#include <QHeaderView>
+
+namespace {
+// Tells why a change did not happen; an operator that is gone needs no word.
+void tellRefusal(QWidget* parent, OperatorStore::Outcome outcome, const QString& id)
+{
+    QString message;
+    switch (outcome) {
+    case OperatorStore::Outcome::Unreachable:
+        ServiceAlert::tell(parent);
+        return;
+    case OperatorStore::Outcome::DuplicateId:
+        message = QStringLiteral("用户ID“%1”已被使用，请换一个用户ID。").arg(id);
+        break;
+    case OperatorStore::Outcome::LastFullRights:
+        message = QStringLiteral("至少要保留一个拥有全部模块权限的用户，不能删除或降低最后一个这样的用户。");
+        break;
+    case OperatorStore::Outcome::Failed:
+        message = QStringLiteral("操作失败，用户信息没有改变。");
+        break;
+    case OperatorStore::Outcome::Done:
+    case OperatorStore::Outcome::NoSuchOperator:
+        return;
+    }
+    Prompt::warning(parent, QStringLiteral("提示"), message);
+}
+} // namespace
 
 UserManageDlg::UserManageDlg(QWidget* parent)
     : QDialog(parent)
     , ui(new Ui::UserManageDlg)
 {
     ui->setupUi(this);
-    m_header.AddColumn(QStringLiteral("用户ID"), QStringLiteral("userId"), 120);
-    m_header.AddColumn(QStringLiteral("用户名"), QStringLiteral("userName"), 140);
-    m_header.AddColumn(QStringLiteral("密码"), QStringLiteral("pwd"), 120);
-    m_header.AddColumn(QStringLiteral("模块权限"), QStringLiteral("auth"), 140);
+    m_header.AddColumn(QStringLiteral("用户ID"), QStringLiteral("userId"), 100);
+    m_header.AddColumn(QStringLiteral("用户名"), QStringLiteral("userName"), 120);
+    m_header.AddColumn(QStringLiteral("密码"), QStringLiteral("pwd"), 100);
+    m_header.AddColumn(QStringLiteral("模块权限"), QStringLiteral("auth"), 110);
     ui->tableView->setModel(&m_model);
     ListTable::setReadOnlyRows(ui->tableView);
     connect(ui->tableView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &UserManageDlg::do_currrentRowChanged);
     loadData();
-    for (int c = 0; c < m_header.length(); ++c)
-        ui->tableView->setColumnWidth(c, m_header.width(c));
+    ListTable::applyWidths(ui->tableView, m_header);
+    // The rights take what the table has left, so their title is never cut off.
+    ui->tableView->horizontalHeader()->setStretchLastSection(true);
 }
 
 UserManageDlg::~UserManageDlg()
@@ -31,7 +60,7 @@ UserManageDlg::~UserManageDlg()
 
 void UserManageDlg::loadData()
 {
-    DataPipe::execQuery(QStringLiteral("select * from sys_user"), m_header.headerList(), m_header.fieldList(), &m_model);
+    OperatorStore::loadAll(&m_model, m_header);
 }
 
 QList<QCheckBox*> UserManageDlg::authBoxes() const
@@ -95,33 +124,45 @@ void UserManageDlg::on_banDel_clicked()
     if (Prompt::question(this, QStringLiteral("提示"), QStringLiteral("确定要删除当前所选择用户吗?"))
         != QMessageBox::Yes)
         return;
-    QStringList statements;
+    QStringList ids;
     for (const QModelIndex& row : rows)
-        statements.append(QStringLiteral("delete from sys_user where userId='%1'")
-                              .arg(KitSet::sqlText(cellText(row.row(), IdColumn))));
-    DataPipe::execBatCommand(statements);
+        ids.append(cellText(row.row(), IdColumn));
+    tellRefusal(this, OperatorStore::remove(ids), QString());
     loadData();
+}
+
+bool UserManageDlg::fieldsComplete()
+{
+    const QList<QPair<QLineEdit*, QString>> fields{{ui->idlineEdit, QStringLiteral("用户ID")},
+                                                   {ui->namelineEdit, QStringLiteral("用户名")},
+                                                   {ui->pwdlineEdit, QStringLiteral("密码")}};
+    for (const auto& field : fields) {
+        if (field.first->text().trimmed().isEmpty()) {
+            Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("%1不能为空。").arg(field.second));
+            field.first->setFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 void UserManageDlg::on_btnSave_clicked()
 {
-    const QString id = ui->idlineEdit->text();
-    const QString name = ui->namelineEdit->text();
+    if (!fieldsComplete())
+        return;
+    const QString id = ui->idlineEdit->text().trimmed();
+    const QString name = ui->namelineEdit->text().trimmed();
     const QString pwd = ui->pwdlineEdit->text();
-    if (m_mode == Editing) {
-        // The typed id decides which operator changes.
-        if (DataPipe::execCommand(QStringLiteral("update sys_user set username=?,pwd=?,auth=? where userId=? "),
-                                  {name, pwd, getAuth(), id})
-            > 0) {
+    // In editing, the typed id decides which operator changes.
+    const OperatorStore::Outcome outcome = m_mode == Editing ? OperatorStore::update(id, name, pwd, getAuth())
+                                                             : OperatorStore::add(id, name, pwd, getAuth());
+    if (outcome == OperatorStore::Outcome::Done) {
+        if (m_mode == Editing)
             Prompt::information(this, QStringLiteral("提示"), QStringLiteral("修改成功。"));
-            loadData();
-        }
+        loadData();
         return;
     }
-    if (DataPipe::execCommand(QStringLiteral("insert into sys_user(userId,username,pwd,auth) values(?,?,?,?)"),
-                              {id, name, pwd, getAuth()})
-        > 0)
-        loadData();
+    tellRefusal(this, outcome, id);
 }
 
 void UserManageDlg::do_currrentRowChanged(const QModelIndex& current, const QModelIndex&)

@@ -13,7 +13,8 @@ class UserManageDlg;
 }
 
 // Lists, adds, edits and deletes the console's operators with their module rights.
-// The rights text holds six "1"/"0" flags joined by "|", one per check box.
+// The rights text holds six "1"/"0" flags joined by "|", one per check box (see
+// OperatorRights); OperatorStore keeps at least one operator with every right.
 class UserManageDlg : public QDialog
 {
     Q_OBJECT
@@ -37,6 +38,8 @@ private:
     enum Column { IdColumn, NameColumn, PwdColumn, AuthColumn };
 
     QList<QCheckBox*> authBoxes() const;
+    // Says which of id, name and password is empty; true when none is.
+    bool fieldsComplete();
     QString cellText(int row, int column) const;
 
     Ui::UserManageDlg* ui;

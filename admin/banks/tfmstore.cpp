@@ -8,6 +8,7 @@
 #include "prompt.h"
 #include "questionimport.h"
 #include "questionstore.h"
+#include "servicealert.h"
 #include "storebatcreatedlg.h"
 #include "subjectattach.h"
 #include "subjectcopydlg.h"
@@ -99,11 +100,13 @@ void TFmStore::loadStoreDetail(const QString& storeId)
         {QStringLiteral("1"), ui->labSingleCount},         {QStringLiteral("2"), ui->labMultiCount},
         {QStringLiteral("3"), ui->labJudgeCount},          {QStringLiteral("4"), ui->labFillCount},
         {QStringLiteral("6"), ui->labReplyCount}};
-    // An empty id (a folder) has no question table: every count stays "0".
+    // An empty id (a folder) has no question table. Without the service the counts are
+    // unknown, not zero.
     m_detailId = storeId;
     const QMap<QString, QString> values = storeId.isEmpty() ? QMap<QString, QString>() : BankCatalog::details(storeId);
+    const QString unknown = ServiceAlert::unreachable() ? QStringLiteral("-") : QStringLiteral("0");
     for (const auto& label : labels)
-        label.second->setText(values.value(label.first, QStringLiteral("0")));
+        label.second->setText(values.value(label.first, unknown));
 }
 
 int TFmStore::getChildrenCount(const QString& storeId)
@@ -167,7 +170,10 @@ void TFmStore::on_actionCreat_triggered()
 {
     const QString name = tr("新题库（未命名）") + QString::number(ui->listWidget->count() + 1);
     const QString id = Common::createUuid();
-    BankCatalog::createBank(id, name, m_folderId);
+    if (!BankCatalog::createBank(id, name, m_folderId)) {
+        ServiceAlert::actionFailed(this, QStringLiteral("题库未能建立。"));
+        return;
+    }
     ui->listWidget->addItem(newEntry(id, name, QStringLiteral("0"), QString()));
 }
 
@@ -175,7 +181,10 @@ void TFmStore::on_actionFolder_triggered()
 {
     const QString name = tr("新建文件夹") + QString::number(ui->listWidget->count() + 1);
     const QString id = Common::createUuid();
-    BankCatalog::createFolder(id, name, m_folderId);
+    if (!BankCatalog::createFolder(id, name, m_folderId)) {
+        ServiceAlert::actionFailed(this, QStringLiteral("文件夹未能建立。"));
+        return;
+    }
     ui->listWidget->addItem(newEntry(id, name, kFolderType, QString()));
 }
 
@@ -285,8 +294,10 @@ void TFmStore::on_actionDelete_triggered()
             return;
         deleted = BankCatalog::deleteBank(id);
     }
-    if (!deleted)
+    if (!deleted) {
+        ServiceAlert::actionFailed(this, QStringLiteral("删除失败，没有删除任何内容。"));
         return;
+    }
     if (id == m_detailId)
         loadStoreDetail(QString());
     delete item;

@@ -50,8 +50,9 @@ void ListTable::sortAsNumbers(QStandardItemModel* model, const QList<int>& colum
 
 void ListTable::applyWidths(QTableView* view, const TableHeader& header)
 {
+    // A given width never clips the column's title (a larger font needs more).
     for (int i = 0; i < header.length(); ++i) {
         if (header.width(i) > 0)
-            view->setColumnWidth(i, header.width(i));
+            view->setColumnWidth(i, qMax(header.width(i), view->horizontalHeader()->sectionSizeHint(i)));
     }
 }

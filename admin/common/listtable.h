@@ -20,5 +20,7 @@ public:
     static void filter(QSortFilterProxyModel* proxy, const QString& text);
     // Copies the cells' text into Qt::UserRole, which makes the proxy sort them as numbers.
     static void sortAsNumbers(QStandardItemModel* model, const QList<int>& columns);
+    // The header's widths, each widened to show its title whole; columns of width -1
+    // keep the view's default. Call once the view's model has its header labels.
     static void applyWidths(QTableView* view, const TableHeader& header);
 };

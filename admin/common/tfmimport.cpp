@@ -12,6 +12,7 @@
 namespace {
 const QString kSettingsFile = QStringLiteral("./setting.ini");
 const QString kLastFilePath = QStringLiteral("LastFilePath");
+constexpr int kWidestColumn = 400;
 }
 
 TFmImport::TFmImport(QWidget* parent)
@@ -91,8 +92,16 @@ void TFmImport::on_btnOpenFile_clicked()
     ui->cmbSheet->clear();
     ui->txtFilePath->setText(fileName);
     XlsxWorkbook book;
-    if (book.open(fileName))
-        ui->cmbSheet->addItems(book.sheetNames());
+    if (!book.open(fileName)) {
+        Prompt::warning(this, QStringLiteral("提示"),
+                        QStringLiteral("无法读取所选文件：它不是Excel工作簿（.xlsx），或已损坏、加密。"));
+        return;
+    }
+    if (book.sheetNames().isEmpty()) {
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("所选工作簿中没有工作表。"));
+        return;
+    }
+    ui->cmbSheet->addItems(book.sheetNames());
 }
 
 void TFmImport::on_cmbSheet_currentIndexChanged(int index)
@@ -101,10 +110,23 @@ void TFmImport::on_cmbSheet_currentIndexChanged(int index)
         return;
     clearPreview();
     XlsxWorkbook book;
-    if (!book.open(ui->txtFilePath->text()) || !book.selectSheet(index))
+    if (!book.open(ui->txtFilePath->text()) || !book.selectSheet(index)) {
+        Prompt::warning(this, QStringLiteral("提示"),
+                        QStringLiteral("无法读取工作表“%1”。").arg(ui->cmbSheet->itemText(index)));
         return;
-    m_found = SpreadsheetImport::read(book, m_header, &m_model);
+    }
+    SpreadsheetImport::Report report;
+    m_found = SpreadsheetImport::read(book, m_header, &m_model, &report);
+    // Wide enough for the longest text, yet a long question leaves room for the others.
+    ui->tableView->resizeColumnsToContents();
+    for (int column = 0; column < m_model.columnCount(); ++column)
+        ui->tableView->setColumnWidth(column, qMin(ui->tableView->columnWidth(column), kWidestColumn));
     setOkButtonEnable(hasData());
+    if (report.headerRow == 0) {
+        Prompt::warning(this, QStringLiteral("提示"),
+                        QStringLiteral("未找到与所需列标题匹配的标题行。\n所需的列标题：%1")
+                            .arg(report.missing.join(QStringLiteral("、"))));
+    }
 }
 
 void TFmImport::on_buttonBox_accepted()

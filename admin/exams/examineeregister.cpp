@@ -1,9 +1,8 @@
 #include "examineeregister.h"
 
+#include "consolelog.h"
 #include "datapipe.h"
 #include "kitset.h"
-
-#include <QDebug>
 
 TableHeader ExamineeRegister::columns()
 {
@@ -50,7 +49,7 @@ int ExamineeRegister::setColumn(const QString& field, const QString& value, cons
     for (const QString& id : examineeIds)
         batch << QStringLiteral("update examnee_info set %1='%2' where examneeId='%3'")
                      .arg(field, KitSet::sqlText(value), KitSet::sqlText(id));
-    qDebug() << batch;
+    qCDebug(lcConsoleSql) << batch;
     return DataPipe::execBatCommand(batch);
 }
 

@@ -3,6 +3,7 @@
 #include "globaldata.h"
 #include "jsonnumber.h"
 #include "kitset.h"
+#include "servicelink.h"
 #include "tcpclient.h"
 
 #include <QFile>
@@ -68,14 +69,14 @@ bool DataPipe::send(const QString& operate, const QString& cmd, const QList<QVar
     if (c->isConnected() && c->serverIp() != GlobalData::g_serverip.trimmed())
         c->disconnectServer();
     if (!c->isConnected() && !c->connectServer(GlobalData::g_serverip)) {
-        reply->clear();
         g_lastOk = false;
-        return false;
+    } else {
+        const RequestMsg msg{operate, cmd, params, data};
+        g_lastOk = c->request(msg, reply);
     }
-    const RequestMsg msg{operate, cmd, params, data};
-    g_lastOk = c->request(msg, reply);
     if (!g_lastOk)
         reply->clear();
+    ServiceLink::instance()->report(g_lastOk);
     return g_lastOk;
 }
 

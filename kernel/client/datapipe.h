@@ -61,7 +61,8 @@ public:
                                        const QString& examName, const QString& examneeId,
                                        const QString& examneeName, const QString& path);
 
-    // False when the last request got no reply (service unreachable).
+    // False when the last request got no reply (service unreachable); ServiceLink
+    // carries the same news to whoever shows it.
     static bool lastRequestOk();
     // The process's connection; created on first use.
     static TcpClient* client();

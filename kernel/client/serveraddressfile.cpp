@@ -1,5 +1,8 @@
 #include "serveraddressfile.h"
 
+#include "globaldata.h"
+#include "tcpclient.h"
+
 #include <QDebug>
 #include <QFile>
 
@@ -22,4 +25,14 @@ void ServerAddressFile::write(const QString& address)
     const QByteArray bytes = address.toUtf8();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         qWarning().noquote() << "cannot store the service address in" << fileName() << file.errorString();
+}
+
+bool ServerAddressFile::tryAddress(const QString& address)
+{
+    write(address);
+    TcpClient probe;
+    if (!probe.connectServer(address))
+        return false;
+    GlobalData::g_serverip = address;
+    return true;
 }

@@ -16,4 +16,8 @@ public:
     // Replaces the whole file with address, no line end. A failed write only costs the
     // next start this address, so it is logged and the caller tries the address anyway.
     static void write(const QString& address);
+    // The address dialog's probe: stores address (so the next start offers what was
+    // typed last, reachable or not), then tries it; a service that answers there
+    // becomes GlobalData::g_serverip.
+    static bool tryAddress(const QString& address);
 };

@@ -65,7 +65,8 @@ void TestServiceWindow::exitAsksFirst()
     QCOMPARE(prompt.last().title, QString::fromUtf8("请确认"));
     QCOMPARE(prompt.last().text, QString::fromUtf8("退出服务后考务端和考试终端将无法提交数据。\r\n确认退出吗？"));
     QCOMPARE(prompt.last().buttons, QMessageBox::Yes | QMessageBox::No);
-    QCOMPARE(prompt.last().defaultButton, QMessageBox::NoButton);
+    // Stopping the service ends every running exam's saving: Enter must not do it.
+    QCOMPARE(prompt.last().defaultButton, QMessageBox::No);
     QVERIFY(window.isListening());
     QCOMPARE(quitting.count(), 0);
 }

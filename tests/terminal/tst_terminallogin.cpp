@@ -78,7 +78,7 @@ void TestTerminalLogin::addressFileKeepsTheFirstLineAsWritten()
 
 void TestTerminalLogin::addressDialogStoresWhatWasTypedFirst()
 {
-    SetServerIpDlg dialog;
+    SetServerIpDlg dialog(GlobalData::g_serverip, &ServerAddressFile::tryAddress);
     QCOMPARE(dialog.windowTitle(), QString::fromUtf8("设置服务器IP"));
     auto* edit = dialog.findChild<QLineEdit*>("lineEdit");
     auto* ok = dialog.findChild<QPushButton*>("btnOK");
@@ -111,7 +111,7 @@ void TestTerminalLogin::addressDialogStoresWhatWasTypedFirst()
 void TestTerminalLogin::addressDialogAcceptsAReachableService()
 {
     GlobalData::g_serverip = "127.0.0.2";
-    SetServerIpDlg dialog;
+    SetServerIpDlg dialog(GlobalData::g_serverip, &ServerAddressFile::tryAddress);
     dialog.show();
     auto* edit = dialog.findChild<QLineEdit*>("lineEdit");
     edit->setText("127.0.0.1");

@@ -51,15 +51,18 @@ void TestSpreadsheetImport::importedRows_data()
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<Rows>("rows");
 
-    // Header 题型|题干|答案|分值|备注|"解析 "|题干: list order wins, the trailing space
-    // keeps 解析 out, the second 题干 is ignored, cells are trimmed, a cell of spaces
-    // and the empty row 4 stay empty.
+    // Header 题型|题干|答案|分值|备注|"解析 "|题干: list order wins, titles match after
+    // trimming ("解析 " is 解析), the second 题干 is ignored, cells are trimmed, a cell of
+    // spaces and the empty row 4 stay empty.
     QTest::newRow("question sheet")
-        << 0 << QStringList{"descript", "quesType", "score", "quesKey"}
-        << Rows{{"1+1=?", "单选题", "2", "A"}, {"", "判断题", "2.5", "对"}, {"", "", "", ""}, {"题干五", "多选题", "3", "AB"}};
+        << 0 << QStringList{"descript", "quesType", "score", "analytic", "quesKey"}
+        << Rows{{"1+1=?", "单选题", "2", "解析一", "A"},
+                {"", "判断题", "2.5", "解析二", "对"},
+                {"", "", "", "", ""},
+                {"题干五", "多选题", "3", "", "AB"}};
     QTest::newRow("merged title above the header")
         << 1 << QStringList{"descript", "quesKey"} << Rows{{"题一", "A"}, {"题二", "B"}};
-    QTest::newRow("titles and one data row") << 2 << QStringList() << Rows();
+    QTest::newRow("titles and one data row") << 2 << QStringList{"descript", "quesKey"} << Rows{{"题一", "A"}};
     QTest::newRow("titles and two data rows")
         << 3 << QStringList{"descript", "quesKey"} << Rows{{"题一", "A"}, {"题二", "B"}};
     QTest::newRow("single column") << 4 << QStringList() << Rows();
@@ -100,18 +103,23 @@ void TestSpreadsheetImport::foundColumnsCarryTheirSheetColumns()
     QStandardItemModel model;
     const TableHeader found = SpreadsheetImport::read(book, m_questionColumns, &model);
 
-    QCOMPARE(found.headerList(), (QStringList{"题干", "题型", "分值", "答案"}));
-    QCOMPARE(found.fieldList(), (QStringList{"descript", "quesType", "score", "quesKey"}));
-    QCOMPARE((QList<int>{found.index(0), found.index(1), found.index(2), found.index(3)}), (QList<int>{2, 1, 4, 3}));
+    QCOMPARE(found.headerList(), (QStringList{"题干", "题型", "分值", "解析", "答案"}));
+    QCOMPARE(found.fieldList(), (QStringList{"descript", "quesType", "score", "analytic", "quesKey"}));
+    QCOMPARE((QList<int>{found.index(0), found.index(1), found.index(2), found.index(3), found.index(4)}),
+             (QList<int>{2, 1, 4, 6, 3}));
     QCOMPARE(found.width(0), 300);
     // The dialog shows the titles; KitSet::importExcel swaps in the field names.
     QCOMPARE(model.horizontalHeaderItem(0)->text(), QStringLiteral("题干"));
     QCOMPARE(model.rowCount(), 4);
 
-    // Reading another sheet into the same model replaces what was there.
-    QVERIFY(book.selectSheet(2));
-    const TableHeader none = SpreadsheetImport::read(book, m_questionColumns, &model);
+    // Reading another sheet into the same model replaces what was there; a sheet without
+    // a title row tells which titles it lacks.
+    QVERIFY(book.selectSheet(5));
+    SpreadsheetImport::Report report;
+    const TableHeader none = SpreadsheetImport::read(book, m_questionColumns, &model, &report);
     QVERIFY(none.isEmpty());
+    QCOMPARE(report.headerRow, 0);
+    QCOMPARE(report.missing, m_questionColumns.headerList());
     QCOMPARE(model.rowCount(), 0);
     QCOMPARE(model.columnCount(), 0);
 }

@@ -41,6 +41,10 @@ private slots:
     void setPasswordChangesTheLoggedInOperator();
     void setPasswordCancelledChangesNothing();
     void homeButtonsOpenTheirDialogs();
+    void storedRightsDecideWhatOpens_data();
+    void storedRightsDecideWhatOpens();
+    void rightsTakenAwayCloseTheAction();
+    void rightsUnknownOpenNothing();
 
 private:
     QWidget* currentPage(MainWindow& window) const;
@@ -254,10 +258,11 @@ void TestConsoleShell::setPasswordChangesTheLoggedInOperator()
     QCOMPARE(DataPipe::execScalar("select pwd from sys_user where userId='o''brien'").toString(), QString("new-pass"));
     QCOMPARE(DataPipe::execScalar("select pwd from sys_user where userId='admin'").toString(), QString("admin"));
 
-    // An empty password is a password too.
+    // An empty password is refused and the stored one stays.
     prompt.push(QMessageBox::Ok, QStringLiteral(""));
     home.findChild<QPushButton*>("btnSetpwd")->click();
-    QCOMPARE(DataPipe::execScalar("select pwd from sys_user where userId='o''brien'").toString(), QString());
+    QCOMPARE(prompt.last().text, QString("密码不能为空。"));
+    QCOMPARE(DataPipe::execScalar("select pwd from sys_user where userId='o''brien'").toString(), QString("new-pass"));
 
     // An operator deleted meanwhile: nothing is updated, and that is said.
     QCOMPARE(DataPipe::execCommand("delete from sys_user where userId='o''brien'"), 1);
@@ -299,6 +304,91 @@ void TestConsoleShell::homeButtonsOpenTheirDialogs()
         QVERIFY(close.given());
         QCOMPARE(title, QString("数据备份"));
     }
+}
+
+void TestConsoleShell::storedRightsDecideWhatOpens_data()
+{
+    QTest::addColumn<QString>("roleId");
+    QTest::addColumn<QString>("auth");
+    QTest::addColumn<QStringList>("open");  // actions besides 首页; "用户管理" for the home's two buttons
+
+    const QStringList every = {"actPerson", "actStore", "actPage", "actExam", "actGrade", "actionSystem", "用户管理"};
+    QTest::newRow("only exams") << "1" << "0|0|0|1|0|0" << QStringList{"actExam"};
+    QTest::newRow("operators and results") << "1" << "0|0|0|0|1|1" << QStringList{"actGrade", "actionSystem", "用户管理"};
+    QTest::newRow("every right") << "1" << "1|1|1|1|1|1" << every;
+    QTest::newRow("short text") << "1" << "1|1" << QStringList{"actPerson", "actStore"};
+    QTest::newRow("empty text") << "" << "" << QStringList();
+    QTest::newRow("other flags") << "1" << "2|yes|1 |true|-1|" << QStringList();
+    // The built-in administrator keeps every right, with or without a rights text.
+    QTest::newRow("administrator without text") << "9" << "" << every;
+    QTest::newRow("administrator with zeros") << "9" << "0|0|0|0|0|0" << every;
+}
+
+void TestConsoleShell::storedRightsDecideWhatOpens()
+{
+    QFETCH(QString, roleId);
+    QFETCH(QString, auth);
+    QFETCH(QStringList, open);
+    ScriptedPrompt prompt;
+    QCOMPARE(DataPipe::execCommand("insert into sys_user(userId,username,pwd,roleId,auth) values('op','操作员','x',?,?)",
+                                   {roleId, auth}),
+             1);
+    GlobalData::g_userId = "op";
+    MainWindow window;
+    for (const char* name : {"actPerson", "actStore", "actPage", "actExam", "actGrade", "actionSystem"}) {
+        auto* action = window.findChild<QAction*>(name);
+        QCOMPARE(action->isEnabled(), open.contains(name));
+        QPointer<QWidget> before = currentPage(window);
+        action->trigger();
+        // A closed action leaves the page where it is.
+        QCOMPARE(before.isNull(), open.contains(name));
+        window.findChild<QAction*>("actHome")->trigger();
+    }
+    QVERIFY(window.findChild<QAction*>("actHome")->isEnabled());
+    auto* home = qobject_cast<TFmHome*>(currentPage(window));
+    QVERIFY(home);
+    QCOMPARE(home->findChild<QPushButton*>("btnSetUser")->isEnabled(), open.contains("用户管理"));
+    QCOMPARE(home->findChild<QPushButton*>("btnBackup")->isEnabled(), open.contains("用户管理"));
+    QVERIFY(prompt.asked().isEmpty());
+}
+
+void TestConsoleShell::rightsTakenAwayCloseTheAction()
+{
+    ScriptedPrompt prompt;
+    QCOMPARE(DataPipe::execCommand("insert into sys_user(userId,username,pwd,roleId,auth) "
+                                   "values('op','操作员','x','1','1|1|0|0|0|1')"),
+             1);
+    GlobalData::g_userId = "op";
+    MainWindow window;
+    auto* home = qobject_cast<TFmHome*>(currentPage(window));
+    QVERIFY(home->findChild<QPushButton*>("btnSetUser")->isEnabled());
+    QVERIFY(window.findChild<QAction*>("actStore")->isEnabled());
+
+    // Another manager takes the rights away while the window is open.
+    QCOMPARE(DataPipe::execCommand("update sys_user set auth='1|0|0|0|0|0' where userId='op'"), 1);
+    home->findChild<QPushButton*>("btnSetUser")->click();
+    QCOMPARE(prompt.last().text, QString("您没有用户管理权限。"));
+    QVERIFY(!home->findChild<QPushButton*>("btnSetUser")->isEnabled());
+
+    window.findChild<QAction*>("actPerson")->trigger();
+    QVERIFY(!window.findChild<QAction*>("actStore")->isEnabled());
+    QCOMPARE(currentPage(window)->metaObject()->className(), "TFmPerson");
+}
+
+void TestConsoleShell::rightsUnknownOpenNothing()
+{
+    ScriptedPrompt prompt;
+    m_service.pause();
+    MainWindow window;
+    for (const char* name : {"actPerson", "actStore", "actPage", "actExam", "actGrade", "actionSystem"})
+        QVERIFY2(!window.findChild<QAction*>(name)->isEnabled(), name);
+    QVERIFY(!window.findChild<QLabel*>("labServiceState")->isHidden());
+
+    // Once the service answers again, the administrator's actions open.
+    QVERIFY(m_service.resume());
+    window.findChild<QAction*>("actHome")->trigger();
+    QVERIFY(window.findChild<QAction*>("actionSystem")->isEnabled());
+    QVERIFY(window.findChild<QLabel*>("labServiceState")->isHidden());
 }
 
 QTEST_MAIN(TestConsoleShell)

@@ -9,7 +9,9 @@
 #include "serveraddressfile.h"
 #include "servicefixture.h"
 #include "setserveripdlg.h"
+#include "tfmhome.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,8 +36,11 @@ private slots:
     void addressDialogStoresEveryTriedAddress();
     void addressDialogIgnoresAnEmptyAddress();
     void firstRunCreatesTheAdministrator();
+    void unreadableOperatorsAreNoFirstRun();
     void operatorsOfTheSameNameKeepTheirOwnPasswords();
     void quitRejectsTheLogin();
+    // Last: it changes the application's locale, translation and font.
+    void calendarAndQtTextsAreChinese();
 
 private:
     void addOperator(const QString& id, const QString& name, const QString& pwd);
@@ -130,7 +135,7 @@ void TestConsoleStartup::addressDialogStoresEveryTriedAddress()
 {
     ScriptedPrompt prompt;
     GlobalData::g_serverip = "127.0.0.2";
-    SetServerIpDlg dialog;
+    SetServerIpDlg dialog(GlobalData::g_serverip, &ServerAddressFile::tryAddress);
     QSignalSpy accepted(&dialog, &QDialog::accepted);
     auto* edit = dialog.findChild<QLineEdit*>("lineEdit");
     auto* ok = dialog.findChild<QPushButton*>("btnOK");
@@ -156,7 +161,7 @@ void TestConsoleStartup::addressDialogStoresEveryTriedAddress()
 void TestConsoleStartup::addressDialogIgnoresAnEmptyAddress()
 {
     ScriptedPrompt prompt;
-    SetServerIpDlg dialog;
+    SetServerIpDlg dialog(GlobalData::g_serverip, &ServerAddressFile::tryAddress);
     QSignalSpy finished(&dialog, &QDialog::finished);
     dialog.findChild<QLineEdit*>("lineEdit")->clear();
     dialog.findChild<QPushButton*>("btnOK")->click();
@@ -212,6 +217,19 @@ void TestConsoleStartup::firstRunCreatesTheAdministrator()
     QCOMPARE(GlobalData::g_userId, QString("admin"));
 }
 
+void TestConsoleStartup::unreadableOperatorsAreNoFirstRun()
+{
+    ScriptedPrompt prompt;
+    addOperator("li", "李娜", "x");
+    m_service.pause();
+    ModalAnswer<LoginDialog> quit([](LoginDialog* dialog) { dialog->reject(); });
+    QVERIFY(!ConsoleStartup::logIn());
+    QVERIFY(!quit.given());
+    QCOMPARE(prompt.last().kind, PromptRequest::Kind::Critical);
+    QVERIFY2(prompt.last().text.startsWith("无法连接考试服务"), qPrintable(prompt.last().text));
+    QVERIFY(GlobalData::g_userId.isEmpty());
+}
+
 void TestConsoleStartup::operatorsOfTheSameNameKeepTheirOwnPasswords()
 {
     ScriptedPrompt prompt;
@@ -258,6 +276,20 @@ void TestConsoleStartup::quitRejectsTheLogin()
     ModalAnswer<LoginDialog> quit([](LoginDialog* dialog) { dialog->findChild<QPushButton*>("quitBtn")->click(); });
     QVERIFY(!ConsoleStartup::logIn());
     QVERIFY(GlobalData::g_userId.isEmpty());
+}
+
+void TestConsoleStartup::calendarAndQtTextsAreChinese()
+{
+    ConsoleStartup::prepareApplication(*qApp);
+    QCOMPARE(QLocale().name(), QString("zh_CN"));
+    QCOMPARE(QApplication::font().pointSize(), 11);
+    // Qt's own buttons and dialogs.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("取消"));
+    TFmHome home;
+    auto* calendar = home.findChild<QCalendarWidget*>("calendarWidget");
+    QVERIFY(calendar);
+    QCOMPARE(calendar->locale().name(), QString("zh_CN"));
+    QCOMPARE(calendar->locale().standaloneMonthName(6), QString("六月"));
 }
 
 QTEST_MAIN(TestConsoleStartup)

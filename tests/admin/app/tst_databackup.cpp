@@ -58,6 +58,8 @@ private slots:
     void init();
     void cleanup();
 
+    void sizesReadAsKilobytesOrMegabytes_data();
+    void sizesReadAsKilobytesOrMegabytes();
     void namesNeverRepeat_data();
     void namesNeverRepeat();
     void backupsListedUnderDistinctNames();
@@ -67,6 +69,7 @@ private slots:
     void restoreAnsweredNoChangesNothing();
     void brokenBackupIsRefused();
     void deletesTheSelectedBackups();
+    void failedDeletionIsReported();
 
 private:
     static QTableView* table(DataBackupDlg& dialog) { return dialog.findChild<QTableView*>("tableView"); }
@@ -131,6 +134,27 @@ void TestDataBackup::namesNeverRepeat()
     QCOMPARE(BackupFileName::next(QDateTime(QDate(2024, 6, 24), QTime(9, 5, 0)), existing), expected);
 }
 
+void TestDataBackup::sizesReadAsKilobytesOrMegabytes_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("empty") << qint64(0) << "0.0 KB";
+    QTest::newRow("a page") << qint64(4096) << "4.0 KB";
+    QTest::newRow("small database") << qint64(167936) << "164.0 KB";
+    QTest::newRow("just below a megabyte") << qint64(1048575) << "1.0 MB";
+    QTest::newRow("a megabyte") << qint64(1048576) << "1.0 MB";
+    QTest::newRow("grown database") << qint64(57 * 1048576 + 524288) << "57.5 MB";
+    QTest::newRow("large") << qint64(3) * 1024 * 1048576 << "3.0 GB";
+}
+
+void TestDataBackup::sizesReadAsKilobytesOrMegabytes()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(QString, shown);
+    QCOMPARE(DataBackupDlg::sizeText(bytes), shown);
+}
+
 void TestDataBackup::backupsListedUnderDistinctNames()
 {
     ScriptedPrompt prompt;
@@ -153,7 +177,10 @@ void TestDataBackup::backupsListedUnderDistinctNames()
         QVERIFY2(pattern.match(name).hasMatch(), qPrintable(name));
         const QFileInfo file(m_service.serviceDir() + "/data_bak/" + name);
         QVERIFY(file.size() > 0);
-        QCOMPARE(model->index(names.indexOf(name), 1).data().toLongLong(), file.size());
+        // Shown in KB or MB, the byte count kept beside.
+        const QModelIndex size = model->index(names.indexOf(name), 1);
+        QCOMPARE(size.data(Qt::UserRole).toLongLong(), file.size());
+        QCOMPARE(size.data().toString(), DataBackupDlg::sizeText(file.size()));
     }
 }
 
@@ -238,6 +265,7 @@ void TestDataBackup::restoreAnsweredNoChangesNothing()
     prompt.push(QMessageBox::No);
     click(dialog, "btnRestore");
     QCOMPARE(prompt.asked().size(), 1);
+    QCOMPARE(prompt.last().defaultButton, QMessageBox::No);
     QCOMPARE(DataPipe::execScalar("select count(*) from examnee_info").toInt(), 3);
 }
 
@@ -270,12 +298,29 @@ void TestDataBackup::deletesTheSelectedBackups()
     click(dialog, "btnDelete");
     QCOMPARE(prompt.last().kind, PromptRequest::Kind::Question);
     QCOMPARE(prompt.last().text, QString("确定要删除当前所选择的备份文件吗?"));
+    QCOMPARE(prompt.last().defaultButton, QMessageBox::No);
     QCOMPARE(listed(dialog).size(), 4);
 
     prompt.push(QMessageBox::Yes);
     click(dialog, "btnDelete");
     QCOMPARE(listed(dialog), QStringList{"c.bak"});
     QCOMPARE(QDir(m_service.serviceDir() + "/data_bak").entryList(QDir::Files), QStringList{"c.bak"});
+}
+
+void TestDataBackup::failedDeletionIsReported()
+{
+    ScriptedPrompt prompt;
+    for (const QString& name : QStringList{"a.bak", "b.bak"})
+        QVERIFY(DataPipe::writeFile("./data_bak/" + name, name.toUtf8()));
+    DataBackupDlg dialog;
+    select(dialog, {"a.bak", "b.bak"});
+    // Another console deleted one of them meanwhile.
+    QVERIFY(DataPipe::deleteFile("./data_bak/a.bak"));
+    prompt.push(QMessageBox::Yes);
+    click(dialog, "btnDelete");
+    QCOMPARE(prompt.last().kind, PromptRequest::Kind::Warning);
+    QCOMPARE(prompt.last().text, QString("以下备份文件未能删除：\na.bak"));
+    QVERIFY(listed(dialog).isEmpty());
 }
 
 QTEST_MAIN(TestDataBackup)

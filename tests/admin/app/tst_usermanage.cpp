@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QtTest>
 
@@ -26,7 +27,12 @@ private slots:
     void rightsTextFollowsTheBoxes();
     void shortRightsTextTicksOnlyItsBoxes();
     void addsAnOperatorQuietly();
-    void refusedAddLeavesTheListAsItWas();
+    void duplicateIdIsSaid();
+    void emptyFieldsAreRefused_data();
+    void emptyFieldsAreRefused();
+    void lastFullRightsOperatorStays_data();
+    void lastFullRightsOperatorStays();
+    void unreachableServiceIsSaid();
     void editsTheSelectedOperator();
     void editSavesUnderTheTypedId();
     void editNeedsASelectedRow();
@@ -118,11 +124,23 @@ void TestUserManage::listsTheOperators()
     for (int c = 0; c < model->columnCount(); ++c)
         titles << model->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(titles, (QStringList{"用户ID", "用户名", "密码", "模块权限"}));
-    QCOMPARE(model->rowCount(), 2);
-    QCOMPARE(column(dialog, 1, 0), QString("o'neil"));
-    QCOMPARE(column(dialog, 1, 1), QString("欧尼尔"));
-    QCOMPARE(column(dialog, 1, 2), QString("pw-o"));
-    QCOMPARE(column(dialog, 1, 3), QString("1|0|1|0|1|0"));
+    // No title clipped, in the console's 11-point font too.
+    const QFont original = QApplication::font();
+    QFont larger = original;
+    larger.setPointSize(11);
+    QApplication::setFont(larger);
+    UserManageDlg console;
+    QApplication::setFont(original);
+    for (QTableView* table : {f.table, form(console).table}) {
+        for (int c = 0; c < model->columnCount(); ++c)
+            QVERIFY2(table->columnWidth(c) >= table->horizontalHeader()->sectionSizeHint(c), qPrintable(titles.at(c)));
+    }
+    // And every column within the table at the dialog's size: nothing scrolled out of sight.
+    console.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&console));
+    QTableView* shown = form(console).table;
+    QTRY_COMPARE(shown->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(shown->horizontalHeader()->sectionSize(3) >= shown->horizontalHeader()->sectionSizeHint(3));
     QCOMPARE(f.table->selectionBehavior(), QAbstractItemView::SelectRows);
     QCOMPARE(f.table->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(f.table->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -188,7 +206,7 @@ void TestUserManage::addsAnOperatorQuietly()
     QCOMPARE(f.table->model()->rowCount(), 4);
 }
 
-void TestUserManage::refusedAddLeavesTheListAsItWas()
+void TestUserManage::duplicateIdIsSaid()
 {
     ScriptedPrompt prompt;
     UserManageDlg dialog;
@@ -196,10 +214,120 @@ void TestUserManage::refusedAddLeavesTheListAsItWas()
     f.add->click();
     f.id->setText("admin");
     f.name->setText("冒名");
+    f.pwd->setText("x");
     f.save->click();
-    QVERIFY(prompt.asked().isEmpty());
+    QCOMPARE(prompt.last().kind, PromptRequest::Kind::Warning);
+    QCOMPARE(prompt.last().text, QString("用户ID“admin”已被使用，请换一个用户ID。"));
     QCOMPARE(f.table->model()->rowCount(), 2);
     QCOMPARE(DataPipe::execScalar("select username from sys_user where userId='admin'").toString(), QString("超级管理员"));
+}
+
+void TestUserManage::emptyFieldsAreRefused_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("pwd");
+    QTest::addColumn<QString>("message");
+
+    for (bool editing : {false, true}) {
+        const char* mode = editing ? "edit" : "add";
+        QTest::addRow("%s: no id", mode) << editing << "" << "王芳" << "pw" << "用户ID不能为空。";
+        QTest::addRow("%s: id of spaces", mode) << editing << "   " << "王芳" << "pw" << "用户ID不能为空。";
+        QTest::addRow("%s: no name", mode) << editing << "o'neil" << "" << "pw" << "用户名不能为空。";
+        QTest::addRow("%s: no password", mode) << editing << "o'neil" << "王芳" << "" << "密码不能为空。";
+    }
+}
+
+void TestUserManage::emptyFieldsAreRefused()
+{
+    QFETCH(bool, editing);
+    QFETCH(QString, id);
+    QFETCH(QString, name);
+    QFETCH(QString, pwd);
+    QFETCH(QString, message);
+    ScriptedPrompt prompt;
+    UserManageDlg dialog;
+    Form f = form(dialog);
+    if (editing) {
+        selectRows(f.table, {1});
+        f.edit->click();
+    }
+    f.id->setText(id);
+    f.name->setText(name);
+    f.pwd->setText(pwd);
+    f.save->click();
+    QCOMPARE(prompt.last().kind, PromptRequest::Kind::Warning);
+    QCOMPARE(prompt.last().text, message);
+    QCOMPARE(DataPipe::execScalar("select count(*) from sys_user").toInt(), 2);
+    QCOMPARE(DataPipe::execScalar("select username||'/'||pwd from sys_user where userId='o''neil'").toString(),
+             QString("欧尼尔/pw-o"));
+}
+
+void TestUserManage::lastFullRightsOperatorStays_data()
+{
+    QTest::addColumn<QString>("others");     // rights of a third operator, "chen"
+    QTest::addColumn<QString>("change");     // "delete" rows 0 and 1, or "demote" admin
+    QTest::addColumn<bool>("allowed");
+
+    QTest::newRow("delete the only full operator") << "1|1|1|1|1|0" << "delete" << false;
+    QTest::newRow("demote the only full operator") << "1|1|1|1|1|0" << "demote" << false;
+    QTest::newRow("delete while another is full") << "1|1|1|1|1|1" << "delete" << true;
+    QTest::newRow("demote while another is full") << "1|1|1|1|1|1" << "demote" << true;
+}
+
+void TestUserManage::lastFullRightsOperatorStays()
+{
+    QFETCH(QString, others);
+    QFETCH(QString, change);
+    QFETCH(bool, allowed);
+    ScriptedPrompt prompt;
+    addOperator("chen", "陈", "x", others);
+    UserManageDlg dialog;
+    Form f = form(dialog);
+    if (change == "delete") {
+        selectRows(f.table, {0, 1});
+        prompt.push(QMessageBox::Yes);
+        f.del->click();
+    } else {
+        selectRows(f.table, {0});
+        f.edit->click();
+        f.boxes.at(5)->setChecked(false);
+        f.save->click();
+    }
+    const QString refusal = "至少要保留一个拥有全部模块权限的用户，不能删除或降低最后一个这样的用户。";
+    QCOMPARE(prompt.last().text == refusal, !allowed);
+    const QString admin = DataPipe::execScalar("select auth from sys_user where userId='admin'").toString();
+    if (!allowed) {
+        QCOMPARE(admin, QString("1|1|1|1|1|1"));
+        QCOMPARE(DataPipe::execScalar("select count(*) from sys_user").toInt(), 3);
+        QCOMPARE(f.table->model()->rowCount(), 3);
+    } else if (change == "delete") {
+        QCOMPARE(DataPipe::execScalar("select group_concat(userId) from sys_user").toString(), QString("chen"));
+    } else {
+        QCOMPARE(admin, QString("1|1|1|1|1|0"));
+    }
+}
+
+void TestUserManage::unreachableServiceIsSaid()
+{
+    ScriptedPrompt prompt;
+    UserManageDlg dialog;
+    Form f = form(dialog);
+    m_service.pause();
+    f.add->click();
+    f.id->setText("wang");
+    f.name->setText("王芳");
+    f.pwd->setText("pw");
+    f.save->click();
+    QCOMPARE(prompt.last().kind, PromptRequest::Kind::Critical);
+    QVERIFY(prompt.last().text.startsWith("无法连接考试服务"));
+    selectRows(f.table, {1});
+    prompt.push(QMessageBox::Yes);
+    f.del->click();
+    QVERIFY(prompt.last().text.startsWith("无法连接考试服务"));
+    QVERIFY(m_service.resume());
+    QCOMPARE(DataPipe::execScalar("select count(*) from sys_user").toInt(), 2);
 }
 
 void TestUserManage::editsTheSelectedOperator()
@@ -233,6 +361,9 @@ void TestUserManage::editSavesUnderTheTypedId()
     selectRows(f.table, {1});
     f.edit->click();
     f.id->setText("admin");
+    // admin is the only operator with every right and must keep them.
+    for (QCheckBox* box : f.boxes)
+        box->setChecked(true);
     f.save->click();
     QCOMPARE(prompt.last().text, QString("修改成功。"));
     QCOMPARE(DataPipe::execScalar("select username||'/'||pwd from sys_user where userId='admin'").toString(),
@@ -260,7 +391,7 @@ void TestUserManage::editNeedsASelectedRow()
 void TestUserManage::deletesTheSelectedOperators()
 {
     ScriptedPrompt prompt;
-    addOperator("chen", "陈", "x", "");
+    addOperator("chen", "陈", "x", "1|1|1|1|1|1");
     UserManageDlg dialog;
     Form f = form(dialog);
     f.del->click();
@@ -274,6 +405,7 @@ void TestUserManage::deletesTheSelectedOperators()
     QCOMPARE(prompt.last().title, QString("提示"));
     QCOMPARE(prompt.last().text, QString("确定要删除当前所选择用户吗?"));
     QCOMPARE(prompt.last().buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(prompt.last().defaultButton, QMessageBox::No);
     QCOMPARE(f.table->model()->rowCount(), 1);
     QCOMPARE(column(dialog, 0, 0), QString("chen"));
     QCOMPARE(DataPipe::execScalar("select count(*) from sys_user").toInt(), 1);

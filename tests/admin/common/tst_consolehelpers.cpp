@@ -1,6 +1,7 @@
 #include "common.h"
 #include "customsortfilterproxy.h"
 #include "datapipe.h"
+#include "scriptedprompt.h"
 #include "servicefixture.h"
 #include "tcolumncolordelegate.h"
 #include "tcolumncomboboxdelegate.h"
@@ -45,6 +46,9 @@ private slots:
     void readOnlyDelegateDisablesItsEditor();
     void dictionaryDelegateShowsNames();
     void colorDelegatePaintsTheFirstColumn();
+
+    void questionsDefaultToTheSafeAnswer_data();
+    void questionsDefaultToTheSafeAnswer();
 
 private:
     static QStyleOptionViewItem cellOption(const QRect& rect = QRect(0, 0, 120, 30));
@@ -425,6 +429,34 @@ void TestConsoleHelpers::colorDelegatePaintsTheFirstColumn()
     QCOMPARE(first.pixelColor(118, 28), colour);
     const QImage second = paintCell(delegate, cellOption(), model.index(0, 1));
     QVERIFY(second.pixelColor(1, 1) != colour);
+}
+
+void TestConsoleHelpers::questionsDefaultToTheSafeAnswer_data()
+{
+    QTest::addColumn<QMessageBox::StandardButtons>("buttons");
+    QTest::addColumn<QMessageBox::StandardButton>("given");
+    QTest::addColumn<QMessageBox::StandardButton>("expected");
+
+    QTest::newRow("yes/no") << QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No)
+                            << QMessageBox::NoButton << QMessageBox::No;
+    QTest::newRow("ok/cancel") << QMessageBox::StandardButtons(QMessageBox::Ok | QMessageBox::Cancel)
+                               << QMessageBox::NoButton << QMessageBox::Cancel;
+    QTest::newRow("default given") << QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No)
+                                   << QMessageBox::Yes << QMessageBox::Yes;
+}
+
+void TestConsoleHelpers::questionsDefaultToTheSafeAnswer()
+{
+    QFETCH(QMessageBox::StandardButtons, buttons);
+    QFETCH(QMessageBox::StandardButton, given);
+    QFETCH(QMessageBox::StandardButton, expected);
+    ScriptedPrompt prompt;
+    Prompt::question(nullptr, "提示", "确定要删除吗?", buttons, given);
+    QCOMPARE(prompt.last().defaultButton, expected);
+    if (given == QMessageBox::NoButton) {
+        Prompt::question(nullptr, "提示", "确定要删除吗?", buttons);
+        QCOMPARE(prompt.last().defaultButton, expected);
+    }
 }
 
 QTEST_MAIN(TestConsoleHelpers)

@@ -27,7 +27,10 @@ private slots:
     void sheetsYieldTheirRows();
     void blankCellsAndRowsKeepTheirPlace();
     void modelsCarryFieldsOrTitles();
-    void fileThatIsNoWorkbookGivesNothing();
+    void fileThatIsNoWorkbookIsSaid_data();
+    void fileThatIsNoWorkbookIsSaid();
+    void sheetWithoutTitleRowIsSaid();
+    void previewColumnsFitTheirTexts();
     void okWithoutRowsWarnsAndStays();
     void okWithRowsAccepts();
     void cancelRejects();
@@ -104,7 +107,7 @@ void TestImportDialog::listsTheSheetsAndRemembersTheFile()
         QStringList names;
         for (int i = 0; i < sheets->count(); ++i)
             names << sheets->itemText(i);
-        QCOMPARE(names, (QStringList{"合并标题", "顺序不同", "尾随空格", "一行数据", "空白单元"}));
+        QCOMPARE(names, (QStringList{"合并标题", "顺序不同", "尾随空格", "一行数据", "空白单元", "合并部门", "没有标题"}));
         // The first sheet is loaded at once.
         QCOMPARE(sheets->currentIndex(), 0);
         QCOMPARE(dialog.findChild<QTableView*>("tableView")->model()->rowCount(), 2);
@@ -134,11 +137,20 @@ void TestImportDialog::sheetsYieldTheirRows_data()
         << "顺序不同"
         << R"([{"examneeId":"2001","gender":"男","groupname":"安全部","name":"王五"},)"
            R"({"examneeId":"2002","gender":"女","groupname":"生产部","name":"赵六"}])";
-    QTest::newRow("trailing space does not match")
+    QTest::newRow("titles matched after trimming")
         << "尾随空格"
-        << R"([{"examneeId":"3001","gender":"男","groupname":"安全部"},)"
-           R"({"examneeId":"3002","gender":"女","groupname":"生产部"}])";
-    QTest::newRow("titles and one row") << "一行数据" << "";
+        << R"([{"examneeId":"3001","gender":"男","groupname":"安全部","name":"孙七"},)"
+           R"({"examneeId":"3002","gender":"女","groupname":"生产部","name":"周八"}])";
+    QTest::newRow("titles and one row")
+        << "一行数据" << R"([{"examneeId":"4001","gender":"男","groupname":"安全部","name":"吴九"}])";
+    // Only the merged title counts for the header row; the department merged over two
+    // people belongs to both.
+    QTest::newRow("merged cells inside the data")
+        << "合并部门"
+        << R"([{"examneeId":"6001","gender":"男","groupname":"运输部","name":"冯一"},)"
+           R"({"examneeId":"6002","gender":"女","groupname":"安全部","name":"陈二"},)"
+           R"({"examneeId":"6003","gender":"男","groupname":"安全部","name":"褚三"},)"
+           R"({"examneeId":"6004","gender":"女","groupname":"安全生产监督管理部第一科室","name":"卫四"}])";
 }
 
 void TestImportDialog::sheetsYieldTheirRows()
@@ -204,8 +216,23 @@ void TestImportDialog::modelsCarryFieldsOrTitles()
              QString("2001"));
 }
 
-void TestImportDialog::fileThatIsNoWorkbookGivesNothing()
+void TestImportDialog::fileThatIsNoWorkbookIsSaid_data()
 {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+
+    const QString unreadable = "无法读取所选文件：它不是Excel工作簿（.xlsx），或已损坏、加密。";
+    QTest::newRow("text named .xlsx") << "./名单.xlsx" << unreadable;
+    QTest::newRow("no such file") << "./不存在.xlsx" << unreadable;
+    QTest::newRow("workbook without sheets")
+        << qEnvironmentVariable("ZEVANO_SOURCE_DIR") + "/tests/admin/common/fixtures/no-sheets.xlsx"
+        << "所选工作簿中没有工作表。";
+}
+
+void TestImportDialog::fileThatIsNoWorkbookIsSaid()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, message);
     ScriptedPrompt prompt;
     QFile fake("./名单.xlsx");
     QVERIFY(fake.open(QIODevice::WriteOnly));
@@ -217,11 +244,47 @@ void TestImportDialog::fileThatIsNoWorkbookGivesNothing()
     open(dialog, prompt, m_workbook);
     QVERIFY(okButton(dialog)->isEnabled());
     // A second file replaces the first one's rows even when it has no sheets.
-    open(dialog, prompt, QFileInfo(fake).absoluteFilePath());
+    open(dialog, prompt, QFileInfo(file).absoluteFilePath());
+    QCOMPARE(prompt.last().kind, PromptRequest::Kind::Warning);
+    QCOMPARE(prompt.last().text, message);
     QCOMPARE(dialog.findChild<QComboBox*>("cmbSheet")->count(), 0);
     QCOMPARE(dialog.getFieldModelData()->rowCount(), 0);
     QVERIFY(!okButton(dialog)->isEnabled());
     QVERIFY(dialog.getByteData().isEmpty());
+}
+
+void TestImportDialog::sheetWithoutTitleRowIsSaid()
+{
+    ScriptedPrompt prompt;
+    TFmImport dialog;
+    dialog.setHeader(examineeColumns());
+    open(dialog, prompt, m_workbook);
+    QCOMPARE(prompt.asked().size(), 1);
+    chooseSheet(dialog, "没有标题");
+    QCOMPARE(prompt.last().kind, PromptRequest::Kind::Warning);
+    QCOMPARE(prompt.last().text, QString("未找到与所需列标题匹配的标题行。\n所需的列标题：考号、姓名、性别、部门"));
+    QCOMPARE(dialog.getFieldModelData()->rowCount(), 0);
+    QVERIFY(!okButton(dialog)->isEnabled());
+}
+
+void TestImportDialog::previewColumnsFitTheirTexts()
+{
+    ScriptedPrompt prompt;
+    TFmImport dialog;
+    dialog.setHeader(examineeColumns());
+    open(dialog, prompt, m_workbook);
+    chooseSheet(dialog, "合并部门");
+    auto* view = dialog.findChild<QTableView*>("tableView");
+    QStandardItemModel* model = dialog.getHeaderModelData();
+    QCOMPARE(model->rowCount(), 4);
+    const QFontMetrics metrics = view->fontMetrics();
+    for (int column = 0; column < model->columnCount(); ++column) {
+        QStringList texts{model->headerData(column, Qt::Horizontal).toString()};
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts << model->index(row, column).data().toString();
+        for (const QString& text : texts)
+            QVERIFY2(view->columnWidth(column) > metrics.horizontalAdvance(text), qPrintable(text));
+    }
 }
 
 void TestImportDialog::okWithoutRowsWarnsAndStays()

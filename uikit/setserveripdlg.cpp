@@ -1,17 +1,15 @@
 #include "setserveripdlg.h"
 #include "ui_setserveripdlg.h"
 
-#include "globaldata.h"
 #include "prompt.h"
-#include "serveraddressfile.h"
-#include "tcpclient.h"
 
-SetServerIpDlg::SetServerIpDlg(QWidget* parent)
+SetServerIpDlg::SetServerIpDlg(const QString& address, Probe probe, QWidget* parent)
     : QDialog(parent)
     , ui(new Ui::SetServerIpDlg)
+    , m_probe(std::move(probe))
 {
     ui->setupUi(this);
-    ui->lineEdit->setText(GlobalData::g_serverip);
+    ui->lineEdit->setText(address);
 }
 
 SetServerIpDlg::~SetServerIpDlg()
@@ -24,11 +22,7 @@ void SetServerIpDlg::on_btnOK_clicked()
     const QString address = ui->lineEdit->text();
     if (address.isEmpty())
         return;
-    // Stored before it is tried, so the next start offers what was typed last.
-    ServerAddressFile::write(address);
-    TcpClient probe;
-    if (probe.connectServer(address)) {
-        GlobalData::g_serverip = address;
+    if (m_probe(address)) {
         accept();
         return;
     }

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Statements the console sends, for tracing. They carry examinee and operator data, so
+// the category is off unless asked for: QT_LOGGING_RULES="zevano.console.sql.debug=true".
+Q_DECLARE_LOGGING_CATEGORY(lcConsoleSql)
