@@ -107,17 +107,19 @@ RegradeStore::Applied RegradeStore::apply(const QString& examId, const QList<Han
                                           const QList<RegradeOutcome>& outcomes)
 {
     Applied applied;
-    QStringList statements;
+    QList<ResultSql::Attempt> attempts;
+    QList<MarkTally> tallies;
     QList<int> changed;
     for (int i = 0; i < outcomes.size() && i < rows.size(); ++i) {
         if (!outcomes.at(i).needsUpdate())
             continue;
         changed << i;
-        statements << ResultSql::saveMarks(examId, rows.at(i).examneeId, rows.at(i).timestamp, outcomes.at(i).tally);
+        attempts.append({rows.at(i).examneeId, rows.at(i).timestamp});
+        tallies << outcomes.at(i).tally;
     }
-    if (statements.isEmpty())
+    if (attempts.isEmpty())
         return applied;
-    applied.rowsSaved = DataPipe::execBatCommand(statements) == statements.size();
+    applied.rowsSaved = ResultSql::saveMarks(examId, attempts, tallies);
     if (!applied.rowsSaved)
         return applied;
     for (const int i : changed) {

@@ -57,15 +57,28 @@ bool ResultSql::keepBestOnly(const QString& examId)
            >= 0;
 }
 
+namespace {
+QString saveMarksStatement(const QString& examId, const ResultSql::Attempt& attempt, const MarkTally& tally)
+{
+    return QStringLiteral("update mark_list set single=%1, calking=%2,apply=%3,totalscore=%4 where examid='%5' "
+                          "and examneeId='%6' and timestamp='%7'")
+        .arg(QString::number(tally.single), QString::number(tally.fillIn), QString::number(tally.open),
+             QString::number(tally.total), KitSet::sqlText(examId), KitSet::sqlText(attempt.examneeId),
+             KitSet::sqlText(attempt.timestamp));
+}
+} // namespace
+
 bool ResultSql::saveMarks(const QString& examId, const Attempt& attempt, const MarkTally& tally)
 {
-    return DataPipe::execCommand(
-               QStringLiteral("update mark_list set single=%1, calking=%2,apply=%3,totalscore=%4 where examid='%5' "
-                              "and examneeId='%6' and timestamp='%7'")
-                   .arg(QString::number(tally.single), QString::number(tally.fillIn), QString::number(tally.open),
-                        QString::number(tally.total), KitSet::sqlText(examId), KitSet::sqlText(attempt.examneeId),
-                        KitSet::sqlText(attempt.timestamp)))
-           > 0;
+    return DataPipe::execCommand(saveMarksStatement(examId, attempt, tally)) > 0;
+}
+
+bool ResultSql::saveMarks(const QString& examId, const QList<Attempt>& attempts, const QList<MarkTally>& tallies)
+{
+    QStringList statements;
+    for (int i = 0; i < attempts.size() && i < tallies.size(); ++i)
+        statements << saveMarksStatement(examId, attempts.at(i), tallies.at(i));
+    return !statements.isEmpty() && DataPipe::execBatCommand(statements) == statements.size();
 }
 
 int ResultSql::loadGroups(QStandardItemModel* model)

@@ -30,6 +30,8 @@ public:
     static bool keepBestOnly(const QString& examId);
     // Writes the marked points into the attempt's row; false when the row was not updated.
     static bool saveMarks(const QString& examId, const Attempt& attempt, const MarkTally& tally);
+    // The same for several attempts (tallies[i] for attempts[i]) in one batch, all or none.
+    static bool saveMarks(const QString& examId, const QList<Attempt>& attempts, const QList<MarkTally>& tallies);
 
     // The examinee groups: groupId, groupName, parentId.
     static int loadGroups(QStandardItemModel* model);
