@@ -5,9 +5,9 @@
 #include "carryrangedlg.h"
 #include "customsortfilterproxy.h"
 #include "examtree.h"
-#include "kitset.h"
 #include "listtable.h"
 #include "prompt.h"
+#include "resultexport.h"
 #include "searchbar.h"
 
 #include <QLineEdit>
@@ -83,18 +83,5 @@ void ResultHistory::on_actionCarry_triggered()
 
 void ResultHistory::on_actionExport_triggered()
 {
-    // Without an exam the workbook would be empty.
-    if (m_examId.isEmpty()) {
-        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("请先选择考试。"));
-        return;
-    }
-    const QString file = Prompt::getSaveFileName(this, QStringLiteral("导出成绩"),
-                                                 QStringLiteral("./") + m_examName + QStringLiteral("成绩清单.xlsx"),
-                                                 QStringLiteral("Excel文档(*.xlsx)"));
-    if (file.isEmpty())
-        return;
-    if (KitSet::exportExcel(file, m_examName + QStringLiteral("成绩清单"), m_model))
-        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("导出完成."));
-    else
-        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("导出失败."));
+    exportExamResults(this, m_examId, m_examName, m_model);
 }

@@ -6,13 +6,13 @@
 #include "datapipe.h"
 #include "examtree.h"
 #include "itemanalysisdlg.h"
-#include "kitset.h"
 #include "listtable.h"
 #include "paperengin.h"
 #include "papermarkingview.h"
 #include "paperview.h"
 #include "prompt.h"
 #include "regradedlg.h"
+#include "resultexport.h"
 #include "resultsql.h"
 #include "searchbar.h"
 
@@ -163,20 +163,7 @@ void ResultManage::on_actionRegrade_triggered()
 
 void ResultManage::on_actionExport_triggered()
 {
-    // Without an exam the workbook would be empty.
-    if (m_examId.isEmpty()) {
-        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("请先选择考试。"));
-        return;
-    }
-    const QString file = Prompt::getSaveFileName(this, QStringLiteral("导出成绩"),
-                                                 QStringLiteral("./") + m_examName + QStringLiteral("成绩清单.xlsx"),
-                                                 QStringLiteral("Excel文档(*.xlsx)"));
-    if (file.isEmpty())
-        return;
-    if (KitSet::exportExcel(file, m_examName + QStringLiteral("成绩清单"), m_model))
-        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("导出完成."));
-    else
-        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("导出失败."));
+    exportExamResults(this, m_examId, m_examName, m_model);
 }
 
 void ResultManage::on_actionExportWord_triggered()

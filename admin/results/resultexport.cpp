@@ -1,0 +1,21 @@
+#include "resultexport.h"
+
+#include "kitset.h"
+#include "prompt.h"
+
+void exportExamResults(QWidget* parent, const QString& examId, const QString& examName, QStandardItemModel* model)
+{
+    if (examId.isEmpty()) {
+        Prompt::information(parent, QStringLiteral("提示"), QStringLiteral("请先选择考试。"));
+        return;
+    }
+    const QString file = Prompt::getSaveFileName(parent, QStringLiteral("导出成绩"),
+                                                 QStringLiteral("./") + examName + QStringLiteral("成绩清单.xlsx"),
+                                                 QStringLiteral("Excel文档(*.xlsx)"));
+    if (file.isEmpty())
+        return;
+    if (KitSet::exportExcel(file, examName + QStringLiteral("成绩清单"), model))
+        Prompt::information(parent, QStringLiteral("提示"), QStringLiteral("导出完成."));
+    else
+        Prompt::warning(parent, QStringLiteral("提示"), QStringLiteral("导出失败."));
+}

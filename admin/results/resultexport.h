@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+class QStandardItemModel;
+class QWidget;
+
+// Writes an exam's result list as shown to a workbook the operator names, and says how it
+// went. Without an exam nothing is asked: the workbook would be empty.
+void exportExamResults(QWidget* parent, const QString& examId, const QString& examName, QStandardItemModel* model);
