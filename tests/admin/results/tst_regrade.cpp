@@ -112,7 +112,7 @@ void TestRegrade::handIn(const QString& examneeId, const QString& name, const QS
     }
     const MarkTally tally = MarkTally::of(paper);
     paper.documentElement().setAttribute("mark", tally.total);
-    QVERIFY(DataPipe::execCommand(ResultSql::saveMarks(m_examId, examneeId, stamp, tally)) > 0);
+    QVERIFY(ResultSql::saveMarks(m_examId, {examneeId, stamp}, tally));
     QVERIFY(DataPipe::cryptWriteXml(paper, AnsweredPaper::path(m_examId, examneeId, stamp)));
 }
 
