@@ -22,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
-#include <QScreen>
 #include <QShortcut>
 
 namespace {
@@ -107,9 +106,6 @@ bool ExamPaperForm::setExamPaper(ExamInfoEntity info, int count)
 
     m_stamp = m_paper.documentElement().attribute(PaperDoc::kStamp);
     m_textSize = PaperTextSize(m_workingCopy, m_stamp);
-    // The form is shown full screen: laid out at that size from the start, its question
-    // texts are wrapped once, not first at the designed size and again when it is shown.
-    setGeometry(screen()->geometry());
     layoutPaper();
     applyTextSize();
     ui->labExamneeId->setText(m_examneeId);

@@ -307,7 +307,7 @@ bool TFmStore::deletableBank(const QListWidgetItem* item)
 {
     QStringList exams;
     if (!BankCatalog::examsUsing(idOf(item), &exams)) {
-        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("无法确认题库是否正被考试使用，题库未删除。"));
+        ServiceAlert::actionFailed(this, QStringLiteral("无法确认题库是否正被考试使用，题库未删除。"));
         return false;
     }
     if (exams.isEmpty())

@@ -7,6 +7,7 @@
 #include "prompt.h"
 #include "paperengin.h"
 #include "paperview.h"
+#include "servicealert.h"
 #include "tcolumnfloatspindelegate.h"
 #include "tcolumnreadonlyidelegate.h"
 #include "tcolumnspindelegate.h"
@@ -324,7 +325,7 @@ void PaperMode::on_actionDel_triggered()
     }
     QStringList exams;
     if (!TemplateCatalog::examsUsing(m_modeId, &exams)) {
-        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("无法确认试卷是否正被考试使用，试卷未删除。"));
+        ServiceAlert::actionFailed(this, QStringLiteral("无法确认试卷是否正被考试使用，试卷未删除。"));
         return;
     }
     if (!exams.isEmpty()) {

@@ -24,6 +24,8 @@ constexpr int ReadChunkBytes = 64 * 1024;
 // What a queued frame costs beyond its bytes (its array and its place in the queue), so
 // that a pipeline of tiny frames is bounded as well.
 constexpr qint64 FrameOverheadBytes = 64;
+// How long a request of a client that ended its stream may run before it counts as gone.
+constexpr int PeerFinishedGraceMs = 1000;
 // How often a connection held back by the servers' total budgets looks again.
 constexpr int BudgetRetryMs = 20;
 constexpr int MaxIovecs = 32;
@@ -307,6 +309,16 @@ void ClientConnection::frameCompleted()
 void ClientConnection::peerFinished()
 {
     m_peerFinished = true;
+    // A client that ended its stream may still read its replies (a half-close) or may be
+    // gone: the socket cannot tell until a reply fails. Its running request gets a short
+    // grace; a statement still running after it counts as its client's gone and stops,
+    // so a departed client cannot hold the database.
+    if (m_running) {
+        QTimer::singleShot(PeerFinishedGraceMs, this, [this] {
+            if (m_running)
+                *m_gone = true;
+        });
+    }
     if (m_headerFill > 0) {
         // A cut-off request could, for instance, store half a file: it is never run.
         qDebug() << "[request]: connection ended inside a frame from" << m_peer.toString();
