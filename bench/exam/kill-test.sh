@@ -7,5 +7,6 @@
 #   bench/exam/kill-test.sh [BUILD_DIR] [TERMINALS] [KILLS]
 set -e
 BUILD=${1:-build}
+cmake -S "$(dirname "$0")/../.." -B "$BUILD" -DZEVANO_BUILD_BENCH=ON >/dev/null
 cmake --build "$BUILD" --target exam_day exam-service >/dev/null
 exec "$BUILD/bin/exam_day" --terminals "${2:-200}" --minutes 3 --scale 5 --kills "${3:-24}"
