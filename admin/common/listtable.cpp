@@ -1,8 +1,10 @@
 #include "listtable.h"
 
+#include "prompt.h"
 #include "tableheader.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -55,4 +57,20 @@ void ListTable::applyWidths(QTableView* view, const TableHeader& header)
         if (header.width(i) > 0)
             view->setColumnWidth(i, qMax(header.width(i), view->horizontalHeader()->sectionSizeHint(i)));
     }
+}
+
+QStringList ListTable::selectedIds(const QTableView* view, int column)
+{
+    QStringList ids;
+    for (const QModelIndex& row : view->selectionModel()->selectedRows(column))
+        ids << row.data().toString();
+    return ids;
+}
+
+bool ListTable::confirmSelection(QWidget* parent, const QTableView* view)
+{
+    if (!view->selectionModel()->selectedRows().isEmpty())
+        return true;
+    Prompt::information(parent, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
+    return false;
 }

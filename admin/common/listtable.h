@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 
 class QSortFilterProxyModel;
 class QStandardItemModel;
 class QTableView;
 class TableHeader;
+class QWidget;
 
 // The look and behaviour the console's lists share.
 class ListTable
@@ -23,4 +25,8 @@ public:
     // The header's widths, each widened to show its title whole; columns of width -1
     // keep the view's default. Call once the view's model has its header labels.
     static void applyWidths(QTableView* view, const TableHeader& header);
+    // The texts in column of the selected rows (the ids a list shows first).
+    static QStringList selectedIds(const QTableView* view, int column = 0);
+    // False, after telling the operator "当前未选择任何记录。", when no row is selected.
+    static bool confirmSelection(QWidget* parent, const QTableView* view);
 };

@@ -9,6 +9,7 @@
 #include "examtree.h"
 #include "hallmonitor.h"
 #include "kitset.h"
+#include "listtable.h"
 #include "prompt.h"
 #include "rosteractions.h"
 #include "scancarddlg.h"
@@ -143,57 +144,40 @@ void ExamArrange::on_tableView_pressed(const QModelIndex& index)
     menu.exec(QCursor::pos());
 }
 
-QStringList ExamArrange::selectedExamineeIds() const
-{
-    QStringList ids;
-    for (const QModelIndex& row : ui->tableView->selectionModel()->selectedRows(0))
-        ids << row.data().toString();
-    return ids;
-}
-
-bool ExamArrange::confirmSelection()
-{
-    if (ui->tableView->selectionModel()->selectedRows().isEmpty()) {
-        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
-        return false;
-    }
-    return true;
-}
-
 void ExamArrange::on_actionRemove_triggered()
 {
-    if (!confirmSelection())
+    if (!ListTable::confirmSelection(this, ui->tableView))
         return;
     if (Prompt::question(this, QStringLiteral("询问"), QStringLiteral("确认要将所选考生移出考试吗？")) == QMessageBox::No)
         return;
-    DataPipe::execBatCommand(ExamRoster(m_examId).removeStatements(selectedExamineeIds()));
+    DataPipe::execBatCommand(ExamRoster(m_examId).removeStatements(ListTable::selectedIds(ui->tableView)));
     loadData();
 }
 
 void ExamArrange::on_actionAgain_triggered()
 {
-    if (!confirmSelection())
+    if (!ListTable::confirmSelection(this, ui->tableView))
         return;
-    if (RosterActions::retake(this, m_examId, selectedExamineeIds()))
+    if (RosterActions::retake(this, m_examId, ListTable::selectedIds(ui->tableView)))
         loadData();
 }
 
 void ExamArrange::on_actionEditRetryTimes_triggered()
 {
-    if (!confirmSelection())
+    if (!ListTable::confirmSelection(this, ui->tableView))
         return;
     bool ok = false;
     const int attempts = Prompt::getInt(this, QStringLiteral("修改考试机会"),
                                               QStringLiteral("修改选中人员的考试机会，请输入："), 1, 0, 100, 1, &ok);
     if (!ok)
         return;
-    DataPipe::execBatCommand(ExamRoster(m_examId).attemptsStatements(selectedExamineeIds(), attempts));
+    DataPipe::execBatCommand(ExamRoster(m_examId).attemptsStatements(ListTable::selectedIds(ui->tableView), attempts));
     loadData();
 }
 
 void ExamArrange::on_actionCommit_triggered()
 {
-    if (!confirmSelection())
+    if (!ListTable::confirmSelection(this, ui->tableView))
         return;
     QStringList inExam;
     for (const QModelIndex& row : ui->tableView->selectionModel()->selectedRows(0)) {
@@ -206,9 +190,9 @@ void ExamArrange::on_actionCommit_triggered()
 
 void ExamArrange::on_actionExtraTime_triggered()
 {
-    if (!confirmSelection())
+    if (!ListTable::confirmSelection(this, ui->tableView))
         return;
-    if (RosterActions::extraTime(this, m_examId, selectedExamineeIds()))
+    if (RosterActions::extraTime(this, m_examId, ListTable::selectedIds(ui->tableView)))
         loadData();
 }
 

@@ -43,8 +43,6 @@ private slots:
     void on_actionMonitor_triggered();
 
 private:
-    QStringList selectedExamineeIds() const;
-    bool confirmSelection();
     void setExamActions(bool enabled);
     void setRowActions(bool enabled);
     void sortByHeader(int column);

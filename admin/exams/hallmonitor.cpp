@@ -4,6 +4,7 @@
 #include "datapipe.h"
 #include "examroster.h"
 #include "kitset.h"
+#include "listtable.h"
 #include "prompt.h"
 #include "rosteractions.h"
 
@@ -50,7 +51,7 @@ void HallMonitor::refresh()
         ui->labRefresh->setText(QStringLiteral("服务未响应，显示的是 %1 的数据").arg(m_refreshedAt));
         return;
     }
-    const QStringList selected = selectedIds();
+    const QStringList selected = ListTable::selectedIds(ui->tableView);
     m_seats.clear();
     for (const QJsonValue& row : KitSet::byteArrayToJsonAraay(reply))
         m_seats.append(HallSeat::fromRow(row.toObject()));
@@ -97,30 +98,13 @@ void HallMonitor::showSeats(const QStringList& selected)
     ui->labAbnormal->setText(QStringLiteral("异常：%1").arg(counts[int(State::Abnormal)]));
 }
 
-QStringList HallMonitor::selectedIds() const
-{
-    QStringList ids;
-    for (const QModelIndex& row : ui->tableView->selectionModel()->selectedRows(0))
-        ids << row.data().toString();
-    return ids;
-}
-
-bool HallMonitor::confirmSelection()
-{
-    if (selectedIds().isEmpty()) {
-        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
-        return false;
-    }
-    return true;
-}
-
 void HallMonitor::on_btnHandIn_clicked()
 {
-    if (!confirmSelection())
+    if (!ListTable::confirmSelection(this, ui->tableView))
         return;
     // A stalled terminal counts as abnormal but its attempt still runs: it may be handed in.
     QStringList running;
-    const QStringList selected = selectedIds();
+    const QStringList selected = ListTable::selectedIds(ui->tableView);
     for (const HallSeat& seat : std::as_const(m_seats)) {
         if (selected.contains(seat.examneeId) && seat.saveAgeSeconds >= 0)
             running << seat.examneeId;
@@ -131,17 +115,17 @@ void HallMonitor::on_btnHandIn_clicked()
 
 void HallMonitor::on_btnRetake_clicked()
 {
-    if (!confirmSelection())
+    if (!ListTable::confirmSelection(this, ui->tableView))
         return;
-    if (RosterActions::retake(this, m_examId, selectedIds()))
+    if (RosterActions::retake(this, m_examId, ListTable::selectedIds(ui->tableView)))
         refresh();
 }
 
 void HallMonitor::on_btnExtraTime_clicked()
 {
-    if (!confirmSelection())
+    if (!ListTable::confirmSelection(this, ui->tableView))
         return;
-    if (RosterActions::extraTime(this, m_examId, selectedIds()))
+    if (RosterActions::extraTime(this, m_examId, ListTable::selectedIds(ui->tableView)))
         refresh();
 }
 

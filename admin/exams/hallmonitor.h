@@ -35,8 +35,6 @@ private slots:
     void on_btnRefresh_clicked();
 
 private:
-    QStringList selectedIds() const;
-    bool confirmSelection();
     void showSeats(const QStringList& selected);
 
     Ui::HallMonitor* ui;

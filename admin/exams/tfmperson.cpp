@@ -1,3 +1,4 @@
+#include "listtable.h"
 #include "tfmperson.h"
 #include "ui_tfmperson.h"
 
@@ -247,17 +248,9 @@ void TFmPerson::on_btnDelImage_clicked()
         DataPipe::deleteFile(ExamineeRegister::photoPath(ui->txtId->text()));
 }
 
-QStringList TFmPerson::selectedIds() const
-{
-    QStringList ids;
-    for (const QModelIndex& row : ui->tableView->selectionModel()->selectedRows(0))
-        ids << row.data().toString();
-    return ids;
-}
-
 void TFmPerson::on_actionDel_triggered()
 {
-    const QStringList ids = selectedIds();
+    const QStringList ids = ListTable::selectedIds(ui->tableView);
     if (ids.isEmpty()) {
         Prompt::information(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
         return;
@@ -345,7 +338,7 @@ void TFmPerson::on_actionImport_triggered()
 
 void TFmPerson::on_actionBatEdit_triggered()
 {
-    const QStringList ids = selectedIds();
+    const QStringList ids = ListTable::selectedIds(ui->tableView);
     if (ids.isEmpty()) {
         Prompt::information(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
         return;

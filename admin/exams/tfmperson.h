@@ -55,7 +55,6 @@ private slots:
 
 private:
     QList<QLineEdit*> formFields() const;
-    QStringList selectedIds() const;
     void enableSaving();
     void showPhoto(const QPixmap& photo);
     void sortByHeader(int column);
