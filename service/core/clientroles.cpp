@@ -2,6 +2,7 @@
 
 #include "datapump.h"
 #include "filehelper.h"
+#include "requestserver.h"
 
 #include <QDir>
 #include <QList>
@@ -46,14 +47,9 @@ bool isReadableByTerminal(const QString& clientPath)
 
 bool ClientRoles::addConsoleNetwork(const QString& cidr)
 {
-    const QString text = cidr.trimmed();
-    QPair<QHostAddress, int> network = QHostAddress::parseSubnet(text);
-    if (network.first.isNull()) {
-        const QHostAddress single(text);
-        if (single.isNull())
-            return false;
-        network = {single, single.protocol() == QAbstractSocket::IPv4Protocol ? 32 : 128};
-    }
+    ConnectionPolicy::Subnet network;
+    if (!ConnectionPolicy::parseSubnet(cidr, &network))
+        return false;
     g_consoleNetworks.append({plain(network.first), network.second});
     return true;
 }
