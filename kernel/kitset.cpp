@@ -71,7 +71,9 @@ bool KitSet::getPosition(const QString& text, int n)
 
 QString KitSet::getUpperNum(int number)
 {
-    static const QStringList digits = {"零", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
+    static const QStringList digits = {
+        QStringLiteral("零"), QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("四"),
+        QStringLiteral("五"), QStringLiteral("六"), QStringLiteral("七"), QStringLiteral("八"), QStringLiteral("九")};
     if (number < 0)
         return QString::number(number);
     if (number < 10)

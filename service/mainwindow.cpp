@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "servicelog.h"
 #include "ui_mainwindow.h"
 
 #include "kitset.h"
@@ -26,7 +27,7 @@ MainWindow::MainWindow(QWidget* parent)
         setWindowTitle(title);
     } else {
         m_trayIcon->setToolTip(QStringLiteral("Zevano考试服务(%1 启动侦听失败,请重新运行服务。)").arg(m_localIp));
-        qDebug() << "listen on port" << RequestServer::DefaultPort << "failed";
+        qCDebug(lcService) << "listen on port" << RequestServer::DefaultPort << "failed";
     }
 
     createActions();
@@ -37,7 +38,7 @@ MainWindow::MainWindow(QWidget* parent)
         m_trayIcon->showMessage(QStringLiteral("Zevano考试"), QStringLiteral("考试服务已启动。"),
                                 QSystemTrayIcon::Information, 10000);
     }
-    qDebug().noquote() << m_trayIcon->toolTip();
+    qCDebug(lcService).noquote() << m_trayIcon->toolTip();
 }
 
 MainWindow::~MainWindow()

@@ -1,6 +1,7 @@
 #include "answerjournal.h"
 
 #include "paperdoc.h"
+#include "terminallog.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,6 +130,6 @@ void AnswerJournal::write()
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(object).toJson(QJsonDocument::Compact)) < 0
         || !file.commit())
-        qWarning("answer journal %s not written", qPrintable(target));
+        qCWarning(lcTerminal) << "answer journal not written:" << target;
 }
 

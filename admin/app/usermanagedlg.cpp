@@ -103,7 +103,7 @@ void UserManageDlg::on_btnAdd_clicked()
 void UserManageDlg::on_btnEdit_clicked()
 {
     if (m_currentRow < 0 || m_currentRow >= m_model.rowCount()) {
-        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
+        ListTable::tellNothingSelected(this);
         return;
     }
     m_mode = Editing;
@@ -118,7 +118,7 @@ void UserManageDlg::on_banDel_clicked()
 {
     const QModelIndexList rows = ui->tableView->selectionModel()->selectedRows();
     if (rows.isEmpty()) {
-        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
+        ListTable::tellNothingSelected(this);
         return;
     }
     if (Prompt::question(this, QStringLiteral("提示"), QStringLiteral("确定要删除当前所选择用户吗?"))

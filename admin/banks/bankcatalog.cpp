@@ -47,21 +47,16 @@ int BankCatalog::loadFolder(const QString& folderId, QStandardItemModel* model)
     return KitSet::deserializeItemModel(rows, model, header.headerList(), header.fieldList());
 }
 
-QStringList BankCatalog::newBankStatements(const QString& storeId, const QString& name, const QString& folderId,
-                                           const QString& templateName)
+bool BankCatalog::createBank(const QString& storeId, const QString& name, const QString& folderId,
+                             const QString& templateName)
 {
-    return {QStringLiteral("insert into store_list(storeid,storename,parentid,type) values('%1','%2','%3',0)")
-                .arg(quoted(storeId), quoted(name), quoted(folderId)),
-            QStringLiteral("insert into mode_list(modeId,modeName,storeId) values('%1','%2','%1')")
-                .arg(quoted(storeId), quoted(templateName)),
-            KitSet::createBankTableStatement(storeId)};
-}
-
-bool BankCatalog::createBank(const QString& storeId, const QString& name, const QString& folderId)
-{
-    return DataPipe::execBatCommand(
-               newBankStatements(storeId, name, folderId, QStringLiteral("[新题库]默认试卷")))
-        > 0;
+    const QStringList statements{
+        QStringLiteral("insert into store_list(storeid,storename,parentid,type) values('%1','%2','%3',0)")
+            .arg(quoted(storeId), quoted(name), quoted(folderId)),
+        QStringLiteral("insert into mode_list(modeId,modeName,storeId) values('%1','%2','%1')")
+            .arg(quoted(storeId), quoted(templateName)),
+        KitSet::createBankTableStatement(storeId)};
+    return DataPipe::execBatCommand(statements) > 0;
 }
 
 bool BankCatalog::createFolder(const QString& storeId, const QString& name, const QString& folderId)
@@ -192,6 +187,14 @@ int BankCatalog::attachmentUses(const QString& fileName)
 QList<QPair<QString, QString>> BankCatalog::banks()
 {
     return idNamePairs(QStringLiteral("select storeid,storename from store_list where type=0"));
+}
+
+bool BankCatalog::copyBanks(const QList<QPair<QString, QString>>& targetsAndSources)
+{
+    QStringList statements;
+    for (const auto& pair : targetsAndSources)
+        statements << copyBankStatement(pair.first, pair.second);
+    return !statements.isEmpty() && DataPipe::execBatCommand(statements) > 0;
 }
 
 QString BankCatalog::copyBankStatement(const QString& targetId, const QString& sourceId)

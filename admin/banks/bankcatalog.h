@@ -22,10 +22,9 @@ public:
     static TableHeader columns();
     static int loadFolder(const QString& folderId, QStandardItemModel* model);
 
-    // The store_list row, the default template "[name]默认试卷" and the question table.
-    static QStringList newBankStatements(const QString& storeId, const QString& name, const QString& folderId,
-                                         const QString& templateName);
-    static bool createBank(const QString& storeId, const QString& name, const QString& folderId);
+    // The store_list row, the default template templateName and the question table, in one batch.
+    static bool createBank(const QString& storeId, const QString& name, const QString& folderId,
+                           const QString& templateName = QStringLiteral("[新题库]默认试卷"));
     static bool createFolder(const QString& storeId, const QString& name, const QString& folderId);
     // Renames the entry and the default template of a bank with it.
     static bool rename(const QString& storeId, const QString& name);
@@ -54,9 +53,11 @@ public:
     // (id, name) of every bank, in store_list order.
     static QList<QPair<QString, QString>> banks();
 
-    // Copies every question of sourceId into targetId with new ids.
-    static QString copyBankStatement(const QString& targetId, const QString& sourceId);
+    // Copies every question of each pair's source (second) into its target (first) with
+    // new ids, in one batch.
+    static bool copyBanks(const QList<QPair<QString, QString>>& targetsAndSources);
 
 private:
+    static QString copyBankStatement(const QString& targetId, const QString& sourceId);
     static QString templatesOf(const QString& storeId);
 };

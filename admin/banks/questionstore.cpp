@@ -67,9 +67,22 @@ int QuestionStore::loadForExport(const QString& storeId, QStandardItemModel* mod
     return fill(kSelectWithTypeName.arg(KitSet::bankTable(storeId)), sheetColumns(), model);
 }
 
-QString QuestionStore::deleteStatement(const QString& storeId, int quesId)
+int QuestionStore::deleteQuestions(const QString& storeId, const QList<int>& quesIds)
 {
-    return QStringLiteral("delete from %1 where quesId=%2").arg(KitSet::bankTable(storeId)).arg(quesId);
+    QStringList statements;
+    for (int quesId : quesIds)
+        statements << QStringLiteral("delete from %1 where quesId=%2").arg(KitSet::bankTable(storeId)).arg(quesId);
+    return statements.isEmpty() ? 0 : DataPipe::execBatCommand(statements);
+}
+
+int QuestionStore::copyQuestions(const QStringList& targetIds, const QString& sourceId, const QList<int>& quesIds)
+{
+    QStringList statements;
+    for (const QString& targetId : targetIds) {
+        for (int quesId : quesIds)
+            statements << copyQuestionStatement(targetId, sourceId, quesId);
+    }
+    return statements.isEmpty() ? 0 : DataPipe::execBatCommand(statements);
 }
 
 QString QuestionStore::copyQuestionStatement(const QString& targetId, const QString& sourceId, int quesId)

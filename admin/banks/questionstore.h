@@ -25,8 +25,10 @@ public:
     // Every question of the bank laid out by sheetColumns(), type by name.
     static int loadForExport(const QString& storeId, QStandardItemModel* model);
 
-    static QString deleteStatement(const QString& storeId, int quesId);
-    static QString copyQuestionStatement(const QString& targetId, const QString& sourceId, int quesId);
+    // Rows affected in one batch; below 1 when nothing was done.
+    static int deleteQuestions(const QString& storeId, const QList<int>& quesIds);
+    // Copies the questions into every target bank with new ids.
+    static int copyQuestions(const QStringList& targetIds, const QString& sourceId, const QList<int>& quesIds);
 
     // The columns the question editor writes, in the order of its values: descript,
     // option1…option6, quesKey, score, filepath, analytic.
@@ -46,4 +48,7 @@ public:
     static const int storedTextRole = Qt::UserRole + 1;
     // Turns the 题干 column of a loaded page into plain text, the stored text kept in storedTextRole.
     static void showPlainText(QStandardItemModel* page);
+
+private:
+    static QString copyQuestionStatement(const QString& targetId, const QString& sourceId, int quesId);
 };

@@ -3,9 +3,8 @@
 
 #include "bankcatalog.h"
 #include "common.h"
-#include "datapipe.h"
-#include "prompt.h"
 #include "kitset.h"
+#include "prompt.h"
 #include "questionimport.h"
 #include "questionstore.h"
 #include "xlsxworkbook.h"
@@ -68,9 +67,7 @@ QString StoreBatCreateDlg::createBank(const QString& file)
     if (!book.open(file) || !book.selectSheet(0))
         return QStringLiteral("%1：文件无法读取，未建库。").arg(name);
     const QString id = Common::createUuid();
-    if (DataPipe::execBatCommand(BankCatalog::newBankStatements(id, name, m_folderId,
-                                                                QStringLiteral("[%1]默认试卷").arg(name)))
-        <= 0)
+    if (!BankCatalog::createBank(id, name, m_folderId, QStringLiteral("[%1]默认试卷").arg(name)))
         return QStringLiteral("%1：建库失败。").arg(name);
 
     const std::unique_ptr<QStandardItemModel> sheet(KitSet::importExcel(file, 0, QuestionStore::sheetColumns()));

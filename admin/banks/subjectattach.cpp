@@ -122,7 +122,7 @@ void SubjectAttach::on_btnDelete_clicked()
 {
     const QModelIndexList rows = ui->tableView->selectionModel()->selectedRows();
     if (rows.isEmpty()) {
-        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
+        ListTable::tellNothingSelected(this);
         return;
     }
     QString question = QStringLiteral("确定要删除当前所选择的附件吗?");

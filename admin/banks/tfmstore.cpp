@@ -3,7 +3,6 @@
 
 #include "bankcatalog.h"
 #include "common.h"
-#include "datapipe.h"
 #include "kitset.h"
 #include "prompt.h"
 #include "questionimport.h"
@@ -27,7 +26,6 @@ const int kTypeRole = Qt::UserRole + 2;
 // The name as stored, to go back to when a rename is refused.
 const int kNameRole = Qt::UserRole + 3;
 const QString kFolderType = QStringLiteral("1");
-const QString kMenuStyle = QStringLiteral("background-color: rgb(218, 218, 218);");
 
 bool isFolder(const QListWidgetItem* item)
 {
@@ -230,7 +228,7 @@ void TFmStore::on_listWidget_itemPressed(QListWidgetItem* item)
 
 void TFmStore::buildContextMenu(QMenu* menu, QListWidgetItem* item)
 {
-    menu->setStyleSheet(kMenuStyle);
+    menu->setStyleSheet(Common::contextMenuStyle);
     menu->addAction(ui->actionOpen);
     menu->addSeparator();
     if (!isFolder(item)) {
@@ -246,7 +244,7 @@ void TFmStore::buildContextMenu(QMenu* menu, QListWidgetItem* item)
     menu->addAction(ui->actionDelete);
     menu->addSeparator();
     QMenu* moveMenu = menu->addMenu(QStringLiteral("移动到"));
-    moveMenu->setStyleSheet(kMenuStyle);
+    moveMenu->setStyleSheet(Common::contextMenuStyle);
     bindMovetoAction(moveMenu, idOf(item));
 }
 
@@ -354,12 +352,12 @@ void TFmStore::on_actionCopy_triggered()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const bool oneToMany = dialog.getDirection() == 1;
-    QStringList statements;
+    QList<QPair<QString, QString>> copies;
     for (const QString& other : dialog.getSelectedItems())
-        statements << (oneToMany ? BankCatalog::copyBankStatement(other, id) : BankCatalog::copyBankStatement(id, other));
-    if (statements.isEmpty())
+        copies.append(oneToMany ? qMakePair(other, id) : qMakePair(id, other));
+    if (copies.isEmpty())
         return;
-    const bool copied = DataPipe::execBatCommand(statements) > 0;
+    const bool copied = BankCatalog::copyBanks(copies);
     loadStoreDetail(m_detailId);
     if (copied)
         Prompt::information(this, QStringLiteral("提示"), QStringLiteral("题库复制完成。"));

@@ -2,7 +2,6 @@
 #include "ui_tfmsubject.h"
 
 #include "common.h"
-#include "datapipe.h"
 #include "kitset.h"
 #include "listtable.h"
 #include "prompt.h"
@@ -177,16 +176,13 @@ void TFmSubject::on_actionDel_triggered()
 {
     const QList<int> ids = selectedQuestionIds();
     if (ids.isEmpty()) {
-        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
+        ListTable::tellNothingSelected(this);
         return;
     }
     if (Prompt::question(this, QStringLiteral("提示"), QStringLiteral("确定要删除当前所选择的题目吗?"))
         != QMessageBox::Yes)
         return;
-    QStringList statements;
-    for (int id : ids)
-        statements << QuestionStore::deleteStatement(m_storeId, id);
-    if (DataPipe::execBatCommand(statements) <= 0)
+    if (QuestionStore::deleteQuestions(m_storeId, ids) <= 0)
         Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("题目删除失败，没有删除任何题目。"));
     reload();
     emit questionsChanged();
@@ -196,25 +192,20 @@ void TFmSubject::on_actionCopy_triggered()
 {
     const QList<int> ids = selectedQuestionIds();
     if (ids.isEmpty()) {
-        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
+        ListTable::tellNothingSelected(this);
         return;
     }
     subjectCopyDlg dialog(m_storeId, this);
     dialog.setOneDirectionOnly();
     if (dialog.exec() != QDialog::Accepted)
         return;
-    QStringList statements;
-    for (const QString& target : dialog.getSelectedItems()) {
-        for (int id : ids)
-            statements << QuestionStore::copyQuestionStatement(target, m_storeId, id);
-    }
-    if (statements.isEmpty())
+    const QStringList targets = dialog.getSelectedItems();
+    if (targets.isEmpty())
         return;
-    if (DataPipe::execBatCommand(statements) > 0) {
+    if (QuestionStore::copyQuestions(targets, m_storeId, ids) > 0) {
         emit questionsChanged();
         Prompt::information(this, QStringLiteral("提示"), QStringLiteral("题目批量复制完成。"));
-    }
-    else
+    } else
         Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("题目复制失败，没有复制任何题目。"));
 }
 

@@ -7,6 +7,8 @@
 #include <QStandardItemModel>
 #include <QTreeWidget>
 
+const QString Common::contextMenuStyle = QStringLiteral("background-color: rgb(218, 218, 218);");
+
 namespace {
 
 const QString kQuestypeSql = QStringLiteral("select * from code_questionType");

@@ -14,6 +14,9 @@ class Common
 public:
     Common() = default;
 
+    // The look of the pages' context menus.
+    static const QString contextMenuStyle;
+
     // A new 12-character record id (KitSet::newId).
     static QString createUuid();
 

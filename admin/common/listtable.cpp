@@ -17,6 +17,11 @@ void ListTable::setReadOnlyRows(QTableView* view)
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    styleHeader(view);
+}
+
+void ListTable::styleHeader(QTableView* view)
+{
     view->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section {background-color: #fcfcfc;}"));
 }
 
@@ -71,6 +76,11 @@ bool ListTable::confirmSelection(QWidget* parent, const QTableView* view)
 {
     if (!view->selectionModel()->selectedRows().isEmpty())
         return true;
-    Prompt::information(parent, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
+    tellNothingSelected(parent);
     return false;
+}
+
+void ListTable::tellNothingSelected(QWidget* parent)
+{
+    Prompt::information(parent, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
 }

@@ -15,6 +15,8 @@ class ListTable
 public:
     // Whole rows, extended selection, no editing and the console's header style.
     static void setReadOnlyRows(QTableView* view);
+    // The lists' one header look.
+    static void styleHeader(QTableView* view);
     // setReadOnlyRows on a proxy over the list; a click on a column header sorts by it, the order flipping with every click. The proxy
     // filters over all columns without letter case.
     static void setUp(QTableView* view, QSortFilterProxyModel* proxy);
@@ -29,4 +31,6 @@ public:
     static QStringList selectedIds(const QTableView* view, int column = 0);
     // False, after telling the operator "当前未选择任何记录。", when no row is selected.
     static bool confirmSelection(QWidget* parent, const QTableView* view);
+    // The one answer to an action that needs rows when none is selected.
+    static void tellNothingSelected(QWidget* parent);
 };

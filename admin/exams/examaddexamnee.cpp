@@ -1,11 +1,11 @@
 #include "examaddexamnee.h"
 #include "ui_examaddexamnee.h"
 
-#include "datapipe.h"
 #include "examineegroups.h"
 #include "examroster.h"
-#include "kitset.h"
+#include "listtable.h"
 #include "prompt.h"
+#include "servicealert.h"
 
 #include <QSortFilterProxyModel>
 
@@ -18,12 +18,12 @@ ExamAddExamnee::ExamAddExamnee(QString examId, QWidget* parent)
     ui->setupUi(this);
     ui->splitter->setStretchFactor(0, 0);
     ui->splitter->setStretchFactor(1, 1);
-    m_header.AddColumn(QStringLiteral("考号"), "examneeId", 0, true);
-    m_header.AddColumn(QStringLiteral("姓名"), "name", 1, true);
-    m_header.AddColumn(QStringLiteral("性别"), "gender", 2, false);
-    m_header.AddColumn(QStringLiteral("身份证号"), "cardId", 3, false);
-    m_header.AddColumn(QStringLiteral("部门"), "groupName", 4, false);
-    m_header.AddColumn(QStringLiteral("岗位"), "post", 5, false);
+    m_header.AddColumn(QStringLiteral("考号"), QStringLiteral("examneeId"), 0, true);
+    m_header.AddColumn(QStringLiteral("姓名"), QStringLiteral("name"), 1, true);
+    m_header.AddColumn(QStringLiteral("性别"), QStringLiteral("gender"), 2, false);
+    m_header.AddColumn(QStringLiteral("身份证号"), QStringLiteral("cardId"), 3, false);
+    m_header.AddColumn(QStringLiteral("部门"), QStringLiteral("groupName"), 4, false);
+    m_header.AddColumn(QStringLiteral("岗位"), QStringLiteral("post"), 5, false);
     m_proxy->setSourceModel(&m_model);
     m_proxy->setFilterKeyColumn(-1);
     m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
@@ -47,11 +47,8 @@ void ExamAddExamnee::iniTree()
 void ExamAddExamnee::loadData()
 {
     m_model.clear();
-    DataPipe::execQuery(QStringLiteral("select a.examneeId,a.name,a.gender,a.cardid,a.groupName,a.post from examnee_info a"
-                                       " left join (select examneeId from exam_examnee where examId = '%1') b on"
-                                       " a.examneeId=b.examneeId  where b.examneeId is null")
-                            .arg(KitSet::sqlText(m_examId)),
-                        m_header.headerList(), m_header.fieldList(), &m_model);
+    // An unreachable service shows in the main window's status bar; the list stays empty.
+    ExamRoster(m_examId).loadCandidates(m_header, &m_model);
 }
 
 void ExamAddExamnee::setFilter(const QString& pattern)
@@ -82,12 +79,13 @@ void ExamAddExamnee::on_btnAdd_clicked()
 {
     const QModelIndexList rows = ui->tableView->selectionModel()->selectedRows(0);
     if (rows.isEmpty()) {
-        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
+        ListTable::tellNothingSelected(this);
         return;
     }
     QStringList ids;
     for (const QModelIndex& row : rows)
         ids << row.data().toString();
-    DataPipe::execBatCommand(ExamRoster(m_examId).enrolStatements(ids, ui->spinBox->value()));
+    if (ExamRoster(m_examId).enrol(ids, ui->spinBox->value()) < 0)
+        ServiceAlert::actionFailed(this, QStringLiteral("选入考生失败，请重试。"));
     loadData();
 }

@@ -1,9 +1,10 @@
 #include "examarrange.h"
 #include "ui_examarrange.h"
 
+#include "common.h"
 #include "customsortfilterproxy.h"
-#include "datapipe.h"
 #include "examaddexamnee.h"
+#include "examcatalog.h"
 #include "examissue.h"
 #include "examroster.h"
 #include "examtree.h"
@@ -14,6 +15,7 @@
 #include "rosteractions.h"
 #include "scancarddlg.h"
 #include "searchbar.h"
+#include "servicealert.h"
 #include "tfmimport.h"
 
 #include <QApplication>
@@ -23,7 +25,6 @@
 
 namespace {
 const int kStateColumn = 3;
-const char* const kMenuStyle = "background-color: rgb(218, 218, 218);";
 const QString kInExam = QStringLiteral("考试中");
 }
 
@@ -35,17 +36,17 @@ ExamArrange::ExamArrange(QWidget* parent)
     ui->setupUi(this);
     ui->splitter->setStretchFactor(0, 0);
     ui->splitter->setStretchFactor(1, 1);
-    m_header.AddColumn(QStringLiteral("考号"), "examneeId", 140);
-    m_header.AddColumn(QStringLiteral("姓名"), "name", 120);
-    m_header.AddColumn(QStringLiteral("剩余机会"), "retryTimes");
-    m_header.AddColumn(QStringLiteral("状态"), "onlineState");
-    m_header.AddColumn(QStringLiteral("开始时间"), "loginTime", 200);
-    m_header.AddColumn(QStringLiteral("交卷时间"), "leaveTime", 200);
-    m_header.AddColumn(QStringLiteral("终端IP"), "clientIp", 120);
-    m_header.AddColumn(QStringLiteral("试卷状态"), "paperStatus", 200);
-    m_header.AddColumn(QStringLiteral("加时(分钟)"), "extraMinutes", 80);
-    m_importHeader.AddColumn(QStringLiteral("考号"), "examneeId");
-    m_importHeader.AddColumn(QStringLiteral("姓名"), "name");
+    m_header.AddColumn(QStringLiteral("考号"), QStringLiteral("examneeId"), 140);
+    m_header.AddColumn(QStringLiteral("姓名"), QStringLiteral("name"), 120);
+    m_header.AddColumn(QStringLiteral("剩余机会"), QStringLiteral("retryTimes"));
+    m_header.AddColumn(QStringLiteral("状态"), QStringLiteral("onlineState"));
+    m_header.AddColumn(QStringLiteral("开始时间"), QStringLiteral("loginTime"), 200);
+    m_header.AddColumn(QStringLiteral("交卷时间"), QStringLiteral("leaveTime"), 200);
+    m_header.AddColumn(QStringLiteral("终端IP"), QStringLiteral("clientIp"), 120);
+    m_header.AddColumn(QStringLiteral("试卷状态"), QStringLiteral("paperStatus"), 200);
+    m_header.AddColumn(QStringLiteral("加时(分钟)"), QStringLiteral("extraMinutes"), 80);
+    m_importHeader.AddColumn(QStringLiteral("考号"), QStringLiteral("examneeId"));
+    m_importHeader.AddColumn(QStringLiteral("姓名"), QStringLiteral("name"));
 
     m_model.setHorizontalHeaderLabels(m_header.headerList());
     m_proxy->setSourceModel(&m_model);
@@ -53,7 +54,7 @@ ExamArrange::ExamArrange(QWidget* parent)
     m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
     ui->tableView->setModel(m_proxy);
     ui->tableView->sortByColumn(0, Qt::AscendingOrder);
-    ui->tableView->horizontalHeader()->setStyleSheet("QHeaderView::section {background-color: #fcfcfc;}");
+    ListTable::styleHeader(ui->tableView);
     connect(ui->tableView->horizontalHeader(), &QHeaderView::sectionClicked, this, &ExamArrange::sortByHeader);
     connect(SearchBar::addTo(ui->toolBar), &QLineEdit::textChanged, this, &ExamArrange::filterRows);
 
@@ -99,7 +100,8 @@ void ExamArrange::on_treeWidget_currentItemChanged(QTreeWidgetItem* current, QTr
 void ExamArrange::loadData()
 {
     m_model.clear();
-    DataPipe::execQuery(ExamRoster(m_examId).examineesQuery(), m_header.headerList(), m_header.fieldList(), &m_model);
+    // An unreachable service shows in the main window's status bar; the list stays empty.
+    ExamRoster(m_examId).loadExaminees(m_header, &m_model);
     setRowActions(m_model.rowCount() > 0);
     for (int i = 0; i < m_header.length(); ++i) {
         if (m_header.width(i) > 0)
@@ -123,7 +125,7 @@ void ExamArrange::on_treeWidget_itemPressed(QTreeWidgetItem* item, int)
     if (QApplication::mouseButtons() != Qt::RightButton || !item || item->type() != ExamTree::ExamItem)
         return;
     QMenu menu;
-    menu.setStyleSheet(kMenuStyle);
+    menu.setStyleSheet(Common::contextMenuStyle);
     menu.addAction(ui->actionEditExam);
     menu.addSeparator();
     menu.addAction(ui->actionDel);
@@ -135,7 +137,7 @@ void ExamArrange::on_tableView_pressed(const QModelIndex& index)
     if (QApplication::mouseButtons() != Qt::RightButton || !index.isValid())
         return;
     QMenu menu;
-    menu.setStyleSheet(kMenuStyle);
+    menu.setStyleSheet(Common::contextMenuStyle);
     menu.addAction(ui->actionRemove);
     menu.addSeparator();
     menu.addAction(ui->actionEditRetryTimes);
@@ -150,7 +152,8 @@ void ExamArrange::on_actionRemove_triggered()
         return;
     if (Prompt::question(this, QStringLiteral("询问"), QStringLiteral("确认要将所选考生移出考试吗？")) == QMessageBox::No)
         return;
-    DataPipe::execBatCommand(ExamRoster(m_examId).removeStatements(ListTable::selectedIds(ui->tableView)));
+    if (ExamRoster(m_examId).remove(ListTable::selectedIds(ui->tableView)) < 0)
+        ServiceAlert::actionFailed(this, QStringLiteral("移出考生失败，请重试。"));
     loadData();
 }
 
@@ -171,7 +174,8 @@ void ExamArrange::on_actionEditRetryTimes_triggered()
                                               QStringLiteral("修改选中人员的考试机会，请输入："), 1, 0, 100, 1, &ok);
     if (!ok)
         return;
-    DataPipe::execBatCommand(ExamRoster(m_examId).attemptsStatements(ListTable::selectedIds(ui->tableView), attempts));
+    if (ExamRoster(m_examId).setAttempts(ListTable::selectedIds(ui->tableView), attempts) < 0)
+        ServiceAlert::actionFailed(this, QStringLiteral("修改考试机会失败，请重试。"));
     loadData();
 }
 
@@ -242,7 +246,7 @@ void ExamArrange::on_actionExcel_triggered()
     const ExamRoster roster(m_examId);
     const int before = roster.enrolledCount();
     if (!ids.isEmpty())
-        DataPipe::execBatCommand(roster.enrolStatements(ids));
+        roster.enrol(ids);
     const int enrolled = qMax(0, roster.enrolledCount() - before);
     loadData();
     Prompt::information(this, QStringLiteral("提示"),
@@ -268,8 +272,6 @@ void ExamArrange::on_actionDel_triggered()
         return;
     if (Prompt::question(this, QStringLiteral("询问"), QStringLiteral("确认要删除当前考试吗？")) == QMessageBox::No)
         return;
-    if (DataPipe::execCommand(QStringLiteral("delete from exam_list where examId='%1'")
-                                  .arg(KitSet::sqlText(item->data(0, Qt::UserRole).toString())))
-        > 0)
+    if (ExamCatalog::remove(item->data(0, Qt::UserRole).toString()) > 0)
         delete item;
 }

@@ -18,7 +18,8 @@ QStandardItemModel* ExamineeGroups::buildModel(QObject* parent)
     root->setData(QStringLiteral("root"), Qt::UserRole);
     root->setEditable(false);
     model->appendRow(root);
-    KitSet::buildItemTreeMode(groups.array(), root, "parentId", "groupId", "groupName");
+    KitSet::buildItemTreeMode(groups.array(), root, QStringLiteral("parentId"), QStringLiteral("groupId"),
+                              QStringLiteral("groupName"));
     return model;
 }
 

@@ -4,21 +4,43 @@
 #include "datapipe.h"
 #include "kitset.h"
 
+namespace {
+
+QString photoPath(const QString& examineeId)
+{
+    return QStringLiteral("./photo/%1.png").arg(examineeId);
+}
+
+} // namespace
+
 TableHeader ExamineeRegister::columns()
 {
     TableHeader header;
-    header.AddColumn(QStringLiteral("考号"), "examneeId", 1);
-    header.AddColumn(QStringLiteral("姓名"), "name", 1);
-    header.AddColumn(QStringLiteral("性别"), "gender");
-    header.AddColumn(QStringLiteral("身份证号"), "cardId");
-    header.AddColumn(QStringLiteral("部门"), "groupName");
-    header.AddColumn(QStringLiteral("岗位"), "post");
-    header.AddColumn(QStringLiteral("民族"), "nation");
-    header.AddColumn(QStringLiteral("出生日期"), "birthday");
-    header.AddColumn(QStringLiteral("住址"), "address");
-    header.AddColumn(QStringLiteral("密码"), "pwd");
-    header.AddColumn(QStringLiteral("备注"), "notes");
+    header.AddColumn(QStringLiteral("考号"), QStringLiteral("examneeId"), 1);
+    header.AddColumn(QStringLiteral("姓名"), QStringLiteral("name"), 1);
+    header.AddColumn(QStringLiteral("性别"), QStringLiteral("gender"));
+    header.AddColumn(QStringLiteral("身份证号"), QStringLiteral("cardId"));
+    header.AddColumn(QStringLiteral("部门"), QStringLiteral("groupName"));
+    header.AddColumn(QStringLiteral("岗位"), QStringLiteral("post"));
+    header.AddColumn(QStringLiteral("民族"), QStringLiteral("nation"));
+    header.AddColumn(QStringLiteral("出生日期"), QStringLiteral("birthday"));
+    header.AddColumn(QStringLiteral("住址"), QStringLiteral("address"));
+    header.AddColumn(QStringLiteral("密码"), QStringLiteral("pwd"));
+    header.AddColumn(QStringLiteral("备注"), QStringLiteral("notes"));
     return header;
+}
+
+int ExamineeRegister::loadAll(const TableHeader& header, QStandardItemModel* model)
+{
+    const QByteArray rows = DataPipe::execQuery(QStringLiteral("select * from examnee_info"));
+    if (!DataPipe::lastRequestOk())
+        return -1;
+    return KitSet::deserializeItemModel(rows, model, header.headerList(), header.fieldList());
+}
+
+int ExamineeRegister::insertRows(const QJsonArray& rows)
+{
+    return DataPipe::execBatInsert(QStringLiteral("examnee_info"), rows);
 }
 
 int ExamineeRegister::insert(const QList<QVariant>& values)
@@ -53,9 +75,19 @@ int ExamineeRegister::setColumn(const QString& field, const QString& value, cons
     return DataPipe::execBatCommand(batch);
 }
 
-QString ExamineeRegister::photoPath(const QString& examineeId)
+QByteArray ExamineeRegister::readPhoto(const QString& examineeId)
 {
-    return QStringLiteral("./photo/%1.png").arg(examineeId);
+    return DataPipe::readFile(photoPath(examineeId));
+}
+
+bool ExamineeRegister::writePhoto(const QString& examineeId, const QByteArray& bytes)
+{
+    return DataPipe::writeFile(photoPath(examineeId), bytes);
+}
+
+bool ExamineeRegister::deletePhoto(const QString& examineeId)
+{
+    return DataPipe::deleteFile(photoPath(examineeId));
 }
 
 int ExamineeRegister::addGroup(const QString& name, const QString& parentId)

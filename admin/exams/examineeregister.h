@@ -2,10 +2,13 @@
 
 #include "tableheader.h"
 
+#include <QJsonArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+class QStandardItemModel;
 
 // The register of examinees and their groups as the examinee page changes it.
 class ExamineeRegister
@@ -14,6 +17,11 @@ public:
     // The eleven columns of a record, in table and form order.
     static TableHeader columns();
 
+    // Every registered examinee, laid out by header; -1 when the service did not answer.
+    static int loadAll(const TableHeader& header, QStandardItemModel* model);
+    // Rows from an import (objects keyed by field); ids already registered are skipped.
+    // Rows inserted, -1 on failure.
+    static int insertRows(const QJsonArray& rows);
     // values: the eleven fields in column order. Rows affected, below 1 on failure.
     static int insert(const QList<QVariant>& values);
     // Finds the record by the id among values.
@@ -22,8 +30,10 @@ public:
     // Sets one column of the records to value.
     static int setColumn(const QString& field, const QString& value, const QStringList& examineeIds);
 
-    // "./photo/<examneeId>.png"
-    static QString photoPath(const QString& examineeId);
+    // The photo stored at "./photo/<examneeId>.png"; empty when there is none.
+    static QByteArray readPhoto(const QString& examineeId);
+    static bool writePhoto(const QString& examineeId, const QByteArray& bytes);
+    static bool deletePhoto(const QString& examineeId);
 
     static int addGroup(const QString& name, const QString& parentId);
     static int deleteGroup(const QString& groupId);

@@ -1,9 +1,7 @@
 #include "examissue.h"
 #include "ui_examissue.h"
 
-#include "common.h"
-#include "datapipe.h"
-#include "kitset.h"
+#include "examcatalog.h"
 #include "modeselectdlg.h"
 #include "prompt.h"
 #include "templatecatalog.h"
@@ -11,7 +9,6 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QPushButton>
-#include <QStandardItemModel>
 
 namespace {
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
@@ -53,32 +50,23 @@ void ExamIssue::setExamInfo(const QString& examId)
 {
     m_editing = true;
     ui->btnSelectPaper->show();
-    QStandardItemModel model;
-    const QStringList fields{"examId", "modeId", "storeId", "examName", "modeName", "startDate",
-                             "endDate", "timeSpan", "trainMode", "paperGiveType", "option", "notice"};
-    DataPipe::execQuery(QStringLiteral("select a.*,b.modeName from exam_list a inner join mode_list b"
-                                       " on a.modeid=b.modeid where a.examId='%1'")
-                            .arg(KitSet::sqlText(examId)),
-                        fields, &model);
-    if (model.rowCount() < 1)
+    ExamSettings exam;
+    if (!ExamCatalog::find(examId, &exam))
         return;
-    const auto value = [&model, &fields](const char* field) {
-        return model.index(0, fields.indexOf(QLatin1String(field))).data().toString();
-    };
-    m_examId = value("examId");
-    m_modeId = value("modeId");
-    m_storeId = value("storeId");
-    ui->txtExamName->setText(value("examName"));
-    ui->txtModeName->setText(value("modeName"));
-    ui->dtStart->setDateTime(QDateTime::fromString(value("startDate"), kDateFormat));
-    ui->dtEnd->setDateTime(QDateTime::fromString(value("endDate"), kDateFormat));
-    ui->spnSpan->setValue(value("timeSpan").toInt());
-    if (value("trainMode") == "1")
+    m_examId = exam.examId;
+    m_modeId = exam.modeId;
+    m_storeId = exam.storeId;
+    ui->txtExamName->setText(exam.examName);
+    ui->txtModeName->setText(exam.modeName);
+    ui->dtStart->setDateTime(QDateTime::fromString(exam.startDate, kDateFormat));
+    ui->dtEnd->setDateTime(QDateTime::fromString(exam.endDate, kDateFormat));
+    ui->spnSpan->setValue(exam.timeSpan);
+    if (exam.trainMode)
         ui->rdbTrainMode->setChecked(true);
-    if (value("paperGiveType") == "1")
+    if (exam.drawsFixedPaper)
         ui->rdbChoose->setChecked(true);
-    setOptionFromString(value("option"));
-    ui->textEdit->setPlainText(value("notice"));
+    setOptionFromString(exam.option);
+    ui->textEdit->setPlainText(exam.notice);
 }
 
 QString ExamIssue::getOptionString() const
@@ -91,12 +79,12 @@ QString ExamIssue::getOptionString() const
 
 void ExamIssue::setOptionFromString(const QString& text)
 {
-    const QStringList parts = text.split('|');
+    const QStringList parts = text.split(QLatin1Char('|'));
     if (parts.size() <= 5)
         return;
     const QList<QCheckBox*> boxes{ui->chkSeeGrade, ui->chkSeePaper, ui->chkDisrupt, ui->chkScanCard, ui->chkSingleMode};
     for (int i = 0; i < boxes.size(); ++i)
-        boxes[i]->setChecked(parts[i] == "1");
+        boxes[i]->setChecked(parts[i] == QLatin1String("1"));
     ui->spnMinTime->setValue(parts[5].toInt());
 }
 
@@ -110,7 +98,7 @@ void ExamIssue::on_btnSelectPaper_clicked()
     ModeSelectDlg dialog(QString(), this);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedItems().isEmpty())
         return;
-    const QStringList parts = dialog.selectedItems().first().split('|');
+    const QStringList parts = dialog.selectedItems().first().split(QLatin1Char('|'));
     m_modeId = parts.value(0);
     ui->txtModeName->setText(parts.value(1));
     m_storeId = parts.value(2);
@@ -142,34 +130,23 @@ void ExamIssue::on_buttonBox_accepted()
             return;
         }
     }
-    const QString span = QString::number(ui->spnSpan->value());
-    const QString giveType = ui->rdbChoose->isChecked() ? "1" : "0";
-    const QString trainMode = ui->rdbTrainMode->isChecked() ? "1" : "0";
-    const QString option = getOptionString();
-    const QString notice = ui->textEdit->toPlainText();
-    int changed = 0;
-    if (!m_editing) {
-        m_examId = Common::createUuid();
-        changed = DataPipe::execCommand(
-            QStringLiteral("insert into exam_list(examId,examName,startDate,endDate,timeSpan,modeId,storeid,"
-                           "paperGiveType,trainMode,option,notice) values('%1','%2','%3','%4','%5','%6','%7','%8',"
-                           "'%9','%10','%11')")
-                .arg(KitSet::sqlText(m_examId), KitSet::sqlText(name), start, end, span,
-                     KitSet::sqlText(m_modeId), KitSet::sqlText(m_storeId), giveType, trainMode,
-                     KitSet::sqlText(option), KitSet::sqlText(notice)));
-    } else {
-        changed = DataPipe::execCommand(
-            QStringLiteral("update exam_list  set modeid='%1',storeId='%2', examName='%3',startDate='%4',"
-                           "endDate='%5',timeSpan=%6,paperGiveType='%7',trainMode='%8',option='%9',notice='%10'"
-                           " where examid='%11'")
-                .arg(KitSet::sqlText(m_modeId), KitSet::sqlText(m_storeId), KitSet::sqlText(name), start, end,
-                     span, giveType, trainMode, KitSet::sqlText(option), KitSet::sqlText(notice),
-                     KitSet::sqlText(m_examId)));
-    }
+    ExamSettings exam;
+    exam.examId = m_examId;
+    exam.examName = name;
+    exam.modeId = m_modeId;
+    exam.storeId = m_storeId;
+    exam.startDate = start;
+    exam.endDate = end;
+    exam.timeSpan = ui->spnSpan->value();
+    exam.drawsFixedPaper = ui->rdbChoose->isChecked();
+    exam.trainMode = ui->rdbTrainMode->isChecked();
+    exam.option = getOptionString();
+    exam.notice = ui->textEdit->toPlainText();
+    const int changed = m_editing ? ExamCatalog::update(exam) : ExamCatalog::add(&exam);
+    if (!m_editing && changed > 0)
+        m_examId = exam.examId;
     if (changed < 1) {
         Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("考试信息保存失败。"));
-        if (!m_editing)
-            m_examId.clear();
         return;
     }
     if (m_editing)

@@ -27,6 +27,64 @@ QString ExamRoster::hallQuery() const
         .arg(KitSet::sqlText(m_examId));
 }
 
+int ExamRoster::loadExaminees(const TableHeader& header, QStandardItemModel* model) const
+{
+    const int rows = DataPipe::execQuery(examineesQuery(), header.headerList(), header.fieldList(), model);
+    return DataPipe::lastRequestOk() ? rows : -1;
+}
+
+int ExamRoster::loadCandidates(const TableHeader& header, QStandardItemModel* model) const
+{
+    const int rows = DataPipe::execQuery(
+        QStringLiteral("select a.examneeId,a.name,a.gender,a.cardid,a.groupName,a.post from examnee_info a"
+                       " left join (select examneeId from exam_examnee where examId = '%1') b on"
+                       " a.examneeId=b.examneeId  where b.examneeId is null")
+            .arg(KitSet::sqlText(m_examId)),
+        header.headerList(), header.fieldList(), model);
+    return DataPipe::lastRequestOk() ? rows : -1;
+}
+
+bool ExamRoster::readHall(QByteArray* rows) const
+{
+    *rows = DataPipe::execQuery(hallQuery());
+    return DataPipe::lastRequestOk();
+}
+
+int ExamRoster::run(const QStringList& statements)
+{
+    return statements.isEmpty() ? 0 : DataPipe::execBatCommand(statements);
+}
+
+int ExamRoster::remove(const QStringList& examineeIds) const
+{
+    return run(removeStatements(examineeIds));
+}
+
+int ExamRoster::retake(const QStringList& examineeIds) const
+{
+    return run(retakeStatements(examineeIds));
+}
+
+int ExamRoster::setAttempts(const QStringList& examineeIds, int attempts) const
+{
+    return run(attemptsStatements(examineeIds, attempts));
+}
+
+int ExamRoster::setExtraTime(const QStringList& examineeIds, int minutes) const
+{
+    return run(extraTimeStatements(examineeIds, minutes));
+}
+
+int ExamRoster::enrol(const QStringList& examineeIds) const
+{
+    return run(enrolStatements(examineeIds));
+}
+
+int ExamRoster::enrol(const QStringList& examineeIds, int attempts) const
+{
+    return run(enrolStatements(examineeIds, attempts));
+}
+
 int ExamRoster::enrolledCount() const
 {
     return DataPipe::execScalar(QStringLiteral("select count(*) from exam_examnee where examId='%1'")
@@ -103,7 +161,7 @@ QString ExamRoster::workingCopyPath(const QString& examineeId) const
 QString ExamRoster::handedInPath(const QString& examineeId, const QString& stamp) const
 {
     return QStringLiteral("./exampaper/%1/%2/paper_%2(%3).ep")
-        .arg(m_examId, examineeId, QString(stamp).replace(':', '-'));
+        .arg(m_examId, examineeId, QString(stamp).replace(QLatin1Char(':'), QLatin1Char('-')));
 }
 
 int ExamRoster::handInOnBehalf(const QStringList& examineeIds) const

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "tableheader.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+class QStandardItemModel;
 
 // The examinees enrolled in one exam and the changes the exam office makes to their
 // attempts: enrolment, removal, retakes, remaining attempts and hand-in on behalf.
@@ -11,25 +16,30 @@ public:
     explicit ExamRoster(QString examId);
 
     // Columns examneeId, name, retrytimes, loginTime, leaveTime, usedtime,
-    // onlineState (the state's name), clientIp, paperStatus, extraMinutes.
-    QString examineesQuery() const;
+    // onlineState (the state's name), clientIp, paperStatus, extraMinutes; rows read,
+    // -1 when the service did not answer.
+    int loadExaminees(const TableHeader& header, QStandardItemModel* model) const;
+    // Registered examinees not enrolled yet: examneeId, name, gender, cardid, groupName, post.
+    int loadCandidates(const TableHeader& header, QStandardItemModel* model) const;
     // The exam hall in one statement: examneeId, name, onlineState (the code), clientIp,
     // loginTime, usedTime (seconds the terminal recorded), extraMinutes, saveStatus
-    // (the terminal's "HH:mm:ss保存"), timeSpan, now (the service's clock).
-    QString hallQuery() const;
+    // (the terminal's "HH:mm:ss保存"), timeSpan, now (the service's clock). False when
+    // the service did not answer.
+    bool readHall(QByteArray* rows) const;
 
     // Rows enrolled in the exam, -1 when the service did not answer.
     int enrolledCount() const;
 
-    QStringList removeStatements(const QStringList& examineeIds) const;
+    // Each change runs as one batch: rows affected, below 0 when it failed.
+    int remove(const QStringList& examineeIds) const;
     // Back to "not started" with one more attempt.
-    QStringList retakeStatements(const QStringList& examineeIds) const;
-    QStringList attemptsStatements(const QStringList& examineeIds, int attempts) const;
+    int retake(const QStringList& examineeIds) const;
+    int setAttempts(const QStringList& examineeIds, int attempts) const;
     // Minutes added to each examinee's time span; 0 takes the extra time away.
-    QStringList extraTimeStatements(const QStringList& examineeIds, int minutes) const;
+    int setExtraTime(const QStringList& examineeIds, int minutes) const;
     // One attempt each, for registered examinees not yet enrolled.
-    QStringList enrolStatements(const QStringList& examineeIds) const;
-    QStringList enrolStatements(const QStringList& examineeIds, int attempts) const;
+    int enrol(const QStringList& examineeIds) const;
+    int enrol(const QStringList& examineeIds, int attempts) const;
 
     // "./exampaper/<examId>/<examneeId>/paper_<examneeId>.ep"
     QString workingCopyPath(const QString& examineeId) const;
@@ -43,6 +53,15 @@ public:
     int handInOnBehalf(const QStringList& examineeIds) const;
 
 private:
+    QString examineesQuery() const;
+    QString hallQuery() const;
+    QStringList removeStatements(const QStringList& examineeIds) const;
+    QStringList retakeStatements(const QStringList& examineeIds) const;
+    QStringList attemptsStatements(const QStringList& examineeIds, int attempts) const;
+    QStringList extraTimeStatements(const QStringList& examineeIds, int minutes) const;
+    QStringList enrolStatements(const QStringList& examineeIds) const;
+    QStringList enrolStatements(const QStringList& examineeIds, int attempts) const;
+    static int run(const QStringList& statements);
     QStringList perExaminee(const QString& statement, const QStringList& examineeIds) const;
 
     QString m_examId;

@@ -1,7 +1,6 @@
 #include "hallmonitor.h"
 #include "ui_hallmonitor.h"
 
-#include "datapipe.h"
 #include "examroster.h"
 #include "kitset.h"
 #include "listtable.h"
@@ -29,7 +28,7 @@ HallMonitor::HallMonitor(const QString& examId, const QString& examName, QWidget
                                        QStringLiteral("距上次保存")});
     ui->tableView->setModel(&m_model);
     ui->tableView->horizontalHeader()->setStretchLastSection(true);
-    ui->tableView->horizontalHeader()->setStyleSheet("QHeaderView::section {background-color: #fcfcfc;}");
+    ListTable::styleHeader(ui->tableView);
     ui->tableView->verticalHeader()->setDefaultSectionSize(24);
     const int widths[] = {110, 100, 70, 120, 160, 90, 90, 80};
     for (int column = 0; column < int(std::size(widths)); ++column)
@@ -46,8 +45,8 @@ HallMonitor::~HallMonitor()
 
 void HallMonitor::refresh()
 {
-    const QByteArray reply = DataPipe::execQuery(ExamRoster(m_examId).hallQuery());
-    if (!DataPipe::lastRequestOk()) {
+    QByteArray reply;
+    if (!ExamRoster(m_examId).readHall(&reply)) {
         ui->labRefresh->setText(QStringLiteral("服务未响应，显示的是 %1 的数据").arg(m_refreshedAt));
         return;
     }

@@ -58,9 +58,8 @@ void ModeSelectDlg::on_btnOK_clicked()
         if (item->checkState() != Qt::Checked)
             continue;
         m_selected.append(QStringList{item->data(Qt::UserRole).toString(), item->text(),
-                                      item->data(Qt::UserRole + 1).toString(),
-                                      item->data(Qt::UserRole + 2).toString()}
-                              .join("|"));
+                                      item->data(Qt::UserRole + 1).toString(), item->data(Qt::UserRole + 2).toString()}
+                              .join(QStringLiteral("|")));
     }
     if (m_modeId.isEmpty() && m_selected.size() > 1) {
         Prompt::warning(this, QStringLiteral("注意"), QStringLiteral("只能选择一个试卷."));

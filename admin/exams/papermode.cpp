@@ -3,10 +3,11 @@
 
 #include "common.h"
 #include "examissue.h"
+#include "listtable.h"
 #include "modeselectdlg.h"
-#include "prompt.h"
 #include "paperengin.h"
 #include "paperview.h"
+#include "prompt.h"
 #include "servicealert.h"
 #include "tcolumnfloatspindelegate.h"
 #include "tcolumnreadonlyidelegate.h"
@@ -22,7 +23,6 @@ const int kParamAmountColumn = 3;
 const int kParamScoreColumn = 4;
 const int kParamSumColumn = 5;
 const int kMixTotalColumn = 2;
-const char* const kMenuStyle = "background-color: rgb(218, 218, 218);";
 }
 
 PaperMode::PaperMode(QWidget* parent)
@@ -75,7 +75,7 @@ void PaperMode::iniTree()
     auto* mixed = new QTreeWidgetItem(ui->treeWidget, MixedRootItem);
     mixed->setText(0, QStringLiteral("组合试卷"));
     mixed->setData(0, Qt::UserRole, TemplateCatalog::mixedStoreId());
-    mixed->setIcon(0, QIcon(":/res/mixmode16.png"));
+    mixed->setIcon(0, QIcon(QStringLiteral(":/res/mixmode16.png")));
     bindModeItem(mixed);
     ui->treeWidget->expandAll();
 }
@@ -86,15 +86,15 @@ void PaperMode::bindStoreItem(QTreeWidgetItem* folder)
     for (int row = 0; row < m_storeModel.rowCount(); ++row) {
         if (m_storeModel.index(row, 2).data().toString() != folderId)
             continue;
-        const bool isFolder = m_storeModel.index(row, 3).data().toString() == "1";
+        const bool isFolder = m_storeModel.index(row, 3).data().toString() == QStringLiteral("1");
         auto* item = new QTreeWidgetItem(folder, isFolder ? FolderItem : BankItem);
         item->setText(0, m_storeModel.index(row, 1).data().toString());
         item->setData(0, Qt::UserRole, m_storeModel.index(row, 0).data().toString());
         if (isFolder) {
-            item->setIcon(0, QIcon(":/res/folder16.png"));
+            item->setIcon(0, QIcon(QStringLiteral(":/res/folder16.png")));
             bindStoreItem(item);
         } else {
-            item->setIcon(0, QIcon(":/res/database16.ico"));
+            item->setIcon(0, QIcon(QStringLiteral(":/res/database16.ico")));
             bindModeItem(item);
         }
     }
@@ -115,7 +115,7 @@ QTreeWidgetItem* PaperMode::addTemplateItem(QTreeWidgetItem* parent, const QStri
     auto* item = new QTreeWidgetItem(parent, TemplateItem);
     item->setText(0, name);
     item->setData(0, Qt::UserRole, modeId);
-    item->setIcon(0, QIcon(":/res/whitepaper16.png"));
+    item->setIcon(0, QIcon(QStringLiteral(":/res/whitepaper16.png")));
     return item;
 }
 
@@ -350,7 +350,7 @@ void PaperMode::on_btnAddPaper_clicked()
         return;
     QStringList members;
     for (const QString& entry : dialog.selectedItems())
-        members << entry.section('|', 0, 0);
+        members << entry.section(QLatin1Char('|'), 0, 0);
     TemplateCatalog::addMembers(m_modeId, members);
     loadMixModeData();
 }
@@ -359,7 +359,7 @@ void PaperMode::on_btnRemovePaper_clicked()
 {
     const QModelIndexList rows = ui->tableView->selectionModel()->selectedRows();
     if (rows.isEmpty()) {
-        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
+        ListTable::tellNothingSelected(this);
         return;
     }
     if (Prompt::question(this, QStringLiteral("提示"), QStringLiteral("确定移除吗?")) == QMessageBox::No)
@@ -388,7 +388,7 @@ void PaperMode::bindModePaperList()
     ui->listPaper->clear();
     const QStringList papers = TemplateCatalog::fixedPaperIds(m_modeId);
     for (const QString& paperId : papers) {
-        auto* item = new QListWidgetItem(QIcon(":/res/paper128.png"), QString(), ui->listPaper);
+        auto* item = new QListWidgetItem(QIcon(QStringLiteral(":/res/paper128.png")), QString(), ui->listPaper);
         item->setData(Qt::UserRole, paperId);
     }
     ui->grpPaper->setVisible(!papers.isEmpty());
@@ -446,7 +446,7 @@ void PaperMode::on_treeWidget_itemPressed(QTreeWidgetItem* item, int)
     if (QApplication::mouseButtons() != Qt::RightButton || !item)
         return;
     QMenu menu;
-    menu.setStyleSheet(kMenuStyle);
+    menu.setStyleSheet(Common::contextMenuStyle);
     if (item->type() == BankItem || item->type() == MixedRootItem) {
         menu.addAction(ui->actionAdd);
     } else if (item->type() == TemplateItem) {

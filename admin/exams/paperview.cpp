@@ -68,7 +68,7 @@ void PaperView::showPage(int page)
 
 void PaperView::on_action_word_triggered()
 {
-    const QString proposed = QCoreApplication::applicationDirPath() + "/" + QStringLiteral("试卷.docx");
+    const QString proposed = QCoreApplication::applicationDirPath() + QStringLiteral("/") + QStringLiteral("试卷.docx");
     const QString fileName = Prompt::getSaveFileName(this, QStringLiteral("导出到word"), proposed,
                                                      QStringLiteral("word文档(*.docx)"));
     if (fileName.isEmpty())

@@ -23,7 +23,7 @@ bool handIn(QWidget* parent, const QString& examId, const QStringList& inExam)
 
 bool retake(QWidget*, const QString& examId, const QStringList& examineeIds)
 {
-    return DataPipe::execBatCommand(ExamRoster(examId).retakeStatements(examineeIds)) > 0;
+    return ExamRoster(examId).retake(examineeIds) > 0;
 }
 
 bool extraTime(QWidget* parent, const QString& examId, const QStringList& examineeIds)
@@ -33,7 +33,7 @@ bool extraTime(QWidget* parent, const QString& examId, const QStringList& examin
                                        QStringLiteral("为选中考生增加的考试时间（分钟，0 为不加时）："), 10, 0, 600, 5, &ok);
     if (!ok)
         return false;
-    if (DataPipe::execBatCommand(ExamRoster(examId).extraTimeStatements(examineeIds, minutes)) < 0) {
+    if (ExamRoster(examId).setExtraTime(examineeIds, minutes) < 0) {
         Prompt::warning(parent, QStringLiteral("提示"), QStringLiteral("加时失败，请重试。"));
         return false;
     }

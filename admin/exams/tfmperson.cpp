@@ -4,7 +4,6 @@
 
 #include "common.h"
 #include "customsortfilterproxy.h"
-#include "datapipe.h"
 #include "examineegroups.h"
 #include "examineeregister.h"
 #include "kitset.h"
@@ -17,10 +16,6 @@
 #include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
-
-namespace {
-const char* const kMenuStyle = "background-color: rgb(218, 218, 218);";
-}
 
 TFmPerson::TFmPerson(QWidget* parent)
     : QMainWindow(parent)
@@ -36,7 +31,7 @@ TFmPerson::TFmPerson(QWidget* parent)
     m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
     ui->tableView->setModel(m_proxy);
     ui->tableView->sortByColumn(0, Qt::AscendingOrder);
-    ui->tableView->horizontalHeader()->setStyleSheet("QHeaderView::section {background-color: #fcfcfc;}");
+    ListTable::styleHeader(ui->tableView);
     connect(ui->tableView->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFmPerson::sortByHeader);
     connect(ui->tableView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TFmPerson::do_currrentRowChanged);
@@ -59,8 +54,7 @@ QList<QLineEdit*> TFmPerson::formFields() const
 void TFmPerson::loadData()
 {
     m_model.clear();
-    KitSet::deserializeItemModel(DataPipe::execQuery(QStringLiteral("select * from examnee_info")), &m_model,
-                                 m_header.headerList(), m_header.fieldList());
+    ExamineeRegister::loadAll(m_header, &m_model);
     m_model.setHorizontalHeaderLabels(m_header.headerList());
 }
 
@@ -101,7 +95,7 @@ void TFmPerson::on_treeView_pressed(const QModelIndex& index)
     ui->actDelDepart->setEnabled(hasId);
     ui->actEditDepart->setEnabled(hasId);
     QMenu menu;
-    menu.setStyleSheet(kMenuStyle);
+    menu.setStyleSheet(Common::contextMenuStyle);
     menu.addAction(ui->actExtract);
     menu.addSeparator();
     menu.addActions({ui->actAddDepart, ui->actDelDepart, ui->actEditDepart});
@@ -122,7 +116,7 @@ void TFmPerson::itemWidgetMap()
     const QList<QLineEdit*> fields = formFields();
     for (int column = 0; column < fields.size(); ++column)
         fields[column]->setText(m_proxy->index(m_currentRow, column).data().toString());
-    const QByteArray bytes = DataPipe::readFile(ExamineeRegister::photoPath(ui->txtId->text()));
+    const QByteArray bytes = ExamineeRegister::readPhoto(ui->txtId->text());
     showPhoto(bytes.isEmpty() ? QPixmap() : KitSet::deserializePixmap(bytes));
 }
 
@@ -219,7 +213,7 @@ bool TFmPerson::savePhoto()
         Prompt::warning(this, QStringLiteral("提示"), Common::uploadTooLarge(name));
         return false;
     }
-    if (!DataPipe::writeFile(ExamineeRegister::photoPath(ui->txtId->text()), bytes)) {
+    if (!ExamineeRegister::writePhoto(ui->txtId->text(), bytes)) {
         Prompt::warning(this, QStringLiteral("提示"), Common::uploadRefused(name));
         return false;
     }
@@ -245,14 +239,14 @@ void TFmPerson::on_btnDelImage_clicked()
 {
     showPhoto(QPixmap());
     if (ui->rdbEditMode->isChecked() && !ui->txtId->text().isEmpty())
-        DataPipe::deleteFile(ExamineeRegister::photoPath(ui->txtId->text()));
+        ExamineeRegister::deletePhoto(ui->txtId->text());
 }
 
 void TFmPerson::on_actionDel_triggered()
 {
     const QStringList ids = ListTable::selectedIds(ui->tableView);
     if (ids.isEmpty()) {
-        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
+        ListTable::tellNothingSelected(this);
         return;
     }
     if (Prompt::question(this, QStringLiteral("提示"), QStringLiteral("确定要删除当前所选择的人员信息吗?")) == QMessageBox::No)
@@ -323,7 +317,7 @@ void TFmPerson::on_actionImport_triggered()
     const QJsonArray rows = KitSet::byteArrayToJsonAraay(dialog.getByteData());
     if (rows.isEmpty())
         return;
-    const int inserted = DataPipe::execBatInsert(QStringLiteral("examnee_info"), rows);
+    const int inserted = ExamineeRegister::insertRows(rows);
     if (inserted < 0) {
         Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("导入失败。"));
         return;
@@ -340,7 +334,7 @@ void TFmPerson::on_actionBatEdit_triggered()
 {
     const QStringList ids = ListTable::selectedIds(ui->tableView);
     if (ids.isEmpty()) {
-        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
+        ListTable::tellNothingSelected(this);
         return;
     }
     TFmPersonBatEdit dialog(this);

@@ -187,7 +187,7 @@ void PractiseManage::on_actionRemove_triggered()
 {
     const QModelIndexList rows = ui->tableView->selectionModel()->selectedRows();
     if (rows.isEmpty()) {
-        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
+        ListTable::tellNothingSelected(this);
         return;
     }
     QStringList examneeIds;

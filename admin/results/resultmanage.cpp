@@ -18,7 +18,6 @@
 
 #include <QCheckBox>
 #include <QCursor>
-#include <QDebug>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -110,7 +109,7 @@ void ResultManage::on_actionDel_triggered()
 {
     const QModelIndexList rows = selectedRows();
     if (rows.isEmpty()) {
-        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
+        ListTable::tellNothingSelected(this);
         return;
     }
     if (Prompt::question(this, QStringLiteral("询问"), QStringLiteral("确认要删除所选成绩记录吗？"))
@@ -170,7 +169,7 @@ void ResultManage::on_actionExportWord_triggered()
 {
     const QModelIndexList rows = selectedRows();
     if (rows.isEmpty()) {
-        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
+        ListTable::tellNothingSelected(this);
         return;
     }
     const QString directory = Prompt::getExistingDirectory(this, QStringLiteral("导出试卷"), QString());
@@ -213,7 +212,6 @@ void ResultManage::on_tableView_clicked(const QModelIndex& index)
         return;
     const QString path = AnsweredPaper::path(m_examId, m_proxy->index(index.row(), 0).data().toString(),
                                              m_proxy->index(index.row(), kTimestampColumn).data().toString());
-    qDebug() << "filePath" << path;
     const QDomDocument paper = DataPipe::cryptReadXml(path);
     auto* view = new PaperView(paper);
     view->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,9 +1,9 @@
 #include "serveraddressfile.h"
 
 #include "globaldata.h"
+#include "kernellog.h"
 #include "tcpclient.h"
 
-#include <QDebug>
 #include <QFile>
 
 QString ServerAddressFile::fileName()
@@ -24,7 +24,7 @@ void ServerAddressFile::write(const QString& address)
     QFile file(fileName());
     const QByteArray bytes = address.toUtf8();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qWarning().noquote() << "cannot store the service address in" << fileName() << file.errorString();
+        qCWarning(lcClient).noquote() << "cannot store the service address in" << fileName() << file.errorString();
 }
 
 bool ServerAddressFile::tryAddress(const QString& address)

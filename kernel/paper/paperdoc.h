@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kernel_global.h"
+
 #include <QString>
 
 // The vocabulary of the exam paper document, shared by the composer, the marker and
@@ -38,6 +40,6 @@ inline const QString kPartType = QStringLiteral("p");
 inline const QString kStampFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 // Shortest decimal text that reads back as the same double: 2 -> "2", 1.5 -> "1.5".
-QString number(double value);
+KERNEL_EXPORT QString number(double value);
 
 } // namespace PaperDoc

@@ -3,11 +3,11 @@
 #include "filehelper.h"
 #include "jsonnumber.h"
 #include "jsonwriter.h"
+#include "kernellog.h"
 #include "schema.h"
 #include "sqlpolicy.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +18,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
+
+#include <map>
 
 #include <unistd.h>
 #include <sqlite3.h>
@@ -89,7 +91,7 @@ int insertRows(QSqlDatabase db, const QString& table, const QHash<QString, QStri
 {
     const SqlPolicy::Statement clientRows(false);
     int inserted = 0;
-    QHash<QString, QSqlQuery> prepared;  // by column list, rows may differ in members
+    std::map<QString, QSqlQuery> prepared; // by column list, rows may differ in members
     for (const QJsonValue& rowValue : rows) {
         const QJsonObject row = rowValue.toObject();
         QStringList names;
@@ -104,8 +106,8 @@ int insertRows(QSqlDatabase db, const QString& table, const QHash<QString, QStri
         if (names.isEmpty())
             continue;
         const QString key = names.join(QLatin1Char(','));
-        auto statement = prepared.find(key);
-        if (statement == prepared.end()) {
+        auto found = prepared.find(key);
+        if (found == prepared.end()) {
             QSqlQuery query(db);
             QStringList marks;
             for (int i = 0; i < names.size(); ++i)
@@ -113,11 +115,12 @@ int insertRows(QSqlDatabase db, const QString& table, const QHash<QString, QStri
             if (!query.prepare(QStringLiteral("insert into \"%1\"(\"%2\") values(%3)")
                                    .arg(table, names.join(QStringLiteral("\",\"")), marks.join(QLatin1Char(',')))))
                 continue;
-            statement = prepared.insert(key, query);
+            found = prepared.emplace(key, std::move(query)).first;
         }
+        QSqlQuery& statement = found->second;
         for (int i = 0; i < values.size(); ++i)
-            statement->bindValue(i, values.at(i));
-        if (statement->exec())
+            statement.bindValue(i, values.at(i));
+        if (statement.exec())
             ++inserted;
         if (clientRows.wasStopped())
             break;
@@ -193,7 +196,7 @@ bool DataPump::createSqliteConnection()
     // before any client reads it.
     QString upgradeError;
     if (!Schema::upgradeDatabase(db, &upgradeError)) {
-        qWarning() << "[sql]: the database could not be upgraded:" << upgradeError;
+        qCWarning(lcSql) << "[sql]: the database could not be upgraded:" << upgradeError;
         closeConnection();
         return false;
     }
@@ -216,7 +219,7 @@ bool DataPump::closeStrayTransaction()
     if (!connection || sqlite3_get_autocommit(connection))
         return false;
     // Left open, it would keep every later change uncommitted and make the next batch fail.
-    qWarning() << "[sql]: a transaction was left open after a request; rolled back";
+    qCWarning(lcSql) << "[sql]: a transaction was left open after a request; rolled back";
     sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
     return true;
 }

@@ -105,9 +105,12 @@ QStringList Schema::upgradeStatements()
 
 QStringList Schema::requiredTables()
 {
-    return {"sys_user", "examnee_info", "examnee_group", "store_list", "mode_list", "mode_param",
-            "mode_part", "mode_paper", "exam_list", "exam_examnee", "mark_list", "exam_history",
-            "mark_history", "exam_mark", "code_questionType", "code_onlinestate"};
+    return {QStringLiteral("sys_user"),        QStringLiteral("examnee_info"), QStringLiteral("examnee_group"),
+            QStringLiteral("store_list"),      QStringLiteral("mode_list"),    QStringLiteral("mode_param"),
+            QStringLiteral("mode_part"),       QStringLiteral("mode_paper"),   QStringLiteral("exam_list"),
+            QStringLiteral("exam_examnee"),    QStringLiteral("mark_list"),    QStringLiteral("exam_history"),
+            QStringLiteral("mark_history"),    QStringLiteral("exam_mark"),    QStringLiteral("code_questionType"),
+            QStringLiteral("code_onlinestate")};
 }
 
 bool Schema::upgradeDatabase(QSqlDatabase db, QString* errorText)
@@ -144,14 +147,18 @@ QStringList Schema::demoStatements()
     const QString mode = KitSet::newId();
     const QString exam = KitSet::newId();
     const QDateTime now = QDateTime::currentDateTime();
-    const QString start = now.addDays(-1).toString("yyyy-MM-dd 00:00:00");
-    const QString end = now.addDays(30).toString("yyyy-MM-dd 23:59:59");
+    const QString start = now.addDays(-1).toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    const QString end = now.addDays(30).toString(QStringLiteral("yyyy-MM-dd 23:59:59"));
 
     const QString table = KitSet::bankTable(bank);
 
     QStringList s;
-    s << QString("insert into store_list(storeId,storeName,parentId,type,flag,pwd) values('%1','演示题库','root',1,0,'')").arg(folder)
-      << QString("insert into store_list(storeId,storeName,parentId,type,flag,pwd) values('%1','安全生产知识','%2',0,1,'')").arg(bank, folder)
+    s << QStringLiteral(
+             "insert into store_list(storeId,storeName,parentId,type,flag,pwd) values('%1','演示题库','root',1,0,'')")
+             .arg(folder)
+      << QStringLiteral(
+             "insert into store_list(storeId,storeName,parentId,type,flag,pwd) values('%1','安全生产知识','%2',0,1,'')")
+             .arg(bank, folder)
       << KitSet::createBankTableStatement(bank);
     struct Q { const char* type; const char* text; const char* o[4]; const char* key; int score; const char* analytic; };
     const Q questions[] = {
@@ -167,37 +174,54 @@ QStringList Schema::demoStatements()
         {"6", "简述发生触电事故时的现场处置步骤。", {"", "", "", ""}, "先切断电源，再进行救护，并及时拨打120。", 10, ""},
     };
     for (const Q& q : questions) {
-        s << (QStringLiteral("insert into ") + table + QString("(descript,option1,option2,option3,option4,quesType,quesKey,analytic,score,storeId)"
-                     " values('%2','%3','%4','%5','%6','%7','%8','%9',%10,'%1')"))
+        s << (QStringLiteral("insert into ") + table
+              + QStringLiteral("(descript,option1,option2,option3,option4,quesType,quesKey,analytic,score,storeId)"
+                               " values('%2','%3','%4','%5','%6','%7','%8','%9',%10,'%1')"))
                  .arg(bank, QString::fromUtf8(q.text), QString::fromUtf8(q.o[0]), QString::fromUtf8(q.o[1]),
                       QString::fromUtf8(q.o[2]), QString::fromUtf8(q.o[3]), QString::fromUtf8(q.type),
                       QString::fromUtf8(q.key), QString::fromUtf8(q.analytic))
                  .arg(q.score);
     }
     // The bank's default template: every question with its own score.
-    s << QString("insert into mode_list(modeId,modeName,storeId,totalScore) select '%1','安全生产知识',"
-                 "'%1',sum(score) from %2").arg(bank, table)
-      << QString("insert into mode_param(modeId,quesType,acount,amount,score,sumscore) select '%1',questype,"
-                 "count(*) as acount,count(*) as amount,sum(score)*1.0/count(*) as score,sum(score) from %2 group by questype").arg(bank, table)
-      << QString("insert into mode_list(modeId,modeName,storeId,totalScore) values('%1','安全知识测验卷','%2',20)").arg(mode, bank)
-      << QString("insert into mode_param(modeId,quesType,acount,amount,score,sumscore) values"
-                 "('%1','1',3,2,2,4),('%1','2',2,1,4,4),('%1','3',2,2,2,4),('%1','4',2,1,4,4),('%1','6',1,1,4,4)").arg(mode)
-      << QString("insert into exam_list(examId,examName,startDate,endDate,timeSpan,modeId,storeId,paperGiveType,trainMode,option,notice)"
-                 " values('%1','2026年度安全知识考试','%2','%3',30,'%4','%5','0','0','1|1|0|0|0|0',"
-                 "'请独立完成答题，交卷后可查看成绩。')").arg(exam, start, end, mode, bank)
-      << "insert into examnee_group(groupid,groupname,parentid) values(lower(hex(randomblob(6))),'安全部','root')"
-      << "insert into examnee_group(groupid,groupname,parentid) values(lower(hex(randomblob(6))),'生产部','root')";
+    s << QStringLiteral("insert into mode_list(modeId,modeName,storeId,totalScore) select '%1','安全生产知识',"
+                        "'%1',sum(score) from %2")
+             .arg(bank, table)
+      << QStringLiteral("insert into mode_param(modeId,quesType,acount,amount,score,sumscore) select '%1',questype,"
+                        "count(*) as acount,count(*) as amount,sum(score)*1.0/count(*) as score,sum(score) from %2 "
+                        "group by questype")
+             .arg(bank, table)
+      << QStringLiteral(
+             "insert into mode_list(modeId,modeName,storeId,totalScore) values('%1','安全知识测验卷','%2',20)")
+             .arg(mode, bank)
+      << QStringLiteral(
+             "insert into mode_param(modeId,quesType,acount,amount,score,sumscore) values"
+             "('%1','1',3,2,2,4),('%1','2',2,1,4,4),('%1','3',2,2,2,4),('%1','4',2,1,4,4),('%1','6',1,1,4,4)")
+             .arg(mode)
+      << QStringLiteral("insert into "
+                        "exam_list(examId,examName,startDate,endDate,timeSpan,modeId,storeId,paperGiveType,trainMode,"
+                        "option,notice)"
+                        " values('%1','2026年度安全知识考试','%2','%3',30,'%4','%5','0','0','1|1|0|0|0|0',"
+                        "'请独立完成答题，交卷后可查看成绩。')")
+             .arg(exam, start, end, mode, bank)
+      << QStringLiteral(
+             "insert into examnee_group(groupid,groupname,parentid) values(lower(hex(randomblob(6))),'安全部','root')")
+      << QStringLiteral(
+             "insert into examnee_group(groupid,groupname,parentid) values(lower(hex(randomblob(6))),'生产部','root')");
     const char* const people[][4] = {
         {"1001", "张三", "男", "安全部"}, {"1002", "李四", "女", "安全部"},
         {"1003", "王五", "男", "生产部"}, {"1004", "赵六", "女", "生产部"},
     };
     for (const auto& p : people) {
-        s << QString("insert into examnee_info(examneeId,name,gender,groupname,pwd) values('%1','%2','%3','%4','123456')")
-                 .arg(QString::fromUtf8(p[0]), QString::fromUtf8(p[1]), QString::fromUtf8(p[2]), QString::fromUtf8(p[3]))
-          << QString("insert into exam_examnee(examneeId,examId,usedTime,retryTimes,onlineState) values('%1','%2',0,2,'0')")
+        s << QStringLiteral(
+                 "insert into examnee_info(examneeId,name,gender,groupname,pwd) values('%1','%2','%3','%4','123456')")
+                 .arg(QString::fromUtf8(p[0]), QString::fromUtf8(p[1]), QString::fromUtf8(p[2]),
+                      QString::fromUtf8(p[3]))
+          << QStringLiteral(
+                 "insert into exam_examnee(examneeId,examId,usedTime,retryTimes,onlineState) values('%1','%2',0,2,'0')")
                  .arg(QString::fromUtf8(p[0]), exam);
     }
-    s << QString("insert into sys_user(userid,username,roleid,pwd,auth) values('admin','超级管理员','9','admin','')");
+    s << QStringLiteral(
+        "insert into sys_user(userid,username,roleid,pwd,auth) values('admin','超级管理员','9','admin','')");
     return s;
 }
 
@@ -209,22 +233,22 @@ bool Schema::createDatabase(const QString& path, bool demo, QString* errorText)
         return false;
     };
     if (QFileInfo::exists(path))
-        return fail(QString("%1 already exists").arg(path));
+        return fail(QStringLiteral("%1 already exists").arg(path));
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return fail(QString("cannot create the folder of %1").arg(path));
+        return fail(QStringLiteral("cannot create the folder of %1").arg(path));
 
-    const QString connection = QString("schema-%1").arg(KitSet::newId());
+    const QString connection = QStringLiteral("schema-%1").arg(KitSet::newId());
     bool ok = true;
     QString error;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(path);
         if (!db.open()) {
             ok = false;
             error = db.lastError().text();
         } else {
             QSqlQuery q(db);
-            q.exec("PRAGMA journal_mode=WAL");
+            q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             db.transaction();
             QStringList all = createStatements();
             if (demo)
@@ -232,7 +256,7 @@ bool Schema::createDatabase(const QString& path, bool demo, QString* errorText)
             for (const QString& sql : all) {
                 if (!q.exec(sql)) {
                     ok = false;
-                    error = QString("%1: %2").arg(q.lastError().text(), sql);
+                    error = QStringLiteral("%1: %2").arg(q.lastError().text(), sql);
                     break;
                 }
             }

@@ -1,6 +1,6 @@
 #include "sqlpolicy.h"
+#include "kernellog.h"
 
-#include <QDebug>
 #include <QSqlDriver>
 #include <QVariant>
 
@@ -169,7 +169,7 @@ int SqlPolicy::progress(void*)
     if (!late && !gone)
         return 0;
     if (!statement->m_stopped)
-        qDebug() << "[sql]: statement stopped," << (gone ? "its client has gone" : "time limit reached");
+        qCDebug(lcSql) << "[sql]: statement stopped," << (gone ? "its client has gone" : "time limit reached");
     statement->m_stopped = true;
     return 1;
 }
@@ -185,7 +185,7 @@ int SqlPolicy::authorize(void*, int action, const char* arg1, const char* arg2, 
     if (verdict == SQLITE_OK && statement->m_role == Role::Terminal)
         verdict = allowsTerminal(statement, action, first, second);
     if (verdict != SQLITE_OK)
-        qDebug() << "[sql]: refused action" << action << first << second;
+        qCDebug(lcSql) << "[sql]: refused action" << action << first << second;
     return verdict;
 }
 

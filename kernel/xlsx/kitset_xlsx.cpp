@@ -1,10 +1,10 @@
 #include "kitset.h"
 
+#include "kernellog.h"
 #include "spreadsheetimport.h"
 #include "xlsxtablewriter.h"
 #include "xlsxworkbook.h"
 
-#include <QDebug>
 #include <QStandardItemModel>
 
 QStandardItemModel* KitSet::importExcel(const QString& file, int sheetIndex, const TableHeader& header)
@@ -12,7 +12,7 @@ QStandardItemModel* KitSet::importExcel(const QString& file, int sheetIndex, con
     auto* model = new QStandardItemModel();
     XlsxWorkbook book;
     if (!book.open(file) || !book.selectSheet(sheetIndex)) {
-        qWarning().noquote() << "importExcel:" << file << book.errorString();
+        qCWarning(lcXlsx).noquote() << "importExcel:" << file << book.errorString();
         return model;
     }
     const TableHeader found = SpreadsheetImport::read(book, header, model);
@@ -26,6 +26,6 @@ bool KitSet::exportExcel(const QString& fileName, const QString& title, const QS
     QString error;
     if (model && XlsxTableWriter::write(fileName, title, *model, &error))
         return true;
-    qWarning().noquote() << "exportExcel:" << fileName << (model ? error : QStringLiteral("no model"));
+    qCWarning(lcXlsx).noquote() << "exportExcel:" << fileName << (model ? error : QStringLiteral("no model"));
     return false;
 }

@@ -5,21 +5,13 @@
 #include "requestserver.h"
 
 #include <QDir>
-#include <QList>
-#include <QPair>
 #include <QRegularExpression>
 
 namespace {
 
-QList<QPair<QHostAddress, int>> g_consoleNetworks;
-
-// A client on an IPv4 address may reach a dual-stack listener as ::ffff:a.b.c.d.
-QHostAddress plain(const QHostAddress& address)
-{
-    bool isV4 = false;
-    const quint32 v4 = address.toIPv4Address(&isV4);
-    return isV4 ? QHostAddress(v4) : address;
-}
+// The office's networks, matched the way the connection policy matches its allowed
+// networks: an empty list lets every address in.
+ConnectionPolicy g_consoleNetworks;
 
 // The path below the service directory a client path names; empty when refused.
 QString storePath(const QString& clientPath)
@@ -50,25 +42,18 @@ bool ClientRoles::addConsoleNetwork(const QString& cidr)
     ConnectionPolicy::Subnet network;
     if (!ConnectionPolicy::parseSubnet(cidr, &network))
         return false;
-    g_consoleNetworks.append({plain(network.first), network.second});
+    g_consoleNetworks.allowed.append({ConnectionPolicy::plainAddress(network.first), network.second});
     return true;
 }
 
 void ClientRoles::clearConsoleNetworks()
 {
-    g_consoleNetworks.clear();
+    g_consoleNetworks.allowed.clear();
 }
 
 SqlPolicy::Role ClientRoles::roleOf(const QHostAddress& peer)
 {
-    if (g_consoleNetworks.isEmpty())
-        return SqlPolicy::Role::Console;
-    const QHostAddress address = plain(peer);
-    for (const auto& network : g_consoleNetworks) {
-        if (address.isInSubnet(network))
-            return SqlPolicy::Role::Console;
-    }
-    return SqlPolicy::Role::Terminal;
+    return g_consoleNetworks.allows(peer) ? SqlPolicy::Role::Console : SqlPolicy::Role::Terminal;
 }
 
 bool ClientRoles::terminalMayRequest(const RequestMsg& msg)

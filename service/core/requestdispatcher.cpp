@@ -3,8 +3,8 @@
 #include "clientroles.h"
 #include "datapump.h"
 #include "filehelper.h"
+#include "servicelog.h"
 
-#include <QDebug>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QStringList>
@@ -36,7 +36,7 @@ QByteArray documentText(const QDomDocument& doc)
 QByteArray RequestDispatcher::dispatch(const RequestMsg& msg, SqlPolicy::Role role, std::function<bool()> gone)
 {
     if (role == SqlPolicy::Role::Terminal && !ClientRoles::terminalMayRequest(msg)) {
-        qDebug().noquote() << "[request]: refused to a terminal:" << msg.operate << msg.cmd;
+        qCDebug(lcRequest).noquote() << "[request]: refused to a terminal:" << msg.operate << msg.cmd;
         return refusal(msg);
     }
     const SqlPolicy::Client client(role, std::move(gone));
@@ -124,7 +124,7 @@ QByteArray RequestDispatcher::fileCommand(const RequestMsg& msg)
     if (op == QLatin1String("DeleteFile"))
         return path.isEmpty() ? QByteArrayLiteral("0") : files.deleteFile(path);
     if (op == QLatin1String("GetFileInfoList")) {
-        qDebug() << "getfilelist" << path;
+        qCDebug(lcRequest) << "getfilelist" << path;
         return path.isEmpty() ? QByteArrayLiteral("[]") : files.getFileList(path);
     }
     if (op == QLatin1String("ReadCryptFile"))

@@ -1,6 +1,6 @@
 #include "requestserver.h"
+#include "servicelog.h"
 
-#include <QDebug>
 #include <QSocketNotifier>
 #include <QTcpServer>
 #include <QThread>
@@ -30,22 +30,13 @@ constexpr int PeerFinishedGraceMs = 1000;
 constexpr int BudgetRetryMs = 20;
 constexpr int MaxIovecs = 32;
 
-// IPv4 clients of a dual-stack listener arrive as ::ffff:a.b.c.d; they count and are
-// matched as the IPv4 address they are.
-QHostAddress plainAddress(const QHostAddress& address)
-{
-    bool isV4 = false;
-    const quint32 v4 = address.toIPv4Address(&isV4);
-    return isV4 ? QHostAddress(v4) : address;
-}
-
 QHostAddress peerOf(qintptr descriptor)
 {
     sockaddr_storage storage{};
     socklen_t length = sizeof storage;
     if (::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&storage), &length) != 0)
         return QHostAddress();
-    return plainAddress(QHostAddress(reinterpret_cast<const sockaddr*>(&storage)));
+    return ConnectionPolicy::plainAddress(QHostAddress(reinterpret_cast<const sockaddr*>(&storage)));
 }
 
 // Hands each accepted descriptor on instead of making a socket on the listening thread.
@@ -72,6 +63,13 @@ ConnectionPolicy& configuredPolicyRef()
 }
 } // namespace
 
+QHostAddress ConnectionPolicy::plainAddress(const QHostAddress& address)
+{
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4) : address;
+}
+
 bool ConnectionPolicy::allows(const QHostAddress& address) const
 {
     if (allowed.isEmpty())
@@ -87,7 +85,7 @@ bool ConnectionPolicy::allows(const QHostAddress& address) const
 bool ConnectionPolicy::parseSubnet(const QString& text, Subnet* subnet)
 {
     const QString trimmed = text.trimmed();
-    if (trimmed.contains('/')) {
+    if (trimmed.contains(QLatin1Char('/'))) {
         *subnet = QHostAddress::parseSubnet(trimmed);
         return !subnet->first.isNull() && subnet->second >= 0;
     }
@@ -147,7 +145,7 @@ ClientConnection::ClientConnection(qintptr descriptor, const QHostAddress& peer,
     m_replyStallTimer.setSingleShot(true);
     m_replyStallTimer.setInterval(m_policy->frameDeadlineMs);
     connect(&m_replyStallTimer, &QTimer::timeout, this, [this] {
-        qDebug() << "[request]: client does not read its replies, closed" << m_peer.toString();
+        qCDebug(lcRequest) << "[request]: client does not read its replies, closed" << m_peer.toString();
         close();
     });
     m_retryTimer.setSingleShot(true);
@@ -202,7 +200,7 @@ void ClientConnection::onReadable()
             turn += n;
             gotBytes = true;
             if (!receive(chunk, n)) {
-                qDebug() << "[request]: bad frame header from" << m_peer.toString();
+                qCDebug(lcRequest) << "[request]: bad frame header from" << m_peer.toString();
                 close();
                 return;
             }
@@ -321,7 +319,7 @@ void ClientConnection::peerFinished()
     }
     if (m_headerFill > 0) {
         // A cut-off request could, for instance, store half a file: it is never run.
-        qDebug() << "[request]: connection ended inside a frame from" << m_peer.toString();
+        qCDebug(lcRequest) << "[request]: connection ended inside a frame from" << m_peer.toString();
         countRequestBytes(-m_partialBytes);
         m_partialBytes = 0;
         m_body = QByteArray();
@@ -346,7 +344,7 @@ void ClientConnection::startRequests()
         const qint64 cost = payload.size() + FrameOverheadBytes;
         RequestMsg msg;
         const bool wellFormed = RequestMsg::deserialize(payload, &msg);
-        qDebug().noquote() << "[request]:oprate,cmd,size:" << msg.operate << msg.cmd << payload.size();
+        qCDebug(lcRequest).noquote() << "[request]:oprate,cmd,size:" << msg.operate << msg.cmd << payload.size();
         if (!wellFormed) {
             countRequestBytes(-cost);
             sendData(QByteArray());
@@ -490,14 +488,14 @@ void ClientConnection::onIdle()
         m_idleTimer.start();
         return;
     }
-    qDebug() << "[request]: idle connection closed" << m_peer.toString();
+    qCDebug(lcRequest) << "[request]: idle connection closed" << m_peer.toString();
     close();
 }
 
 void ClientConnection::onFrameOverdue(const char* why)
 {
     // Executing a cut-off request could, for instance, store half a file: drop it.
-    qDebug() << "[request]:" << why << "from" << m_peer.toString();
+    qCDebug(lcRequest) << "[request]:" << why << "from" << m_peer.toString();
     close();
 }
 
@@ -599,7 +597,7 @@ bool RequestServer::isListening() const { return m_server->isListening(); }
 bool RequestServer::admit(const QHostAddress& peer)
 {
     if (peer.isNull() || !m_policy.allows(peer)) {
-        qDebug() << "[request]: address not allowed" << peer.toString();
+        qCDebug(lcRequest) << "[request]: address not allowed" << peer.toString();
         return false;
     }
     const QMutexLocker lock(&m_perAddressLock);
@@ -607,7 +605,7 @@ bool RequestServer::admit(const QHostAddress& peer)
     if (m_connections >= m_policy.maxConnections || count >= m_policy.maxConnectionsPerAddress) {
         if (count == 0)
             m_perAddress.remove(peer);
-        qDebug() << "[request]: too many connections, refused" << peer.toString();
+        qCDebug(lcRequest) << "[request]: too many connections, refused" << peer.toString();
         return false;
     }
     ++count;

@@ -51,6 +51,9 @@ struct ConnectionPolicy
     qint64 maxUnreadReplyBytesTotal = 512LL << 20;
 
     bool allows(const QHostAddress& address) const;
+    // IPv4 clients of a dual-stack listener arrive as ::ffff:a.b.c.d; they count and are
+    // matched as the IPv4 address they are.
+    static QHostAddress plainAddress(const QHostAddress& address);
     // "10.1.0.0/16", "192.168.1.7", "fd00::/8"; false when text is none of these.
     static bool parseSubnet(const QString& text, Subnet* subnet);
 };

@@ -150,8 +150,8 @@ void TestPaperRender::previewPutsTheKeysAtTheEnd()
     const int keys = text.indexOf("参考答案");
     QVERIFY(keys > text.indexOf("触电怎么办？"));
     const QString tail = text.mid(keys);
-    for (const QString& key : {"1\nB", "2\nA", "3\nAB", "4\n预防 | 治理", "5\n切断电源"})
-        QVERIFY2(tail.contains(key), qPrintable(key));
+    for (const char* key : {"1\nB", "2\nA", "3\nAB", "4\n预防 | 治理", "5\n切断电源"})
+        QVERIFY2(tail.contains(QString::fromUtf8(key)), key);
 }
 
 void TestPaperRender::nullDocumentRendersNothing()

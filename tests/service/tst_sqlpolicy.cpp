@@ -191,7 +191,7 @@ void TestSqlPolicy::clientsCannotControlTransactions()
 
 void TestSqlPolicy::batchKeepsItsOwnTransaction()
 {
-    for (const QString& control : {"commit", "end", "rollback", "release s1"}) {
+    for (const char* control : {"commit", "end", "rollback", "release s1"}) {
         QCOMPARE(DataPipe::execBatCommand(QStringList{"insert into examnee_group(groupid,groupname) values('g2','x')",
                                                       control, "insert into nowhere values(1)"}),
                  -1);

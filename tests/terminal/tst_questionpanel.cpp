@@ -311,10 +311,10 @@ void TestQuestionPanel::attachmentsAreFetchedAndShown()
 {
     QVERIFY(m_service.start(false));
     QDir(m_service.serviceDir()).mkpath("attach");
-    for (const QString& name : {"scan.PNG", "notes.docx", "inline.png"}) {
+    for (const char* name : {"scan.PNG", "notes.docx", "inline.png"}) {
         QFile file(m_service.serviceDir() + "/attach/" + name);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(name.toUtf8());
+        file.write(name);
     }
 
     QDomDocument doc;

@@ -1,0 +1,4 @@
+#include "servicelog.h"
+
+Q_LOGGING_CATEGORY(lcRequest, "zevano.request", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcService, "zevano.service", QtInfoMsg)

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The terminal's diagnostics (journal and paper storage problems).
+Q_DECLARE_LOGGING_CATEGORY(lcTerminal)
