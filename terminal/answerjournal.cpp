@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+namespace Terminal {
+
 namespace {
 
 // Root attribute of the working copy: when it was last saved, in the terminal's clock
@@ -133,3 +135,4 @@ void AnswerJournal::write()
         qCWarning(lcTerminal) << "answer journal not written:" << target;
 }
 
+} // namespace Terminal

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace Terminal {
+
 // The answers of a running attempt, kept in the terminal's working folder as well, so
 // that answers given while the service is away survive a crash of the terminal. Written
 // whole (never half a file) shortly after every change; replayed when the same attempt
@@ -63,3 +65,4 @@ private:
     QString m_stamp;
 };
 
+} // namespace Terminal

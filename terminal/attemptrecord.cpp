@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+namespace Terminal {
+
 namespace {
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 }
@@ -90,3 +92,4 @@ bool AttemptRecord::readPeriod(const QString& examId, QString* startDate, QStrin
     return true;
 }
 
+} // namespace Terminal

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace Terminal {
+
 // The examinee's rows of one exam: the enrolment (exam_examnee) with the attempt's state,
 // its start and end, the save status the console shows and the time already used; the
 // exam's validity period; the attempt's result row.
@@ -39,3 +41,4 @@ private:
     QString m_examneeId;
 };
 
+} // namespace Terminal

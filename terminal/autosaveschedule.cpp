@@ -1,5 +1,7 @@
 #include "autosaveschedule.h"
 
+namespace Terminal {
+
 AutosaveSchedule::AutosaveSchedule(QObject* parent)
     : QObject(parent)
 {
@@ -45,3 +47,4 @@ void AutosaveSchedule::fire()
     emit saveDue();
 }
 
+} // namespace Terminal

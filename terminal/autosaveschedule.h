@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QTimer>
 
+namespace Terminal {
+
 // When to write the working copy without the examinee asking: a few seconds after the
 // answers last changed, but at least once a minute while they keep changing, and again
 // a little later after a failed save, until one succeeds.
@@ -38,3 +40,4 @@ private:
     int m_retryMs = RetryMs;
 };
 
+} // namespace Terminal

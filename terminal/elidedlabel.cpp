@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <QToolTip>
 
+namespace Terminal {
+
 ElidedLabel::ElidedLabel(QWidget* parent)
     : QLabel(parent)
 {
@@ -45,3 +47,5 @@ void ElidedLabel::paintEvent(QPaintEvent*)
     style()->drawItemText(&painter, box, int(alignment()) | Qt::TextSingleLine, palette(), isEnabled(), shown,
                           foregroundRole());
 }
+
+} // namespace Terminal

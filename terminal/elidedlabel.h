@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+namespace Terminal {
+
 // A one-line label that never asks for the width of its whole text: what does not fit
 // ends in "…", and the full text shows as the tooltip. text() stays the full text.
 class ElidedLabel : public QLabel
@@ -17,3 +19,5 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 };
+
+} // namespace Terminal

@@ -6,6 +6,8 @@
 #include <QStandardItemModel>
 #include <QStringList>
 
+namespace Terminal {
+
 ExamineeRecord::ExamineeRecord(const QString& examneeId)
     : m_examneeId(examneeId)
 {
@@ -84,3 +86,5 @@ int ExamineeRecord::bankSize(const QString& storeId)
     // The bank id names a table; ids come from the database itself, never from typing.
     return DataPipe::execScalar(QStringLiteral("select count(*) from %1").arg(KitSet::bankTable(storeId))).toInt();
 }
+
+} // namespace Terminal

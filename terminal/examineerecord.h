@@ -5,6 +5,8 @@
 
 class QStandardItemModel;
 
+namespace Terminal {
+
 // The examinee's rows as the terminal's home screen and log-in read them: the personal
 // record, the exams open to the examinee, the banks open for practice, the results the
 // examinee may see, and the password.
@@ -35,3 +37,5 @@ public:
 private:
     QString m_examneeId;
 };
+
+} // namespace Terminal

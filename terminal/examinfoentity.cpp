@@ -4,6 +4,8 @@
 
 #include <QStandardItem>
 
+namespace Terminal {
+
 namespace {
 
 QString textAt(const QList<QStandardItem*>& row, int column)
@@ -95,3 +97,4 @@ bool ExamInfoEntity::handInAllowed(int usedSeconds) const
     return usedSeconds >= minimumMinutes() * 60;
 }
 
+} // namespace Terminal

@@ -5,6 +5,8 @@
 
 class QStandardItem;
 
+namespace Terminal {
+
 // What is to be sat: one exam of the examinee's list or a practice run over a bank.
 // Handed by value from the exam card or the practice dialog to the paper form.
 struct ExamInfoEntity
@@ -56,3 +58,4 @@ struct ExamInfoEntity
     bool handInAllowed(int usedSeconds) const;
 };
 
+} // namespace Terminal

@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 
+namespace Terminal {
+
 namespace {
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 // Longer waits are re-armed when they end.
@@ -129,3 +131,4 @@ void ExamInfoWidget::on_btnOk_clicked()
     emit startExam();
 }
 
+} // namespace Terminal

@@ -9,6 +9,8 @@
 
 class QStandardItem;
 
+namespace Terminal {
+
 namespace Ui {
 class ExamInfoWidget;
 }
@@ -55,3 +57,4 @@ private:
     bool m_canSit = false;
 };
 
+} // namespace Terminal

@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QShortcut>
 
+namespace Terminal {
+
 namespace {
 
 // The paper's items are its root's element children; panels pair with them by position.
@@ -463,3 +465,4 @@ void ExamPaperForm::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
+} // namespace Terminal

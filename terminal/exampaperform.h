@@ -13,6 +13,8 @@
 class QLabel;
 class QTreeWidgetItem;
 
+namespace Terminal {
+
 namespace Ui {
 class ExamPaperForm;
 }
@@ -109,3 +111,4 @@ private:
     bool m_timeUp = false;
 };
 
+} // namespace Terminal

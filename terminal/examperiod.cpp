@@ -2,6 +2,8 @@
 
 #include "attemptrecord.h"
 
+namespace Terminal {
+
 ExamPeriod ExamPeriod::ofExam(const QString& examId)
 {
     ExamPeriod period;
@@ -35,3 +37,4 @@ QString ExamPeriod::refusal() const
     return QString();
 }
 
+} // namespace Terminal

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace Terminal {
+
 // Whether a new attempt of an exam may start now. "Now" is the service's clock:
 // terminal clocks drift, and one clock must judge every examinee alike.
 class ExamPeriod
@@ -25,3 +27,4 @@ private:
     QString m_now;
 };
 
+} // namespace Terminal

@@ -4,6 +4,8 @@
 #include "examineerecord.h"
 #include "prompt.h"
 
+namespace Terminal {
+
 LoginDialog::LoginDialog(QWidget* parent)
     : QDialog(parent)
     , ui(new Ui::LoginDialog)
@@ -56,3 +58,4 @@ void LoginDialog::on_loginBtn_clicked()
     accept();
 }
 
+} // namespace Terminal

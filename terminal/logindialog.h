@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+namespace Terminal {
+
 namespace Ui {
 class LoginDialog;
 }
@@ -26,3 +28,4 @@ private:
     QString m_examneeId;
 };
 
+} // namespace Terminal

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QTranslator>
 
+using namespace Terminal;
+
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);

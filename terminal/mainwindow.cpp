@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 
+namespace Terminal {
+
 namespace {
 
 constexpr int kTextItem = 1002;
@@ -236,3 +238,4 @@ void MainWindow::closeEvent(QCloseEvent* event)
         QCoreApplication::quit();
 }
 
+} // namespace Terminal

@@ -3,9 +3,12 @@
 #include <QMainWindow>
 #include <QString>
 
-class PaperAccess;
 class QAction;
 class QStandardItemModel;
+
+namespace Terminal {
+
+class PaperAccess;
 
 namespace Ui {
 class MainWindow;
@@ -51,3 +54,4 @@ private:
     QStandardItemModel* m_examModel;
 };
 
+} // namespace Terminal

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QScreen>
 
+namespace Terminal {
+
 MessageTips::MessageTips(const QString& text, QWidget* parent)
     : QWidget(parent)
     , ui(new Ui::MessageTips)
@@ -129,3 +131,4 @@ void MessageTips::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(rect(), 15, 15);
 }
 
+} // namespace Terminal

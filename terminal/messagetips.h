@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace Terminal {
+
 namespace Ui {
 class MessageTips;
 }
@@ -65,3 +67,4 @@ private:
     QTimer m_closeTimer;
 };
 
+} // namespace Terminal

@@ -6,6 +6,8 @@
 #include "kitset.h"
 #include "paperdoc.h"
 
+namespace Terminal {
+
 PaperAccess::PaperAccess(const QString& option, bool attemptsOpen)
     : m_mayOpen(KitSet::getPosition(option, 1))
     , m_showsKeys(!attemptsOpen)
@@ -35,3 +37,5 @@ QDomDocument PaperAccess::read(const QString& path) const
     const QDomDocument marked = DataPipe::cryptReadXml(path);
     return marked.isNull() ? marked : shown(marked);
 }
+
+} // namespace Terminal

@@ -3,6 +3,8 @@
 #include <QDomDocument>
 #include <QString>
 
+namespace Terminal {
+
 struct ExamInfoEntity;
 
 // What an examinee may see of a handed-in, marked paper: nothing when the exam does not
@@ -28,3 +30,5 @@ private:
     bool m_mayOpen;
     bool m_showsKeys;
 };
+
+} // namespace Terminal

@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+namespace Terminal {
+
 PaperHandIn::Outcome PaperHandIn::handIn(const QDomDocument& answered, const QString& examId,
                                          const QString& examneeId, const QString& stamp, bool practice)
 {
@@ -25,3 +27,4 @@ PaperHandIn::Outcome PaperHandIn::handIn(const QDomDocument& answered, const QSt
     return outcome;
 }
 
+} // namespace Terminal

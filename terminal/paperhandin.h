@@ -3,6 +3,8 @@
 #include <QDomDocument>
 #include <QString>
 
+namespace Terminal {
+
 // Hands an answered paper in. Every step can be repeated after a failure: the
 // handed-in copy and the result row are both keyed by the paper's stamp, so a retry
 // rewrites them instead of adding a second result.
@@ -23,3 +25,4 @@ public:
                           const QString& stamp, bool practice);
 };
 
+} // namespace Terminal

@@ -1,5 +1,7 @@
 #include "paperpaths.h"
 
+namespace Terminal {
+
 QString PaperPaths::workingCopy(const QString& examId, const QString& examneeId)
 {
     return QStringLiteral("./exampaper/%1/%2/paper_%2.ep").arg(examId, examneeId);
@@ -12,3 +14,4 @@ QString PaperPaths::handedIn(const QString& examId, const QString& examneeId, co
     return QStringLiteral("./exampaper/%1/%2/paper_%2(%3).ep").arg(examId, examneeId, fileStamp);
 }
 
+} // namespace Terminal

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace Terminal {
+
 // Where the service keeps an examinee's papers of one exam.
 class PaperPaths
 {
@@ -13,3 +15,4 @@ public:
     static QString handedIn(const QString& examId, const QString& examneeId, const QString& stamp);
 };
 
+} // namespace Terminal

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+namespace Terminal {
+
 namespace {
 
 const QString kStampKey = QStringLiteral("stamp");
@@ -45,3 +47,5 @@ void PaperTextSize::store() const
     settings.setValue(kStampKey, m_stamp);
     settings.setValue(kStepKey, m_step);
 }
+
+} // namespace Terminal

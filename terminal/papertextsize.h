@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace Terminal {
+
 // How large the examinee wants the paper's text in one attempt: a few steps above the
 // normal size, kept beside the attempt's working copy so that a continued attempt finds
 // it again; a new attempt (another stamp) starts at the normal size.
@@ -30,3 +32,5 @@ private:
     QString m_stamp;
     int m_step = 0;
 };
+
+} // namespace Terminal

@@ -6,6 +6,8 @@
 #include "paperdoc.h"
 #include "paperengin.h"
 
+namespace Terminal {
+
 PaperViewFrm::PaperViewFrm(QWidget* parent)
     : QWidget(parent, Qt::Window)
     , ui(new Ui::PaperViewFrm)
@@ -71,3 +73,4 @@ void PaperViewFrm::on_btnCommit_clicked()
     close();
 }
 
+} // namespace Terminal

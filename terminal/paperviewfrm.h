@@ -5,6 +5,8 @@
 
 class QTreeWidgetItem;
 
+namespace Terminal {
+
 namespace Ui {
 class PaperViewFrm;
 }
@@ -30,3 +32,4 @@ private:
     Ui::PaperViewFrm* ui;
 };
 
+} // namespace Terminal

@@ -20,6 +20,8 @@
 #include <QTextDocument>
 #include <QUrl>
 
+namespace Terminal {
+
 namespace {
 
 QString positionalLetter(int position)
@@ -338,3 +340,4 @@ void QuestionPanel::on_pushButton_clicked()
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(m_attachment).absoluteFilePath()));
 }
 
+} // namespace Terminal

@@ -9,6 +9,8 @@ class QAbstractButton;
 class QLineEdit;
 class QPlainTextEdit;
 
+namespace Terminal {
+
 namespace Ui {
 class QuestionPanel;
 }
@@ -79,3 +81,4 @@ private:
     QString m_attachment;
 };
 
+} // namespace Terminal

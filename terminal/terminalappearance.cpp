@@ -5,6 +5,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+namespace Terminal {
+
 void TerminalAppearance::apply(QTranslator& translator)
 {
     if (translator.load(QStringLiteral("qt_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -13,3 +15,5 @@ void TerminalAppearance::apply(QTranslator& translator)
     font.setPointSize(12);
     QApplication::setFont(font);
 }
+
+} // namespace Terminal

@@ -8,6 +8,8 @@
 #include "mainwindow.h"
 #include "prompt.h"
 
+namespace Terminal {
+
 TestOptionDlg::TestOptionDlg(const QString& storeId, const QString& storeName, QWidget* parent)
     : QDialog(parent)
     , ui(new Ui::TestOptionDlg)
@@ -57,3 +59,4 @@ void TestOptionDlg::on_btnCancel_clicked()
     reject();
 }
 
+} // namespace Terminal

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QPointer>
 
+namespace Terminal {
+
 namespace Ui {
 class TestOptionDlg;
 }
@@ -33,3 +35,4 @@ private:
     QPointer<MainWindow> m_mainWindow;
 };
 
+} // namespace Terminal

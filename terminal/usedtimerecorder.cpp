@@ -3,6 +3,8 @@
 #include "attemptrecord.h"
 #include "zevanotimer.h"
 
+namespace Terminal {
+
 UsedTimeRecorder::UsedTimeRecorder(ZevanoTimer* countdown, QObject* parent)
     : QObject(parent)
     , m_countdown(countdown)
@@ -29,3 +31,4 @@ void UsedTimeRecorder::record()
         m_recorded = used;
 }
 
+} // namespace Terminal

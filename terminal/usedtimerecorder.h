@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTimer>
 
+namespace Terminal {
+
 class ZevanoTimer;
 
 // Keeps the used time of a running attempt on its enrolment row while the paper is open,
@@ -31,3 +33,4 @@ private:
     int m_recorded = -1;
 };
 
+} // namespace Terminal

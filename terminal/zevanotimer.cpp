@@ -3,6 +3,8 @@
 
 #include <QPainter>
 
+namespace Terminal {
+
 ZevanoTimer::ZevanoTimer(QWidget* parent)
     : QWidget(parent)
     , ui(new Ui::ZevanoTimer)
@@ -133,3 +135,5 @@ void ZevanoTimer::paintEvent(QPaintEvent*)
     painter.setPen(m_textColor);
     painter.drawText(textBox(), Qt::AlignCenter, timeText());
 }
+
+} // namespace Terminal

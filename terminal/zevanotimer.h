@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace Terminal {
+
 namespace Ui {
 class ZevanoTimer;
 }
@@ -67,3 +69,4 @@ private:
     QColor m_warningColor = Qt::red;
 };
 
+} // namespace Terminal

@@ -14,6 +14,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+namespace Console {
+
 void ConsoleStartup::prepareApplication(QApplication& app)
 {
     // Dates, numbers and the calendar in Chinese, whatever the machine's own locale.
@@ -46,3 +48,5 @@ bool ConsoleStartup::logIn()
     ServiceAlert::actionFailed(nullptr, QStringLiteral("无法读取用户列表，考务端不能打开。"));
     return false;
 }
+
+} // namespace Console

@@ -2,6 +2,8 @@
 
 class QApplication;
 
+namespace Console {
+
 // The console's way in, before the main window: Chinese texts for Qt's own dialogs,
 // the service, and the operator.
 class ConsoleStartup
@@ -18,3 +20,5 @@ public:
     // operator list that could not be read is said so and ends the start (false).
     static bool logIn();
 };
+
+} // namespace Console

@@ -11,6 +11,8 @@
 #include <QDateTime>
 #include <QLocale>
 
+namespace Console {
+
 namespace {
 const QString kDatabase = QStringLiteral("./data/zevanoexam.db");
 const QString kBackupDir = QStringLiteral("./data_bak");
@@ -131,3 +133,5 @@ void DataBackupDlg::on_btnDelete_clicked()
     if (!kept.isEmpty())
         ServiceAlert::actionFailed(this, QStringLiteral("以下备份文件未能删除：\n%1").arg(kept.join(QLatin1Char('\n'))));
 }
+
+} // namespace Console

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QStandardItemModel>
 
+namespace Console {
+
 namespace Ui {
 class DataBackupDlg;
 }
@@ -32,3 +34,5 @@ private:
     Ui::DataBackupDlg* ui;
     QStandardItemModel m_model;
 };
+
+} // namespace Console

@@ -5,6 +5,8 @@
 #include "operatorstore.h"
 #include "prompt.h"
 
+namespace Console {
+
 namespace {
 enum UserColumn { UserIdColumn, UserNameColumn, PwdColumn, RoleIdColumn };
 }
@@ -61,3 +63,5 @@ void LoginDialog::on_quitBtn_clicked()
 {
     reject();
 }
+
+} // namespace Console

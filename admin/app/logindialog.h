@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QStandardItemModel>
 
+namespace Console {
+
 namespace Ui {
 class LoginDialog;
 }
@@ -28,3 +30,5 @@ private:
     Ui::LoginDialog* ui;
     QStandardItemModel m_users;
 };
+
+} // namespace Console

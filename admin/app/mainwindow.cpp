@@ -26,6 +26,7 @@
 
 #include <functional>
 
+namespace Console {
 
 namespace {
 
@@ -212,3 +213,4 @@ void MainWindow::on_tabWidget_tabBarClicked(int index)
         LoadForm(page);
 }
 
+} // namespace Console

@@ -9,6 +9,8 @@
 class QAction;
 class QLabel;
 
+namespace Console {
+
 namespace Ui {
 class MainWindow;
 }
@@ -52,3 +54,4 @@ private:
     bool m_rightsKnown = false;
 };
 
+} // namespace Console

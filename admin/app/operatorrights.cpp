@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace Console {
+
 const QString OperatorRights::administratorRole = QStringLiteral("9");
 
 OperatorRights OperatorRights::all()
@@ -31,3 +33,5 @@ QString OperatorRights::fullText()
         flags.append(QStringLiteral("1"));
     return flags.join(QLatin1Char('|'));
 }
+
+} // namespace Console

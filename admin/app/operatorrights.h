@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace Console {
+
 // What an operator may open. The rights text holds six "1"/"0" flags joined by "|", in
 // the order of Right; a missing or other flag grants nothing. The built-in
 // administrator (role "9") holds every right whatever its text says.
@@ -27,3 +29,5 @@ private:
 
     unsigned m_flags = 0;
 };
+
+} // namespace Console

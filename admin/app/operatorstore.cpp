@@ -6,6 +6,8 @@
 
 #include <QStandardItemModel>
 
+namespace Console {
+
 namespace {
 
 // Rows of operators holding every right; OperatorRights reads the same texts so.
@@ -155,3 +157,5 @@ bool OperatorStore::createAdministrator(const QString& pwd)
                                  {pwd})
         > 0;
 }
+
+} // namespace Console

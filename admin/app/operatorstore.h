@@ -8,6 +8,8 @@
 
 class QStandardItemModel;
 
+namespace Console {
+
 // The console's operators (sys_user): the statements that list, add, change and remove
 // them, read their rights and set passwords. No change leaves the console without an
 // operator who holds every right.
@@ -43,3 +45,5 @@ private:
     // What a change of ids that touched rows rows came to.
     static Outcome outcome(int rows, const QStringList& ids);
 };
+
+} // namespace Console

@@ -1,6 +1,8 @@
 #include "systemmaintain.h"
 #include "ui_systemmaintain.h"
 
+namespace Console {
+
 SystemMaintain::SystemMaintain(QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::SystemMaintain)
@@ -12,3 +14,5 @@ SystemMaintain::~SystemMaintain()
 {
     delete ui;
 }
+
+} // namespace Console

@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+namespace Console {
+
 namespace Ui {
 class SystemMaintain;
 }
@@ -18,3 +20,5 @@ public:
 private:
     Ui::SystemMaintain* ui;
 };
+
+} // namespace Console

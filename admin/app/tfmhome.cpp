@@ -10,6 +10,8 @@
 #include "servicealert.h"
 #include "usermanagedlg.h"
 
+namespace Console {
+
 namespace {
 constexpr int kRightColumnMinWidth = 416;
 }
@@ -110,3 +112,5 @@ void TFmHome::on_btnBackup_clicked()
     DataBackupDlg dialog(this);
     dialog.exec();
 }
+
+} // namespace Console

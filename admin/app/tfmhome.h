@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace Console {
+
 namespace Ui {
 class TFmHome;
 }
@@ -35,3 +37,5 @@ private:
 
     Ui::TFmHome* ui;
 };
+
+} // namespace Console

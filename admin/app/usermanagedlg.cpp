@@ -8,6 +8,8 @@
 
 #include <QHeaderView>
 
+namespace Console {
+
 namespace {
 // Tells why a change did not happen; an operator that is gone needs no word.
 void tellRefusal(QWidget* parent, OperatorStore::Outcome outcome, const QString& id)
@@ -169,3 +171,5 @@ void UserManageDlg::do_currrentRowChanged(const QModelIndex& current, const QMod
 {
     m_currentRow = current.row();
 }
+
+} // namespace Console

@@ -8,6 +8,8 @@
 #include <QModelIndex>
 #include <QStandardItemModel>
 
+namespace Console {
+
 namespace Ui {
 class UserManageDlg;
 }
@@ -48,3 +50,5 @@ private:
     int m_currentRow = -1;
     Mode m_mode = Adding;
 };
+
+} // namespace Console

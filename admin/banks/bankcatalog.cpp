@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QStandardItemModel>
 
+namespace Console {
+
 const QString BankCatalog::rootId = QStringLiteral("root");
 
 namespace {
@@ -205,3 +207,5 @@ QString BankCatalog::copyBankStatement(const QString& targetId, const QString& s
                           "repeatFlag from %2")
         .arg(KitSet::bankTable(targetId), KitSet::bankTable(sourceId));
 }
+
+} // namespace Console

@@ -10,6 +10,8 @@
 
 class QStandardItemModel;
 
+namespace Console {
+
 // The banks and folders of store_list and what belongs to a bank: its question table
 // and its default paper template (same id as the bank). Every statement goes through
 // DataPipe; names and passwords are quoted, so any text the operator types works.
@@ -61,3 +63,5 @@ private:
     static QString copyBankStatement(const QString& targetId, const QString& sourceId);
     static QString templatesOf(const QString& storeId);
 };
+
+} // namespace Console

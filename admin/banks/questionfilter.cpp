@@ -1,5 +1,7 @@
 #include "questionfilter.h"
 
+namespace Console {
+
 QuestionFilter::QuestionFilter(int typeColumn, QObject* parent)
     : CustomSortFilterProxy(parent)
     , m_typeColumn(typeColumn)
@@ -32,3 +34,5 @@ bool QuestionFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourcePa
     }
     return false;
 }
+
+} // namespace Console

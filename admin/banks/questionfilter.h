@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace Console {
+
 // The question list's filter: the type chosen in the type tree and the quick search
 // apply together. The search text is taken literally, case-insensitively, against the
 // texts the list shows.
@@ -26,3 +28,5 @@ private:
     QString m_typeName;
     QString m_searchText;
 };
+
+} // namespace Console

@@ -8,6 +8,8 @@
 #include <QStandardItemModel>
 #include <QStringList>
 
+namespace Console {
+
 namespace {
 // The value of a field of a sheet row, its name in any letter case.
 QString fieldText(const QJsonObject& row, const QString& field)
@@ -115,3 +117,5 @@ QString QuestionImport::report() const
         reasons << QStringLiteral("填空题答案不能分成至多6个非空的空%1行").arg(m_badBlanks);
     return text + QStringLiteral("，跳过%1行（%2）。").arg(skipped).arg(reasons.join(QStringLiteral("，")));
 }
+
+} // namespace Console

@@ -5,6 +5,8 @@
 
 class QStandardItemModel;
 
+namespace Console {
+
 // Turns the rows read from a question sheet (field names as header labels) into
 // questions of a bank, and says what became of every row. Type names become codes;
 // rows whose type name is unknown or whose question text is empty are skipped, never
@@ -33,3 +35,5 @@ private:
     int m_badBlanks = 0;
     bool m_failed = false;
 };
+
+} // namespace Console

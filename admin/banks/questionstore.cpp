@@ -6,6 +6,8 @@
 
 #include <QStandardItemModel>
 
+namespace Console {
+
 namespace {
 const QString kSelectWithTypeName = QStringLiteral(
     "select quesid,descript,option1,option2,option3,option4,option5,option6,quesKey,score,filePath,analytic,"
@@ -155,3 +157,5 @@ void QuestionStore::showPlainText(QStandardItemModel* page)
         }
     }
 }
+
+} // namespace Console

@@ -9,6 +9,8 @@
 
 class QStandardItemModel;
 
+namespace Console {
+
 // The questions of one bank, its table store_<bank id>.
 class QuestionStore
 {
@@ -52,3 +54,5 @@ public:
 private:
     static QString copyQuestionStatement(const QString& targetId, const QString& sourceId, int quesId);
 };
+
+} // namespace Console

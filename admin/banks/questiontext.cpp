@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QTextDocument>
 
+namespace Console {
+
 QString QuestionText::fromHtml(const QString& html)
 {
     static const QRegularExpression paragraph(QStringLiteral("<p .*?>(.*?)</p>"));
@@ -31,3 +33,5 @@ QString QuestionText::plain(const QString& stored)
     document.setHtml(stored);
     return document.toPlainText().replace(QChar::ObjectReplacementCharacter, QStringLiteral("[图片]"));
 }
+
+} // namespace Console

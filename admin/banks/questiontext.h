@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace Console {
+
 // The question text (descript) in its three forms: as the rich-text editor holds it, as
 // it is stored (the first paragraph's inner HTML, later paragraphs whole), and as the
 // question list shows it (plain text, a picture as "[图片]").
@@ -17,3 +19,5 @@ public:
     // The plain text of a stored question text.
     static QString plain(const QString& stored);
 };
+
+} // namespace Console

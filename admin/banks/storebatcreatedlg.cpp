@@ -15,6 +15,8 @@
 
 #include <memory>
 
+namespace Console {
+
 StoreBatCreateDlg::StoreBatCreateDlg(const QString& folderId, QWidget* parent)
     : QDialog(parent)
     , ui(new Ui::StoreBatCreateDlg)
@@ -75,3 +77,5 @@ QString StoreBatCreateDlg::createBank(const QString& file)
     questions.insertInto(id);
     return name + QStringLiteral("：") + questions.report();
 }
+
+} // namespace Console

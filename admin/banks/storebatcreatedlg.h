@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+namespace Console {
+
 namespace Ui {
 class StoreBatCreateDlg;
 }
@@ -31,3 +33,5 @@ private:
     QString m_folderId;
     bool m_done = false;
 };
+
+} // namespace Console

@@ -15,6 +15,8 @@
 #include <QTreeWidgetItem>
 #include <QUrl>
 
+namespace Console {
+
 const QString SubjectAttach::attachDir = QStringLiteral("./attach");
 
 namespace {
@@ -189,3 +191,5 @@ void SubjectAttach::on_tabWidget_currentChanged(int index)
     if (index == 1)
         loadFileList();
 }
+
+} // namespace Console

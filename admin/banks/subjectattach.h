@@ -4,6 +4,8 @@
 #include <QStandardItemModel>
 #include <QString>
 
+namespace Console {
+
 namespace Ui {
 class SubjectAttach;
 }
@@ -45,3 +47,5 @@ private:
     int m_uploadTotal = 0;
     QString m_selectedFile;
 };
+
+} // namespace Console

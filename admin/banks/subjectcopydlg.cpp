@@ -5,6 +5,8 @@
 
 #include <QListWidgetItem>
 
+namespace Console {
+
 subjectCopyDlg::subjectCopyDlg(const QString& storeId, QWidget* parent)
     : QDialog(parent)
     , ui(new Ui::subjectCopyDlg)
@@ -64,3 +66,5 @@ void subjectCopyDlg::on_btnExec_clicked()
     }
     accept();
 }
+
+} // namespace Console

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+namespace Console {
+
 namespace Ui {
 class subjectCopyDlg;
 }
@@ -32,3 +34,5 @@ private:
     QString m_storeId;
     QList<QString> m_selected;
 };
+
+} // namespace Console

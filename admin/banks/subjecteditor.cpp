@@ -24,6 +24,8 @@
 #include <QTextCharFormat>
 #include <QTextImageFormat>
 
+namespace Console {
+
 namespace {
 const QString kSingle = QStringLiteral("单选题");
 const QString kMulti = QStringLiteral("多选题");
@@ -418,3 +420,5 @@ void SubjectEditor::on_btnSetAttach_clicked()
     if (picker.exec() == QDialog::Accepted)
         ui->txtAttach->setText(picker.getSelectedFile());
 }
+
+} // namespace Console

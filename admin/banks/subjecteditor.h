@@ -12,6 +12,8 @@ class QPlainTextEdit;
 class QRadioButton;
 class QStandardItem;
 
+namespace Console {
+
 namespace Ui {
 class SubjectEditor;
 }
@@ -76,3 +78,5 @@ private:
     QLineEdit* m_edits[6] = {};
     QPlainTextEdit* m_answerArea = nullptr;
 };
+
+} // namespace Console

@@ -20,6 +20,8 @@
 #include <QMenu>
 #include <QSignalBlocker>
 
+namespace Console {
+
 namespace {
 const int kPasswordRole = Qt::UserRole + 1;
 const int kTypeRole = Qt::UserRole + 2;
@@ -415,3 +417,5 @@ void TFmStore::on_actionAttach_triggered()
     dialog.setSelectButtonVisible(false);
     dialog.exec();
 }
+
+} // namespace Console

@@ -8,6 +8,8 @@
 class QListWidgetItem;
 class QMenu;
 
+namespace Console {
+
 namespace Ui {
 class TFmStore;
 }
@@ -71,3 +73,5 @@ private:
     QIcon m_folderIcon;
     QIcon m_lockedIcon;
 };
+
+} // namespace Console

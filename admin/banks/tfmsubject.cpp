@@ -19,6 +19,8 @@
 #include <QTreeWidgetItem>
 #include <QtMath>
 
+namespace Console {
+
 namespace {
 const int kIdColumn = 0;
 const int kTypeColumn = 1;
@@ -268,3 +270,5 @@ void TFmSubject::on_actionRuleCheck_triggered()
     else
         Prompt::warning(this, QStringLiteral("检查未通过"), report);
 }
+
+} // namespace Console

@@ -12,6 +12,8 @@ class QListWidgetItem;
 class QModelIndex;
 class QTreeWidgetItem;
 
+namespace Console {
+
 namespace Ui {
 class TFmSubject;
 }
@@ -63,3 +65,5 @@ private:
     int m_sortToggle = 1;
     int m_page = 1;
 };
+
+} // namespace Console

@@ -7,6 +7,8 @@
 #include <QStandardItemModel>
 #include <QTreeWidget>
 
+namespace Console {
+
 const QString Common::contextMenuStyle = QStringLiteral("background-color: rgb(218, 218, 218);");
 
 namespace {
@@ -84,3 +86,5 @@ void Common::fillTree(const QString& sql, const QStringList& fields, QTreeWidget
     }
     tree->expandAll();
 }
+
+} // namespace Console

@@ -7,6 +7,8 @@
 class QComboBox;
 class QTreeWidget;
 
+namespace Console {
+
 // Helpers the console's pages share: new identifiers, and combo boxes, trees and
 // dictionaries filled from code tables (first field the code, second the name).
 class Common
@@ -40,3 +42,5 @@ public:
 private:
     static void fillTree(const QString& sql, const QStringList& fields, QTreeWidget* tree, const QString& topText);
 };
+
+} // namespace Console

@@ -1,5 +1,7 @@
 #include "customsortfilterproxy.h"
 
+namespace Console {
+
 CustomSortFilterProxy::CustomSortFilterProxy(QObject* parent)
     : QSortFilterProxyModel(parent)
 {
@@ -24,3 +26,5 @@ bool CustomSortFilterProxy::lessThan(const QModelIndex& left, const QModelIndex&
         return left.data(Qt::DisplayRole).toDouble() < right.data(Qt::DisplayRole).toDouble();
     return left.data(Qt::DisplayRole).toString() < right.data(Qt::DisplayRole).toString();
 }
+
+} // namespace Console

@@ -2,6 +2,8 @@
 
 #include <QSortFilterProxyModel>
 
+namespace Console {
+
 // The proxy every sortable list of the console puts between its model and its view:
 // the vertical header numbers the rows as shown, and a column sorts as numbers where
 // its cells carry a numeric Qt::UserRole value, as text otherwise.
@@ -16,3 +18,5 @@ public:
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 };
+
+} // namespace Console

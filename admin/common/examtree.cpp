@@ -7,6 +7,8 @@
 #include <QStandardItemModel>
 #include <QTreeWidget>
 
+namespace Console {
+
 namespace {
 
 enum Column { IdColumn, NameColumn, StartColumn, EndColumn };
@@ -67,3 +69,5 @@ void ExamTree::fillArchive(QTreeWidget* tree, const QString& title)
     tree->addTopLevelItem(all);
     all->setExpanded(true);
 }
+
+} // namespace Console

@@ -4,6 +4,8 @@
 
 class QTreeWidget;
 
+namespace Console {
+
 // The exam tree of the console's exam and result pages: exams as items below folders,
 // each exam item holding its examId in Qt::UserRole and its name as text.
 namespace ExamTree {
@@ -19,3 +21,5 @@ void fillByPeriod(QTreeWidget* tree);
 void fillArchive(QTreeWidget* tree, const QString& title);
 
 } // namespace ExamTree
+
+} // namespace Console

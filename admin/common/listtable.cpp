@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace Console {
+
 void ListTable::setReadOnlyRows(QTableView* view)
 {
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -84,3 +86,5 @@ void ListTable::tellNothingSelected(QWidget* parent)
 {
     Prompt::information(parent, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
 }
+
+} // namespace Console

@@ -6,8 +6,11 @@
 class QSortFilterProxyModel;
 class QStandardItemModel;
 class QTableView;
+
 class TableHeader;
 class QWidget;
+
+namespace Console {
 
 // The look and behaviour the console's lists share.
 class ListTable
@@ -34,3 +37,5 @@ public:
     // The one answer to an action that needs rows when none is selected.
     static void tellNothingSelected(QWidget* parent);
 };
+
+} // namespace Console

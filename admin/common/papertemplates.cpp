@@ -4,6 +4,8 @@
 
 #include <QStandardItemModel>
 
+namespace Console {
+
 QString PaperTemplates::fixedPaperPath(const QString& modeId, const QString& paperId)
 {
     return QStringLiteral("./exampaper/%1/%2.ep").arg(modeId, paperId);
@@ -48,3 +50,5 @@ void PaperTemplates::deleteFiles(const QList<QPair<QString, QString>>& papers)
     for (const auto& paper : papers)
         DataPipe::deleteFile(fixedPaperPath(paper.first, paper.second));
 }
+
+} // namespace Console

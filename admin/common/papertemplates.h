@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace Console {
+
 // What belongs to paper templates and who still uses them; shared by the bank tree
 // (a bank goes with all its templates) and the template page (one template goes).
 // Templates are named by a subquery that selects their modeIds, e.g. "select 'id'".
@@ -27,3 +29,5 @@ public:
     // Deletes the files of papers whose rows are gone.
     static void deleteFiles(const QList<QPair<QString, QString>>& papers);
 };
+
+} // namespace Console

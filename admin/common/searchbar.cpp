@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QToolBar>
 
+namespace Console {
+
 QLineEdit* SearchBar::addTo(QToolBar* toolBar, Placement placement, const QString& label)
 {
     if (placement == RightEnd) {
@@ -23,3 +25,5 @@ QLineEdit* SearchBar::addTo(QToolBar* toolBar, Placement placement, const QStrin
     toolBar->addWidget(search);
     return search;
 }
+
+} // namespace Console

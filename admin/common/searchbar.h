@@ -5,6 +5,8 @@
 class QLineEdit;
 class QToolBar;
 
+namespace Console {
+
 // The quick search of a page's tool bar: a label and a 200 pixel search line.
 class SearchBar
 {
@@ -18,3 +20,5 @@ public:
     static QLineEdit* addTo(QToolBar* toolBar, Placement placement = RightEnd,
                             const QString& label = QStringLiteral("快速检索："));
 };
+
+} // namespace Console

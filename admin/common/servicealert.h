@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace Console {
+
 // The one way a console page tells the operator that an action failed because the
 // service could not be reached. The main window shows the lasting state in its status
 // bar (ServiceLink); a page calls this after an action the operator started fails, and
@@ -23,3 +25,5 @@ public:
     // Tells a failed action: the service could not be reached, or else failure.
     static void actionFailed(QWidget* parent, const QString& failure);
 };
+
+} // namespace Console

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+namespace Console {
+
 TColumnColorDelegate::TColumnColorDelegate(const QColor& color, QObject* parent)
     : QStyledItemDelegate(parent)
     , m_color(color)
@@ -20,3 +22,5 @@ void TColumnColorDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     centred.displayAlignment = Qt::AlignCenter;
     QStyledItemDelegate::paint(painter, centred, index);
 }
+
+} // namespace Console

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QStyledItemDelegate>
 
+namespace Console {
+
 // Paints the first column centred on a solid colour; other columns as usual.
 class TColumnColorDelegate : public QStyledItemDelegate
 {
@@ -16,3 +18,5 @@ private:
     QColor m_color;
     const int m_column = 0;
 };
+
+} // namespace Console

@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 
+namespace Console {
+
 TColumnComboBoxDelegate::TColumnComboBoxDelegate(QObject* parent)
     : QStyledItemDelegate(parent)
 {
@@ -37,3 +39,5 @@ void TColumnComboBoxDelegate::updateEditorGeometry(QWidget* editor, const QStyle
 {
     editor->setGeometry(option.rect);
 }
+
+} // namespace Console

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStyledItemDelegate>
 
+namespace Console {
+
 // Edits a column with a combo box of fixed texts, optionally editable.
 class TColumnComboBoxDelegate : public QStyledItemDelegate
 {
@@ -23,3 +25,5 @@ private:
     QList<QString> m_items;
     bool m_editable = false;
 };
+
+} // namespace Console

@@ -4,6 +4,8 @@
 #include <QStyle>
 #include <QWidget>
 
+namespace Console {
+
 TColumnDictionaryDelegate::TColumnDictionaryDelegate(const QMap<QString, QString>& dictionary, QObject* parent)
     : QStyledItemDelegate(parent)
     , m_dictionary(dictionary)
@@ -33,3 +35,5 @@ QString TColumnDictionaryDelegate::displayText(const QVariant& value, const QLoc
     const QString code = value.toString();
     return m_dictionary.value(code, code);
 }
+
+} // namespace Console

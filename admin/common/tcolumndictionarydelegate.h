@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStyledItemDelegate>
 
+namespace Console {
+
 // Shows a code column by its names (code -> text); codes not in the dictionary are
 // shown as they are. The column cannot be edited.
 class TColumnDictionaryDelegate : public QStyledItemDelegate
@@ -19,3 +21,5 @@ public:
 private:
     QMap<QString, QString> m_dictionary;
 };
+
+} // namespace Console

@@ -2,6 +2,8 @@
 
 #include <QDoubleSpinBox>
 
+namespace Console {
+
 namespace {
 // The value the editor showed when it opened: committing it unchanged writes nothing,
 // so a stored 0.125 or 1500 is not rewritten as 0.13 or 999.99.
@@ -43,3 +45,5 @@ void TColumnFloatSpinDelegate::updateEditorGeometry(QWidget* editor, const QStyl
 {
     editor->setGeometry(option.rect);
 }
+
+} // namespace Console

@@ -2,6 +2,8 @@
 
 #include <QStyledItemDelegate>
 
+namespace Console {
+
 // Edits a column of scores with a spin box of 0 to 999.99 and two decimals; a changed
 // value goes back as text with exactly two decimals, an unchanged one is left as stored.
 class TColumnFloatSpinDelegate : public QStyledItemDelegate
@@ -16,3 +18,5 @@ public:
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
 };
+
+} // namespace Console

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace Console {
+
 TColumnReadOnlyIDelegate::TColumnReadOnlyIDelegate(QObject* parent)
     : QStyledItemDelegate(parent)
 {
@@ -12,3 +14,5 @@ void TColumnReadOnlyIDelegate::setEditorData(QWidget* editor, const QModelIndex&
     QStyledItemDelegate::setEditorData(editor, index);
     editor->setEnabled(false);
 }
+
+} // namespace Console

@@ -2,6 +2,8 @@
 
 #include <QStyledItemDelegate>
 
+namespace Console {
+
 // Keeps a column of an editable table read-only: its editor opens disabled.
 class TColumnReadOnlyIDelegate : public QStyledItemDelegate
 {
@@ -11,3 +13,5 @@ public:
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
 };
+
+} // namespace Console

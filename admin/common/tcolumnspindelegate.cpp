@@ -2,6 +2,8 @@
 
 #include <QSpinBox>
 
+namespace Console {
+
 namespace {
 // The value the editor showed when it opened: committing it unchanged writes nothing.
 const char* const kLoadedValue = "loadedValue";
@@ -41,3 +43,5 @@ void TColumnSpinDelegate::updateEditorGeometry(QWidget* editor, const QStyleOpti
 {
     editor->setGeometry(option.rect);
 }
+
+} // namespace Console

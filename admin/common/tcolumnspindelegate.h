@@ -2,6 +2,8 @@
 
 #include <QStyledItemDelegate>
 
+namespace Console {
+
 // Edits a column of counts with a spin box of 0 to 1000; a changed value goes back as
 // text, an unchanged one is left as stored.
 class TColumnSpinDelegate : public QStyledItemDelegate
@@ -16,3 +18,5 @@ public:
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
 };
+
+} // namespace Console

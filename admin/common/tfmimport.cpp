@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QSettings>
 
+namespace Console {
+
 namespace {
 const QString kSettingsFile = QStringLiteral("./setting.ini");
 const QString kLastFilePath = QStringLiteral("LastFilePath");
@@ -142,3 +144,5 @@ void TFmImport::on_buttonBox_rejected()
 {
     reject();
 }
+
+} // namespace Console

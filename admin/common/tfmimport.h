@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QStandardItemModel>
 
+namespace Console {
+
 namespace Ui {
 class TFmImport;
 }
@@ -45,3 +47,5 @@ private:
     TableHeader m_found;
     QStandardItemModel m_model;
 };
+
+} // namespace Console

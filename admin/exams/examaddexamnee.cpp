@@ -9,6 +9,8 @@
 
 #include <QSortFilterProxyModel>
 
+namespace Console {
+
 ExamAddExamnee::ExamAddExamnee(QString examId, QWidget* parent)
     : QDialog(parent)
     , ui(new Ui::ExamAddExamnee)
@@ -89,3 +91,5 @@ void ExamAddExamnee::on_btnAdd_clicked()
         ServiceAlert::actionFailed(this, QStringLiteral("选入考生失败，请重试。"));
     loadData();
 }
+
+} // namespace Console

@@ -7,6 +7,8 @@
 
 class QSortFilterProxyModel;
 
+namespace Console {
+
 namespace Ui {
 class ExamAddExamnee;
 }
@@ -40,3 +42,5 @@ private:
     bool m_ascending = true;
     TableHeader m_header;
 };
+
+} // namespace Console

@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QMenu>
 
+namespace Console {
+
 namespace {
 const int kStateColumn = 3;
 const QString kInExam = QStringLiteral("考试中");
@@ -275,3 +277,5 @@ void ExamArrange::on_actionDel_triggered()
     if (ExamCatalog::remove(item->data(0, Qt::UserRole).toString()) > 0)
         delete item;
 }
+
+} // namespace Console

@@ -5,8 +5,11 @@
 #include <QMainWindow>
 #include <QStandardItemModel>
 
-class CustomSortFilterProxy;
 class QTreeWidgetItem;
+
+namespace Console {
+
+class CustomSortFilterProxy;
 
 namespace Ui {
 class ExamArrange;
@@ -55,3 +58,5 @@ private:
     TableHeader m_header;
     TableHeader m_importHeader;
 };
+
+} // namespace Console

@@ -6,6 +6,8 @@
 
 #include <QStandardItemModel>
 
+namespace Console {
+
 namespace {
 
 QString flag(bool on)
@@ -76,3 +78,5 @@ int ExamCatalog::remove(const QString& examId)
     return DataPipe::execCommand(
         QStringLiteral("delete from exam_list where examId='%1'").arg(KitSet::sqlText(examId)));
 }
+
+} // namespace Console

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace Console {
+
 // One published exam as the publish dialog shows and edits it.
 struct ExamSettings
 {
@@ -30,3 +32,5 @@ public:
     static int update(const ExamSettings& exam);
     static int remove(const QString& examId);
 };
+
+} // namespace Console

@@ -7,6 +7,8 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 
+namespace Console {
+
 QStandardItemModel* ExamineeGroups::buildModel(QObject* parent)
 {
     const QJsonDocument groups = QJsonDocument::fromJson(DataPipe::execQuery(QStringLiteral("select * from examnee_group")));
@@ -33,3 +35,5 @@ void ExamineeGroups::showIn(QTreeView* view)
     delete old;
     view->expandAll();
 }
+
+} // namespace Console

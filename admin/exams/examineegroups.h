@@ -4,6 +4,8 @@ class QObject;
 class QStandardItemModel;
 class QTreeView;
 
+namespace Console {
+
 // The examinee groups as a tree model: header "部门信息", the root "所有部门" (id
 // "root") and the groups below it, each with its id in Qt::UserRole.
 class ExamineeGroups
@@ -15,3 +17,5 @@ public:
     // left as it was when the service gave no list.
     static void showIn(QTreeView* view);
 };
+
+} // namespace Console

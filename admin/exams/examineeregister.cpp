@@ -4,6 +4,8 @@
 #include "datapipe.h"
 #include "kitset.h"
 
+namespace Console {
+
 namespace {
 
 QString photoPath(const QString& examineeId)
@@ -118,3 +120,5 @@ int ExamineeRegister::extractGroups()
                                                 " groupname<>'' and groupname not in(select groupname from examnee_group)"
                                                 " group by groupname"));
 }
+
+} // namespace Console

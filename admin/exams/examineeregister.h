@@ -10,6 +10,8 @@
 
 class QStandardItemModel;
 
+namespace Console {
+
 // The register of examinees and their groups as the examinee page changes it.
 class ExamineeRegister
 {
@@ -43,3 +45,5 @@ public:
     // returns how many were made.
     static int extractGroups();
 };
+
+} // namespace Console

@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QPushButton>
 
+namespace Console {
+
 namespace {
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 }
@@ -161,3 +163,5 @@ void ExamIssue::on_buttonBox_rejected()
 {
     reject();
 }
+
+} // namespace Console

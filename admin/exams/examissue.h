@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+namespace Console {
+
 namespace Ui {
 class ExamIssue;
 }
@@ -38,3 +40,5 @@ private:
     QString m_examId;
     bool m_editing = false;
 };
+
+} // namespace Console

@@ -4,6 +4,8 @@
 #include "kitset.h"
 #include "paperengin.h"
 
+namespace Console {
+
 ExamRoster::ExamRoster(QString examId)
     : m_examId(std::move(examId))
 {
@@ -185,3 +187,5 @@ int ExamRoster::handInOnBehalf(const QStringList& examineeIds) const
         return 0;
     return DataPipe::execBatCommand(closing);
 }
+
+} // namespace Console

@@ -8,6 +8,8 @@
 
 class QStandardItemModel;
 
+namespace Console {
+
 // The examinees enrolled in one exam and the changes the exam office makes to their
 // attempts: enrolment, removal, retakes, remaining attempts and hand-in on behalf.
 class ExamRoster
@@ -66,3 +68,5 @@ private:
 
     QString m_examId;
 };
+
+} // namespace Console

@@ -13,6 +13,8 @@
 
 #include <iterator>
 
+namespace Console {
+
 HallMonitor::HallMonitor(const QString& examId, const QString& examName, QWidget* parent)
     : QDialog(parent)
     , ui(new Ui::HallMonitor)
@@ -132,3 +134,5 @@ void HallMonitor::on_btnRefresh_clicked()
 {
     refresh();
 }
+
+} // namespace Console

@@ -7,6 +7,8 @@
 #include <QStandardItemModel>
 #include <QTimer>
 
+namespace Console {
+
 namespace Ui {
 class HallMonitor;
 }
@@ -44,3 +46,5 @@ private:
     QTimer m_timer;
     QString m_refreshedAt;
 };
+
+} // namespace Console

@@ -2,6 +2,8 @@
 
 #include <QTime>
 
+namespace Console {
+
 namespace {
 
 const QString kStamp = QStringLiteral("yyyy-MM-dd HH:mm:ss");
@@ -101,3 +103,5 @@ QString HallSeat::clock(int seconds)
         .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
+
+} // namespace Console

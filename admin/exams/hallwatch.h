@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QString>
 
+namespace Console {
+
 // One examinee's row of the exam-hall monitor, read from a row of ExamRoster::hallQuery:
 // the state, the time used and left (with the extra minutes), and how long ago the
 // terminal last saved the paper. The last save is the terminal's save status
@@ -41,3 +43,5 @@ struct HallSeat
     // "hh:mm:ss"; negative spans count as 0.
     static QString clock(int seconds);
 };
+
+} // namespace Console

@@ -7,6 +7,8 @@
 #include <QListWidgetItem>
 #include <QStandardItemModel>
 
+namespace Console {
+
 ModeSelectDlg::ModeSelectDlg(QString modeId, QWidget* parent)
     : QDialog(parent)
     , ui(new Ui::ModeSelectDlg)
@@ -72,3 +74,5 @@ void ModeSelectDlg::on_btnCancel_clicked()
 {
     reject();
 }
+
+} // namespace Console

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+namespace Console {
+
 namespace Ui {
 class ModeSelectDlg;
 }
@@ -31,3 +33,5 @@ private:
     QString m_modeId;
     QList<QString> m_selected;
 };
+
+} // namespace Console

@@ -18,6 +18,8 @@
 #include <QCursor>
 #include <QMenu>
 
+namespace Console {
+
 namespace {
 const int kParamAmountColumn = 3;
 const int kParamScoreColumn = 4;
@@ -458,3 +460,5 @@ void PaperMode::on_treeWidget_itemPressed(QTreeWidgetItem* item, int)
     }
     menu.exec(QCursor::pos());
 }
+
+} // namespace Console

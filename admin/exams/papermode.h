@@ -8,6 +8,9 @@
 
 class QListWidgetItem;
 class QTreeWidgetItem;
+
+namespace Console {
+
 class TColumnFloatSpinDelegate;
 class TColumnReadOnlyIDelegate;
 class TColumnSpinDelegate;
@@ -74,3 +77,5 @@ private:
     TColumnSpinDelegate* m_spinDelegate;
     TColumnFloatSpinDelegate* m_floatSpinDelegate;
 };
+
+} // namespace Console

@@ -11,6 +11,8 @@
 #include <QTextDocument>
 #include <QTextDocumentWriter>
 
+namespace Console {
+
 PaperView::PaperView(QDomDocument doc, QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::PaperView)
@@ -86,3 +88,5 @@ void PaperView::on_action_word_triggered()
     else
         Prompt::information(this, QStringLiteral("提示"), QStringLiteral("保存失败！"));
 }
+
+} // namespace Console

@@ -7,6 +7,8 @@
 class QAction;
 class QLabel;
 
+namespace Console {
+
 namespace Ui {
 class PaperView;
 }
@@ -38,3 +40,5 @@ private:
     QAction* m_next;
     QLabel* m_pageLabel;
 };
+
+} // namespace Console

@@ -4,6 +4,8 @@
 #include "examroster.h"
 #include "prompt.h"
 
+namespace Console {
+
 namespace RosterActions {
 
 bool handIn(QWidget* parent, const QString& examId, const QStringList& inExam)
@@ -41,3 +43,5 @@ bool extraTime(QWidget* parent, const QString& examId, const QStringList& examin
 }
 
 } // namespace RosterActions
+
+} // namespace Console

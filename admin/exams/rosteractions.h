@@ -5,6 +5,8 @@
 
 class QWidget;
 
+namespace Console {
+
 // The exam office's actions on selected examinees, with their questions and answers,
 // shared by the arrangement desk and the hall monitor. Each returns false when the office
 // declined or nothing could be changed, true when the examinees' rows may have changed.
@@ -18,3 +20,5 @@ bool retake(QWidget* parent, const QString& examId, const QStringList& examineeI
 bool extraTime(QWidget* parent, const QString& examId, const QStringList& examineeIds);
 
 } // namespace RosterActions
+
+} // namespace Console

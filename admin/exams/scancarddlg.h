@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+namespace Console {
+
 namespace Ui {
 class ScanCardDlg;
 }
@@ -21,3 +23,5 @@ private slots:
 private:
     Ui::ScanCardDlg* ui;
 };
+
+} // namespace Console

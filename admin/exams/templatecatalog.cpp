@@ -7,6 +7,8 @@
 
 #include <QStandardItemModel>
 
+namespace Console {
+
 namespace {
 enum ParamColumn { QuesType = 0, Name, Available, Amount, Score, SumScore };
 
@@ -272,3 +274,5 @@ bool TemplateCatalog::deleteFixedPaper(const QString& modeId, const QString& pap
     DataPipe::deleteFile(fixedPaperPath(modeId, paperId));
     return true;
 }
+
+} // namespace Console

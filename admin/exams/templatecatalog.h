@@ -8,6 +8,8 @@
 
 class QStandardItemModel;
 
+namespace Console {
+
 // The paper templates and what belongs to them, for the template page, the template
 // chooser and the exam dialog: templates, their per-type parameters, the members of
 // mixed templates and the fixed papers. Every statement is built and run here.
@@ -73,3 +75,5 @@ public:
     static bool fixPaper(const QString& modeId, const QString& storeId, const QString& name, double total);
     static bool deleteFixedPaper(const QString& modeId, const QString& paperId);
 };
+
+} // namespace Console

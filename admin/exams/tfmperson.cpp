@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QMenu>
 
+namespace Console {
+
 TFmPerson::TFmPerson(QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::TFmPerson)
@@ -358,3 +360,5 @@ void TFmPerson::on_actionExport_triggered()
     else
         Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("导出失败，请检查文件是否被占用。"));
 }
+
+} // namespace Console

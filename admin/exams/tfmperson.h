@@ -6,8 +6,11 @@
 #include <QPixmap>
 #include <QStandardItemModel>
 
-class CustomSortFilterProxy;
 class QLineEdit;
+
+namespace Console {
+
+class CustomSortFilterProxy;
 
 namespace Ui {
 class TFmPerson;
@@ -67,3 +70,5 @@ private:
     int m_currentRow = -1;
     bool m_ascending = true;
 };
+
+} // namespace Console

@@ -1,6 +1,8 @@
 #include "tfmpersonbatedit.h"
 #include "ui_tfmpersonbatedit.h"
 
+namespace Console {
+
 TFmPersonBatEdit::TFmPersonBatEdit(QWidget* parent)
     : QDialog(parent)
     , ui(new Ui::TFmPersonBatEdit)
@@ -32,3 +34,5 @@ void TFmPersonBatEdit::on_btnCancel_clicked()
 {
     reject();
 }
+
+} // namespace Console

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+namespace Console {
+
 namespace Ui {
 class TFmPersonBatEdit;
 }
@@ -24,3 +26,5 @@ private slots:
 private:
     Ui::TFmPersonBatEdit* ui;
 };
+
+} // namespace Console

@@ -3,6 +3,8 @@
 #include <QTextDocument>
 #include <QTextDocumentWriter>
 
+namespace Console {
+
 QString AnsweredPaper::path(const QString& examId, const QString& examneeId, const QString& timestamp)
 {
     QString stamp = timestamp;
@@ -17,3 +19,5 @@ bool AnsweredPaper::writeHtml(const QString& html, const QString& fileName)
     QTextDocumentWriter writer(fileName, "HTML");
     return writer.write(&document);
 }
+
+} // namespace Console

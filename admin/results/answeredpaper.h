@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace Console {
+
 // Where the handed-in paper of one attempt lives, and how the console saves rendered
 // papers and reports.
 class AnsweredPaper
@@ -14,3 +16,5 @@ public:
     // the file cannot be written.
     static bool writeHtml(const QString& html, const QString& fileName);
 };
+
+} // namespace Console

@@ -6,6 +6,8 @@
 
 #include <QStandardItemModel>
 
+namespace Console {
+
 QStringList ArchiveCarry::choices()
 {
     return {QStringLiteral("一年前"), QStringLiteral("半年前"), QStringLiteral("3个月前")};
@@ -58,3 +60,5 @@ int ArchiveCarry::loadResults(const QString& examId, const TableHeader& header, 
                                    .arg(KitSet::sqlText(examId)),
                                header.headerList(), header.fieldList(), model);
 }
+
+} // namespace Console

@@ -5,7 +5,10 @@
 #include <QStringList>
 
 class QStandardItemModel;
+
 class TableHeader;
+
+namespace Console {
 
 // Moving finished exams and results into the archive tables, and reading them back.
 class ArchiveCarry
@@ -24,3 +27,5 @@ public:
     // The archived results of one exam.
     static int loadResults(const QString& examId, const TableHeader& header, QStandardItemModel* model);
 };
+
+} // namespace Console

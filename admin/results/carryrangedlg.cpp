@@ -1,6 +1,8 @@
 #include "carryrangedlg.h"
 #include "ui_carryrangedlg.h"
 
+namespace Console {
+
 CarryRangeDlg::CarryRangeDlg(QWidget* parent)
     : QDialog(parent)
     , ui(new Ui::CarryRangeDlg)
@@ -20,3 +22,5 @@ ArchiveCarry::Range CarryRangeDlg::range() const
 {
     return static_cast<ArchiveCarry::Range>(ui->cmbRange->currentIndex());
 }
+
+} // namespace Console

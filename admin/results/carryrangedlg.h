@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+namespace Console {
+
 namespace Ui {
 class CarryRangeDlg;
 }
@@ -21,3 +23,5 @@ public:
 private:
     Ui::CarryRangeDlg* ui;
 };
+
+} // namespace Console

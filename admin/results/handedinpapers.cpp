@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QProgressDialog>
 
+namespace Console {
+
 QList<HandedIn> HandedInPapers::of(const QString& examId)
 {
     const QJsonArray found = KitSet::byteArrayToJsonAraay(DataPipe::execQuery(
@@ -56,3 +58,5 @@ bool HandedInPapers::Progress::step(int done)
     QCoreApplication::processEvents();
     return !m_dialog->wasCanceled();
 }
+
+} // namespace Console

@@ -7,6 +7,8 @@
 class QProgressDialog;
 class QWidget;
 
+namespace Console {
+
 // One stored result of an exam and where its handed-in paper lies.
 struct HandedIn
 {
@@ -58,3 +60,5 @@ private:
         QProgressDialog* m_dialog;
     };
 };
+
+} // namespace Console

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Console {
+
 namespace {
 
 // No spread below this: marks and totals are kept to hundredths.
@@ -165,3 +167,5 @@ ScoreDistribution ItemAnalysis::distribution() const
     d.standardDeviation = std::sqrt(squares / n);
     return d;
 }
+
+} // namespace Console

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVector>
 
+namespace Console {
+
 // Figures of one question over the papers that hold it.
 struct ItemFigures
 {
@@ -89,3 +91,5 @@ private:
     QVector<double> m_totals;     // per paper, the sum of its question marks
     QVector<double> m_fullMarks;  // per paper, the sum of its question points
 };
+
+} // namespace Console

@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Console {
+
 namespace {
 
 const QBrush kFlagged(QColor(255, 224, 224));
@@ -240,3 +242,5 @@ void ItemAnalysisDlg::on_btnExportChart_clicked()
     else
         Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("导出失败."));
 }
+
+} // namespace Console

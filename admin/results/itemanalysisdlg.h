@@ -4,11 +4,13 @@
 
 #include <QDialog>
 
+class QStandardItemModel;
+
+namespace Console {
+
 namespace Ui {
 class ItemAnalysisDlg;
 }
-
-class QStandardItemModel;
 
 // Item analysis and the distribution of totals of one exam's handed-in papers, with
 // the table exported as a workbook and the chart as a picture.
@@ -36,3 +38,5 @@ private:
     QString m_examId;
     QString m_examName;
 };
+
+} // namespace Console

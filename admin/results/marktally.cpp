@@ -1,5 +1,7 @@
 #include "marktally.h"
 
+namespace Console {
+
 MarkTally MarkTally::of(const QDomDocument& paper)
 {
     MarkTally tally;
@@ -21,3 +23,5 @@ MarkTally MarkTally::of(const QDomDocument& paper)
     }
     return tally;
 }
+
+} // namespace Console

@@ -2,6 +2,8 @@
 
 #include <QDomDocument>
 
+namespace Console {
+
 // The points of a marked paper, in total and for the question types whose sums
 // the result row keeps apart.
 struct MarkTally
@@ -16,3 +18,5 @@ struct MarkTally
     // Sums the `mark` of every item of the paper; an empty mark counts 0.
     static MarkTally of(const QDomDocument& paper);
 };
+
+} // namespace Console

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QTreeWidgetItem>
 
+namespace Console {
+
 namespace {
 const int kSectionItem = 1001;
 const int kQuestionItem = 1002;
@@ -202,3 +204,5 @@ void PaperMarkingView::on_treeWidget_currentItemChanged(QTreeWidgetItem* current
     if (panel >= 0 && panel < m_panels.size())
         ui->scrollArea->ensureWidgetVisible(m_panels.at(panel), 50, 50);
 }
+
+} // namespace Console

@@ -8,12 +8,15 @@
 #include <QList>
 #include <QModelIndex>
 
+class QTreeWidgetItem;
+
+namespace Console {
+
 namespace Ui {
 class PaperMarkingView;
 }
 
 class CustomSortFilterProxy;
-class QTreeWidgetItem;
 class QuestionPanel;
 
 // Walks the handed-in papers of one exam in the order of the result list and lets
@@ -63,3 +66,5 @@ private:
     QIcon m_sectionIcon;
     QIcon m_questionIcon;
 };
+
+} // namespace Console

@@ -6,6 +6,8 @@
 
 #include <QStandardItemModel>
 
+namespace Console {
+
 int PracticeSql::loadBanks(QStandardItemModel* model)
 {
     return DataPipe::execQuery(QStringLiteral("select storeId,storeName,parentId,type,flag from store_list"),
@@ -44,3 +46,5 @@ bool PracticeSql::removeMembers(const QString& storeId, const QStringList& examn
     }
     return DataPipe::execBatCommand(statements) > 0;
 }
+
+} // namespace Console

@@ -4,7 +4,10 @@
 #include <QStringList>
 
 class QStandardItemModel;
+
 class TableHeader;
+
+namespace Console {
 
 // The statements of practice management, run through DataPipe. A bank is open to
 // everybody by its flag, or to single examinees by enrolment rows whose exam id is the
@@ -22,3 +25,5 @@ public:
     // Drops the examinees' enrolment in the bank in one batch.
     static bool removeMembers(const QString& storeId, const QStringList& examneeIds);
 };
+
+} // namespace Console

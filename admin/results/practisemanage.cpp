@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 
+namespace Console {
+
 namespace {
 const int kBankItem = 1001;
 const int kFolderItem = 1002;
@@ -212,3 +214,5 @@ void PractiseManage::on_actionExport_triggered()
     else
         Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("导出失败."));
 }
+
+} // namespace Console

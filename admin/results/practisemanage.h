@@ -5,12 +5,15 @@
 #include <QMainWindow>
 #include <QStandardItemModel>
 
+class QTreeWidgetItem;
+
+namespace Console {
+
 namespace Ui {
 class PractiseManage;
 }
 
 class CustomSortFilterProxy;
-class QTreeWidgetItem;
 
 // Opens question banks for practice, to everybody or to chosen examinees, and shows
 // how often and how well the chosen examinees and everybody else who practised did.
@@ -46,3 +49,5 @@ private:
     TableHeader m_header;
     QString m_storeId;
 };
+
+} // namespace Console

@@ -6,6 +6,8 @@
 #include <QTextDocument>
 #include <QtMath>
 
+namespace Console {
+
 namespace {
 
 // Typed text: markup shows as written, and line breaks and runs of spaces stay.
@@ -90,3 +92,5 @@ void QuestionPanel::on_btnOk_clicked()
 {
     ui->doubleSpinBox->setValue(m_score);
 }
+
+} // namespace Console

@@ -3,6 +3,8 @@
 #include <QDomElement>
 #include <QWidget>
 
+namespace Console {
+
 namespace Ui {
 class QuestionPanel;
 }
@@ -39,3 +41,5 @@ private:
     double m_score = 0;
     double m_mark = 0;
 };
+
+} // namespace Console

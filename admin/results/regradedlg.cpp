@@ -9,6 +9,8 @@
 
 #include <QStandardItemModel>
 
+namespace Console {
+
 namespace {
 const QBrush kFinding(QColor(255, 224, 224));
 }
@@ -113,3 +115,5 @@ void RegradeDlg::on_btnApply_clicked()
                         QStringLiteral("成绩已更新，但以下考生的试卷未能保存：")
                             + applied.papersNotWritten.join(QStringLiteral("，")));
 }
+
+} // namespace Console

@@ -6,11 +6,13 @@
 #include <QDialog>
 #include <QList>
 
+class QStandardItemModel;
+
+namespace Console {
+
 namespace Ui {
 class RegradeDlg;
 }
-
-class QStandardItemModel;
 
 // Marks an exam's handed-in papers again against its banks as they are now, lists the
 // papers whose totals change or that disagree with the banks or their result rows, and
@@ -38,3 +40,5 @@ private:
     QList<HandedIn> m_rows;
     QList<RegradeOutcome> m_outcomes;
 };
+
+} // namespace Console

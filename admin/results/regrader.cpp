@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Console {
+
 namespace {
 
 // Marks and totals are kept to hundredths.
@@ -129,3 +131,5 @@ RegradeOutcome Regrader::regrade(const QDomDocument& stored, const RegradeRules&
     }
     return outcome;
 }
+
+} // namespace Console

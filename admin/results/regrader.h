@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace Console {
+
 // A question as its bank and the exam's template give it now: the key in the paper's
 // letters and the points the template awards.
 struct BankQuestion
@@ -55,3 +57,5 @@ class Regrader
 public:
     static RegradeOutcome regrade(const QDomDocument& stored, const RegradeRules& rules, double rowTotal);
 };
+
+} // namespace Console

@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+namespace Console {
+
 namespace {
 
 const QString kMixedBank = QStringLiteral("_mixmode_");
@@ -128,3 +130,5 @@ RegradeStore::Applied RegradeStore::apply(const QString& examId, const QList<Han
     }
     return applied;
 }
+
+} // namespace Console

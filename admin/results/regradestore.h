@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace Console {
+
 // The statements of regrading: the exam's questions as its banks and template give them
 // now, and the new marks written back.
 class RegradeStore
@@ -26,3 +28,5 @@ public:
     // when the rows are saved, their papers.
     static Applied apply(const QString& examId, const QList<HandedIn>& rows, const QList<RegradeOutcome>& outcomes);
 };
+
+} // namespace Console

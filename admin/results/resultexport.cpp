@@ -3,6 +3,8 @@
 #include "kitset.h"
 #include "prompt.h"
 
+namespace Console {
+
 void exportExamResults(QWidget* parent, const QString& examId, const QString& examName, QStandardItemModel* model)
 {
     if (examId.isEmpty()) {
@@ -19,3 +21,5 @@ void exportExamResults(QWidget* parent, const QString& examId, const QString& ex
     else
         Prompt::warning(parent, QStringLiteral("提示"), QStringLiteral("导出失败."));
 }
+
+} // namespace Console

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QStandardItemModel>
 
+namespace Console {
+
 namespace {
 const int kScoreColumn = 4;
 }
@@ -85,3 +87,5 @@ void ResultHistory::on_actionExport_triggered()
 {
     exportExamResults(this, m_examId, m_examName, m_model);
 }
+
+} // namespace Console

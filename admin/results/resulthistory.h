@@ -4,13 +4,16 @@
 
 #include <QMainWindow>
 
+class QStandardItemModel;
+class QTreeWidgetItem;
+
+namespace Console {
+
 namespace Ui {
 class ResultHistory;
 }
 
 class CustomSortFilterProxy;
-class QStandardItemModel;
-class QTreeWidgetItem;
 
 // Carries finished exams and results into the archive tables and lists archived
 // results by exam.
@@ -37,3 +40,5 @@ private:
     QString m_examId;
     QString m_examName;
 };
+
+} // namespace Console

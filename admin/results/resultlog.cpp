@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QTreeWidgetItem>
 
+namespace Console {
+
 namespace {
 const int kGroupItem = 1001;
 const int kPersonItem = 1002;
@@ -179,3 +181,5 @@ bool ResultLog::SearchChild(QTreeWidgetItem* item, QString& text)
     }
     return matched;
 }
+
+} // namespace Console

@@ -6,12 +6,14 @@
 #include <QMainWindow>
 #include <QStandardItemModel>
 
+class QLineEdit;
+class QTreeWidgetItem;
+
+namespace Console {
+
 namespace Ui {
 class ResultLog;
 }
-
-class QLineEdit;
-class QTreeWidgetItem;
 
 // One examinee's result record: examinees in the tree of their groups, and for the
 // chosen one the personal data and every stored result as a report that can be saved.
@@ -50,3 +52,5 @@ private:
     const QIcon m_personIcon;
     QString m_report;
 };
+
+} // namespace Console

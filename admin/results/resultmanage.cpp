@@ -24,6 +24,8 @@
 #include <QMenu>
 #include <QStandardItemModel>
 
+namespace Console {
+
 namespace {
 const int kTimestampColumn = 3;
 const int kScoreColumn = 4;
@@ -233,3 +235,5 @@ void ResultManage::on_tableView_pressed(const QModelIndex& index)
     }
     m_menu->exec(QCursor::pos());
 }
+
+} // namespace Console

@@ -5,16 +5,19 @@
 #include <QMainWindow>
 #include <QModelIndexList>
 
-namespace Ui {
-class ResultManage;
-}
-
-class CustomSortFilterProxy;
 class QCheckBox;
 class QLineEdit;
 class QMenu;
 class QStandardItemModel;
 class QTreeWidgetItem;
+
+namespace Console {
+
+namespace Ui {
+class ResultManage;
+}
+
+class CustomSortFilterProxy;
 
 // The results of one exam: the best result of every enrolled examinee or every stored
 // row, answered papers, manual marking, deletion and exports.
@@ -55,3 +58,5 @@ private:
     QString m_examId;
     QString m_examName;
 };
+
+} // namespace Console

@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QStandardItemModel>
 
+namespace Console {
+
 int ResultSql::loadBest(const QString& examId, const TableHeader& header, QStandardItemModel* model)
 {
     return DataPipe::execQuery(
@@ -184,3 +186,5 @@ int ResultSql::loadStatistics(const TableHeader& header, QStandardItemModel* mod
             .arg(fullMarksTable()),
         header.headerList(), header.fieldList(), model);
 }
+
+} // namespace Console

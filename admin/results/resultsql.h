@@ -4,7 +4,11 @@
 #include <QString>
 
 class QStandardItemModel;
+
 class TableHeader;
+
+namespace Console {
+
 struct MarkTally;
 
 // The statements of result management, manual marking and the result record, run
@@ -47,3 +51,5 @@ public:
     // with at least 60 % of the full marks; empty when they are unknown), passrate.
     static int loadStatistics(const TableHeader& header, QStandardItemModel* model);
 };
+
+} // namespace Console

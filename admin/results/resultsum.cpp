@@ -1,6 +1,8 @@
 #include "resultsum.h"
 #include "ui_resultsum.h"
 
+namespace Console {
+
 ResultSum::ResultSum(QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::ResultSum)
@@ -12,3 +14,5 @@ ResultSum::~ResultSum()
 {
     delete ui;
 }
+
+} // namespace Console

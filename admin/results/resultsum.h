@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+namespace Console {
+
 namespace Ui {
 class ResultSum;
 }
@@ -17,3 +19,5 @@ public:
 private:
     Ui::ResultSum* ui;
 };
+
+} // namespace Console

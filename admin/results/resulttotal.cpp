@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QStandardItemModel>
 
+namespace Console {
+
 ResultTotal::ResultTotal(QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::ResultTotal)
@@ -59,3 +61,5 @@ void ResultTotal::on_actionExport_triggered()
     else
         Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("导出失败."));
 }
+
+} // namespace Console

@@ -4,12 +4,15 @@
 
 #include <QMainWindow>
 
+class QStandardItemModel;
+
+namespace Console {
+
 namespace Ui {
 class ResultTotal;
 }
 
 class CustomSortFilterProxy;
-class QStandardItemModel;
 
 // One statistics row per exam with results: attempts, passes (60 % of the exam's full
 // marks), pass rate, average, best and worst score, full marks. Practice runs are left out.
@@ -31,3 +34,5 @@ private:
     CustomSortFilterProxy* m_proxy;
     TableHeader m_header;
 };
+
+} // namespace Console

@@ -43,6 +43,8 @@
 
 #include <cstdio>
 
+using namespace Console;
+
 namespace {
 
 using B = PageBench;

@@ -10,6 +10,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 
+using namespace Terminal;
+
 namespace {
 
 // The exam card's data for one examinee of the big exam, as the terminal's list gives it.

@@ -28,6 +28,8 @@
 #include <cstdio>
 #include <memory>
 
+using namespace Terminal;
+
 using namespace E2E;
 
 namespace {

@@ -50,6 +50,8 @@
 
 #include <sys/prctl.h>
 
+using namespace Console;
+
 using namespace E2E;
 
 namespace {

@@ -18,6 +18,8 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+using namespace Terminal;
+
 namespace {
 
 // A client of the wire format with a socket of its own, from the local address given.

@@ -26,6 +26,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+using namespace Terminal;
+
 namespace {
 
 void say(const QString& line)

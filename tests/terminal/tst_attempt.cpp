@@ -23,6 +23,8 @@
 #include <QTextBrowser>
 #include <QtTest>
 
+using namespace Terminal;
+
 namespace {
 
 QString scalar(const QString& sql)

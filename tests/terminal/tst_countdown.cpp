@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+using namespace Terminal;
 
 class TestCountdown : public QObject
 {

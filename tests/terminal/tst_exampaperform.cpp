@@ -40,6 +40,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+using namespace Terminal;
 
 namespace {
 

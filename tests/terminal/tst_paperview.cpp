@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+using namespace Terminal;
 
 namespace {
 

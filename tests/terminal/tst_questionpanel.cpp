@@ -16,6 +16,7 @@
 #include <QTextBrowser>
 #include <QtTest>
 
+using namespace Terminal;
 
 namespace {
 

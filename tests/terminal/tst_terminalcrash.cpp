@@ -23,6 +23,8 @@
 #include <QScrollArea>
 #include <QtTest>
 
+using namespace Terminal;
+
 namespace {
 
 QString scalar(const QString& sql)

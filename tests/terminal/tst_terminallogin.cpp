@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+using namespace Terminal;
 
 namespace {
 

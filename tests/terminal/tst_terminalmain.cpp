@@ -24,6 +24,7 @@
 #include <QUuid>
 #include <QtTest>
 
+using namespace Terminal;
 
 namespace {
 

@@ -20,6 +20,8 @@
 #include <QToolBar>
 #include <QtTest>
 
+using namespace Console;
+
 // The main window's navigation and the home page.
 class TestConsoleShell : public QObject
 {
@@ -119,12 +121,13 @@ void TestConsoleShell::actionsShowTheirTabsAndPage_data()
     QTest::addColumn<QStringList>("tabs");
     QTest::addColumn<QString>("pageClass");
 
-    QTest::newRow("examinees") << "actPerson" << QStringList{"人员信息"} << "TFmPerson";
-    QTest::newRow("banks") << "actStore" << QStringList{"题库管理"} << "TFmStore";
-    QTest::newRow("templates") << "actPage" << QStringList{"试卷管理"} << "PaperMode";
-    QTest::newRow("exams") << "actExam" << QStringList{"考试管理", "练习管理"} << "ExamArrange";
-    QTest::newRow("results") << "actGrade" << QStringList{"成绩管理", "成绩统计", "成绩档案", "历史数据"} << "ResultManage";
-    QTest::newRow("maintenance") << "actionSystem" << QStringList{"系统维护"} << "SystemMaintain";
+    QTest::newRow("examinees") << "actPerson" << QStringList{"人员信息"} << "Console::TFmPerson";
+    QTest::newRow("banks") << "actStore" << QStringList{"题库管理"} << "Console::TFmStore";
+    QTest::newRow("templates") << "actPage" << QStringList{"试卷管理"} << "Console::PaperMode";
+    QTest::newRow("exams") << "actExam" << QStringList{"考试管理", "练习管理"} << "Console::ExamArrange";
+    QTest::newRow("results") << "actGrade" << QStringList{"成绩管理", "成绩统计", "成绩档案", "历史数据"}
+                             << "Console::ResultManage";
+    QTest::newRow("maintenance") << "actionSystem" << QStringList{"系统维护"} << "Console::SystemMaintain";
 }
 
 void TestConsoleShell::actionsShowTheirTabsAndPage()
@@ -166,13 +169,13 @@ void TestConsoleShell::tabsLoadPagesByText_data()
     QTest::addColumn<QString>("tab");
     QTest::addColumn<QString>("pageClass");
 
-    QTest::newRow("人员信息") << "actPerson" << "人员信息" << "TFmPerson";
-    QTest::newRow("考试管理") << "actExam" << "考试管理" << "ExamArrange";
-    QTest::newRow("练习管理") << "actExam" << "练习管理" << "PractiseManage";
-    QTest::newRow("成绩管理") << "actGrade" << "成绩管理" << "ResultManage";
-    QTest::newRow("成绩统计") << "actGrade" << "成绩统计" << "ResultTotal";
-    QTest::newRow("成绩档案") << "actGrade" << "成绩档案" << "ResultLog";
-    QTest::newRow("历史数据") << "actGrade" << "历史数据" << "ResultHistory";
+    QTest::newRow("人员信息") << "actPerson" << "人员信息" << "Console::TFmPerson";
+    QTest::newRow("考试管理") << "actExam" << "考试管理" << "Console::ExamArrange";
+    QTest::newRow("练习管理") << "actExam" << "练习管理" << "Console::PractiseManage";
+    QTest::newRow("成绩管理") << "actGrade" << "成绩管理" << "Console::ResultManage";
+    QTest::newRow("成绩统计") << "actGrade" << "成绩统计" << "Console::ResultTotal";
+    QTest::newRow("成绩档案") << "actGrade" << "成绩档案" << "Console::ResultLog";
+    QTest::newRow("历史数据") << "actGrade" << "历史数据" << "Console::ResultHistory";
     // These tabs only name the page their action loaded, which stays.
     QTest::newRow("题库管理") << "actStore" << "题库管理" << "";
     QTest::newRow("试卷管理") << "actPage" << "试卷管理" << "";
@@ -372,7 +375,7 @@ void TestConsoleShell::rightsTakenAwayCloseTheAction()
 
     window.findChild<QAction*>("actPerson")->trigger();
     QVERIFY(!window.findChild<QAction*>("actStore")->isEnabled());
-    QCOMPARE(currentPage(window)->metaObject()->className(), "TFmPerson");
+    QCOMPARE(currentPage(window)->metaObject()->className(), "Console::TFmPerson");
 }
 
 void TestConsoleShell::rightsUnknownOpenNothing()

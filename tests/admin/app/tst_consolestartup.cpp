@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace Console;
+
 // Start-up: the service address, the address dialog, the login and the first run.
 class TestConsoleStartup : public QObject
 {

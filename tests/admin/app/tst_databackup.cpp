@@ -14,6 +14,8 @@
 
 #include <atomic>
 
+using namespace Console;
+
 namespace {
 
 // Another console: inserts numbered groups w1, w2, ... over its own connection until stopped.

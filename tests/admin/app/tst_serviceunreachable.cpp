@@ -12,6 +12,8 @@
 #include <QListWidget>
 #include <QtTest>
 
+using namespace Console;
+
 // With the service gone, the console says so and shows nothing as done: the main
 // window's status bar while it lasts, a message for each action the operator starts.
 class TestServiceUnreachable : public QObject

@@ -13,6 +13,8 @@
 #include <QTableView>
 #include <QtTest>
 
+using namespace Console;
+
 // Operators and their rights text.
 class TestUserManage : public QObject
 {

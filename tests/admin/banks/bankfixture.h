@@ -20,6 +20,8 @@
 
 #include <memory>
 
+using namespace Console;
+
 namespace bank {
 
 inline QString fixture(const QString& name)

@@ -17,6 +17,8 @@
 #include <QUrl>
 #include <QtTest>
 
+using namespace Console;
+
 // The dialogs the bank pages open: choosing banks to copy between, the attachment
 // folder, and batch creation of banks from workbooks.
 class TestBankDialogs : public QObject

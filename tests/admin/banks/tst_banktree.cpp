@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace Console;
+
 // The bank tree page: banks and folders, their templates and tables, the lock, moving,
 // the detail panel, copying, and export and import of a bank's questions.
 class TestBankTree : public QObject

@@ -17,6 +17,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+using namespace Console;
+
 // The question list of one bank: pages, filters, sorting, the completeness check, and
 // deleting, copying and importing questions.
 class TestQuestionList : public QObject

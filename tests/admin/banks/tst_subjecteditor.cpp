@@ -21,6 +21,8 @@
 #include <QTextEdit>
 #include <QtTest>
 
+using namespace Console;
+
 // The question editor: what each type stores as options and key, binding a listed row,
 // the rich text as stored, pictures and the attachment picker.
 class TestSubjectEditor : public QObject

@@ -19,6 +19,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+using namespace Console;
+
 // The helpers every console page shares: code tables, the sorting proxy, the delegates.
 class TestConsoleHelpers : public QObject
 {

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace Console;
+
 // The spreadsheet import dialog on a workbook of one sheet per case.
 class TestImportDialog : public QObject
 {

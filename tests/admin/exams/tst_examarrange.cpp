@@ -19,6 +19,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+using namespace Console;
+
 using namespace ExamTestKit;
 
 // The exam arrangement desk and the enrolment dialog.

@@ -16,6 +16,8 @@
 #include <QTextEdit>
 #include <QtTest>
 
+using namespace Console;
+
 using namespace ExamTestKit;
 
 // Publishing and editing exams.

@@ -14,6 +14,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+using namespace Console;
+
 using namespace ExamTestKit;
 
 // Extra time per examinee and the exam-hall monitor.

@@ -21,6 +21,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+using namespace Console;
+
 using namespace ExamTestKit;
 
 // The paper template page with the template chooser and the paper viewer.

@@ -18,6 +18,8 @@
 #include <QTreeView>
 #include <QtTest>
 
+using namespace Console;
+
 using namespace ExamTestKit;
 
 // The examinee register: form, photo, groups, batch change, import and export.

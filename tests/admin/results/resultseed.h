@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVariant>
 
+using namespace Console;
+
 namespace ResultSeed {
 
 // The demo exam, open now.

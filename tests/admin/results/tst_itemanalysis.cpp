@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace Console;
+
 // The figures of item analysis against a small set of five papers worked out by hand.
 //
 //            Q1 single 2   Q2 multiple 4   Q3 fill-in 4   Q4 true/false 2   Q5 open 5   total

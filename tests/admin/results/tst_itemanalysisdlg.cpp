@@ -20,6 +20,8 @@
 
 #include <memory>
 
+using namespace Console;
+
 // The item analysis page over handed-in papers read from a real service.
 //
 // Three papers of the seed's six questions (single B 2, single C 2, multiple AB 4,

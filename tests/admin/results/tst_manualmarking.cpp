@@ -20,6 +20,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+using namespace Console;
+
 // Manual marking: points set by hand reach the paper file and the result row.
 class TestManualMarking : public QObject
 {

@@ -17,6 +17,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+using namespace Console;
+
 // Banks opened for practice, to everybody or to chosen examinees, and their practice totals.
 class TestPractiseManage : public QObject
 {

@@ -16,6 +16,8 @@
 #include <QTableView>
 #include <QtTest>
 
+using namespace Console;
+
 // Regrading an exam after a key was corrected, with papers composed and marked by the
 // kernel, hand-set marks and one result row altered outside the programs.
 //

@@ -17,6 +17,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+using namespace Console;
+
 // Carrying old exams and results into the archive, the archive list, and the statistics.
 class TestResultHistory : public QObject
 {

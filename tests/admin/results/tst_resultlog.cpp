@@ -12,6 +12,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+using namespace Console;
+
 // An examinee's result record: the group tree, the search and the report.
 class TestResultLog : public QObject
 {

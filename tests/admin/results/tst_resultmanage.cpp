@@ -25,6 +25,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+using namespace Console;
+
 // The results of one exam: best results, raw rows, clean-up, papers and exports.
 class TestResultManage : public QObject
 {
