@@ -1,9 +1,13 @@
 #include "prompt.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -21,6 +25,15 @@ QMessageBox::StandardButton safeAnswer(PromptRequest::Kind kind)
     return kind == PromptRequest::Kind::Question ? QMessageBox::No
            : kind >= PromptRequest::Kind::Text    ? QMessageBox::Cancel
                                                   : QMessageBox::Ok;
+}
+
+QString withFilterSuffix(const QString& fileName, const QString& selectedFilter)
+{
+    if (fileName.isEmpty() || !QFileInfo(fileName).suffix().isEmpty())
+        return fileName;
+    static const QRegularExpression firstPattern(QStringLiteral("\\*\\.(\\w+)"));
+    const QRegularExpressionMatch match = firstPattern.match(selectedFilter);
+    return match.hasMatch() ? fileName + QLatin1Char('.') + match.captured(1) : fileName;
 }
 
 bool isOver(const QWidget* widget, const QWidget* owner)
@@ -71,7 +84,7 @@ public:
             reply.value = QFileDialog::getOpenFileName(r.parent, r.title, r.value, r.filter);
             break;
         case Kind::SaveFile:
-            reply.value = QFileDialog::getSaveFileName(r.parent, r.title, r.value, r.filter);
+            reply.value = QFileDialog::getSaveFileName(r.parent, r.title, r.value, r.filter, &reply.filter);
             break;
         case Kind::Directory:
             reply.value = QFileDialog::getExistingDirectory(r.parent, r.title, r.value);
@@ -85,6 +98,14 @@ public:
                                                     r.maximum, r.step, &ok);
             reply.button = ok ? QMessageBox::Ok : QMessageBox::Cancel;
             reply.value = ok ? QString::number(number) : QString();
+            return reply;
+        }
+        case Kind::Print: {
+            QPrintDialog dialog(r.printer, r.parent);
+            dialog.setWindowTitle(r.title);
+            const bool ok = dialog.exec() == QDialog::Accepted;
+            reply.button = ok ? QMessageBox::Ok : QMessageBox::Cancel;
+            reply.value = ok ? r.printer->outputFileName() : QString();
             return reply;
         }
         }
@@ -226,7 +247,14 @@ QString Prompt::getOpenFileName(QWidget* parent, const QString& title, const QSt
 
 QString Prompt::getSaveFileName(QWidget* parent, const QString& title, const QString& start, const QString& filter)
 {
-    return input(PromptRequest::Kind::SaveFile, parent, title, QString(), start, filter);
+    PromptRequest r;
+    r.kind = PromptRequest::Kind::SaveFile;
+    r.parent = parent;
+    r.title = title;
+    r.value = start;
+    r.filter = filter;
+    const PromptReply reply = ask(r);
+    return reply.button == QMessageBox::Cancel ? QString() : withFilterSuffix(reply.value, reply.filter);
 }
 
 QString Prompt::getExistingDirectory(QWidget* parent, const QString& title, const QString& start)
@@ -265,6 +293,23 @@ QStringList Prompt::getOpenFileNames(QWidget* parent, const QString& title, cons
 {
     return input(PromptRequest::Kind::OpenFiles, parent, title, QString(), start, filter)
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool Prompt::print(QWidget* parent, const QString& title, QPrinter* printer)
+{
+    PromptRequest r;
+    r.kind = PromptRequest::Kind::Print;
+    r.parent = parent;
+    r.title = title;
+    r.printer = printer;
+    const PromptReply reply = ask(r);
+    if (reply.button == QMessageBox::Cancel)
+        return false;
+    if (!reply.value.isEmpty()) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(reply.value);
+    }
+    return true;
 }
 
 int Prompt::getInt(QWidget* parent, const QString& title, const QString& label, int value, int min, int max,

@@ -8,13 +8,14 @@
 
 #include <functional>
 
+class QPrinter;
 class QWidget;
 
 // What a prompt asks; handlers see every prompt in this form.
 struct UIKIT_EXPORT PromptRequest
 {
     // Kinds from Text on ask for input.
-    enum class Kind { Information, Warning, Critical, Question, Text, OpenFile, SaveFile, Directory, OpenFiles, Number };
+    enum class Kind { Information, Warning, Critical, Question, Text, OpenFile, SaveFile, Directory, OpenFiles, Number, Print };
     Kind kind = Kind::Information;
     QWidget* parent = nullptr;
     QString title;
@@ -26,12 +27,15 @@ struct UIKIT_EXPORT PromptRequest
     int step = 1;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QPrinter* printer = nullptr; // print dialog: the printer it sets up
 };
 
 struct UIKIT_EXPORT PromptReply
 {
     QMessageBox::StandardButton button = QMessageBox::Ok;
-    QString value;       // text typed, number, or path(s) chosen one per line; empty when cancelled
+    QString value;       // text typed, number, path(s) chosen one per line, or the file a print goes
+                         // to (empty for a printer); empty when cancelled
+    QString filter;      // save dialog: the filter the name was chosen under
 };
 
 // Answers prompts. The default one shows real dialogs, or, on a platform without a
@@ -62,11 +66,16 @@ public:
     // The text typed, or a null string when cancelled.
     static QString getText(QWidget* parent, const QString& title, const QString& label, const QString& preset = QString());
     static QString getOpenFileName(QWidget* parent, const QString& title, const QString& start, const QString& filter);
+    // A name chosen without a suffix takes the one of the filter it was chosen under
+    // ("PDF 文件(*.pdf)" gives ".pdf"), so the format picked is the format written.
     static QString getSaveFileName(QWidget* parent, const QString& title, const QString& start, const QString& filter);
     static QString getExistingDirectory(QWidget* parent, const QString& title, const QString& start);
     // Several files at once; empty when cancelled.
     static QStringList getOpenFileNames(QWidget* parent, const QString& title, const QString& start,
                                         const QString& filter);
+    // The print dialog for printer; true when the user chose to print. A reply naming a
+    // file sends the print there as PDF.
+    static bool print(QWidget* parent, const QString& title, QPrinter* printer);
     // A whole number kept within min..max; ok tells whether the user confirmed (value is
     // returned unchanged otherwise).
     static int getInt(QWidget* parent, const QString& title, const QString& label, int value, int min, int max,

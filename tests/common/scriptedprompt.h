@@ -16,12 +16,15 @@ public:
     ~ScriptedPrompt() override { Prompt::setHandler(nullptr); }
 
     // Answers for the next prompts, in order; when none is left questions get No,
-    // inputs are cancelled and messages are acknowledged.
-    void push(QMessageBox::StandardButton button, const QString& value = QString())
+    // inputs (the print dialog too) are cancelled and messages are acknowledged. A save
+    // dialog's answer may name the filter chosen; a print dialog's answer Ok with a file
+    // prints to that file as PDF.
+    void push(QMessageBox::StandardButton button, const QString& value = QString(), const QString& filter = QString())
     {
         PromptReply reply;
         reply.button = button;
         reply.value = value;
+        reply.filter = filter;
         m_script.append(reply);
     }
 
