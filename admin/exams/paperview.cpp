@@ -1,15 +1,12 @@
 #include "paperview.h"
 #include "ui_paperview.h"
 
+#include "documentoutput.h"
 #include "paperrender.h"
-#include "prompt.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QFile>
-#include <QTextDocument>
-#include <QTextDocumentWriter>
 
 namespace Console {
 
@@ -68,25 +65,16 @@ void PaperView::showPage(int page)
     m_next->setEnabled(page + 1 < m_pages.size());
 }
 
+// A paper shown page by page is saved and printed whole.
 void PaperView::on_action_word_triggered()
 {
-    const QString proposed = QCoreApplication::applicationDirPath() + QStringLiteral("/") + QStringLiteral("试卷.docx");
-    const QString fileName = Prompt::getSaveFileName(this, QStringLiteral("导出到word"), proposed,
-                                                     QStringLiteral("word文档(*.docx)"));
-    if (fileName.isEmpty())
-        return;
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    // Word opens HTML under a .docx name, so the paper is written as HTML; a paper shown
-    // page by page is written whole.
-    QTextDocument document;
-    document.setHtml(m_pages.size() > 1 ? m_html : ui->textBrowser->toHtml());
-    QTextDocumentWriter writer(&file, "HTML");
-    if (writer.write(&document))
-        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("保存成功！"));
-    else
-        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("保存失败！"));
+    DocumentOutput::saveAs(this, QStringLiteral("导出试卷"),
+                           QCoreApplication::applicationDirPath() + QStringLiteral("/试卷.doc"), m_html);
+}
+
+void PaperView::on_actionPrint_triggered()
+{
+    DocumentOutput::print(this, QStringLiteral("打印试卷"), m_html);
 }
 
 } // namespace Console

@@ -13,7 +13,8 @@ namespace Ui {
 class PaperView;
 }
 
-// A paper shown as formatted text, with an export of the whole paper to a file. A long
+// A paper shown as formatted text; the whole paper can be saved (Word, PDF, web page) or
+// printed. A long
 // paper (the renderer's pages) is shown one page at a time, so no giant document is
 // parsed and laid out to look at its first questions.
 class PaperView : public QMainWindow
@@ -27,6 +28,7 @@ public:
 
 private slots:
     void on_action_word_triggered();
+    void on_actionPrint_triggered();
 
 private:
     void showPage(int page);

@@ -1,7 +1,10 @@
 #include "resultexport.h"
 
+#include "documentoutput.h"
 #include "kitset.h"
 #include "prompt.h"
+
+#include <QStandardItemModel>
 
 namespace Console {
 
@@ -13,10 +16,13 @@ void exportExamResults(QWidget* parent, const QString& examId, const QString& ex
     }
     const QString file = Prompt::getSaveFileName(parent, QStringLiteral("导出成绩"),
                                                  QStringLiteral("./") + examName + QStringLiteral("成绩清单.xlsx"),
-                                                 QStringLiteral("Excel文档(*.xlsx)"));
+                                                 QStringLiteral("Excel文档(*.xlsx);;PDF 文件(*.pdf)"));
     if (file.isEmpty())
         return;
-    if (KitSet::exportExcel(file, examName + QStringLiteral("成绩清单"), model))
+    const QString title = examName + QStringLiteral("成绩清单");
+    const bool written = DocumentOutput::writes(file) ? DocumentOutput::write(DocumentOutput::table(title, model), file)
+                                                      : KitSet::exportExcel(file, title, model);
+    if (written)
         Prompt::information(parent, QStringLiteral("提示"), QStringLiteral("导出完成."));
     else
         Prompt::warning(parent, QStringLiteral("提示"), QStringLiteral("导出失败."));

@@ -1,9 +1,8 @@
 #include "resultlog.h"
 #include "ui_resultlog.h"
 
-#include "answeredpaper.h"
+#include "documentoutput.h"
 #include "paperengin.h"
-#include "prompt.h"
 #include "resultsql.h"
 #include "searchbar.h"
 
@@ -139,21 +138,23 @@ void ResultLog::on_treeWidget_currentItemChanged(QTreeWidgetItem* current, QTree
     ui->textEdit->setHtml(m_report);
 }
 
-void ResultLog::on_action_word_triggered()
+QTreeWidgetItem* ResultLog::currentPerson() const
 {
     QTreeWidgetItem* current = ui->treeWidget->currentItem();
-    if (!current || current->type() != kPersonItem)
-        return;
-    const QString file = Prompt::getSaveFileName(this, QStringLiteral("导出到word"),
-                                                 QStringLiteral("./") + current->text(1)
-                                                     + QStringLiteral("的成绩档案.docx"),
-                                                 QStringLiteral("word文档(*.docx)"));
-    if (file.isEmpty())
-        return;
-    if (AnsweredPaper::writeHtml(m_report, file))
-        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("保存成功！"));
-    else
-        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("保存失败！"));
+    return current && current->type() == kPersonItem ? current : nullptr;
+}
+
+void ResultLog::on_action_word_triggered()
+{
+    if (const QTreeWidgetItem* person = currentPerson())
+        DocumentOutput::saveAs(this, QStringLiteral("导出成绩档案"),
+                               QStringLiteral("./") + person->text(1) + QStringLiteral("的成绩档案.doc"), m_report);
+}
+
+void ResultLog::on_actionPrint_triggered()
+{
+    if (const QTreeWidgetItem* person = currentPerson())
+        DocumentOutput::print(this, person->text(1) + QStringLiteral("的成绩档案"), m_report);
 }
 
 void ResultLog::on_lineEdit_TextChanged(QString text)

@@ -16,7 +16,8 @@ class ResultLog;
 }
 
 // One examinee's result record: examinees in the tree of their groups, and for the
-// chosen one the personal data and every stored result as a report that can be saved.
+// chosen one the personal data and every stored result as a report that can be saved
+// or printed.
 class ResultLog : public QMainWindow
 {
     Q_OBJECT
@@ -34,12 +35,15 @@ public:
 private slots:
     void on_treeWidget_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     void on_action_word_triggered();
+    void on_actionPrint_triggered();
 
 private:
     // The search line's text changes; connected by hand, as the line edit lives in the toolbar.
     void on_lineEdit_TextChanged(QString text);
     QTreeWidgetItem* newGroupItem(int row) const;
     QTreeWidgetItem* newPersonItem(int row) const;
+    // The examinee whose report is shown, or nullptr when a group is chosen.
+    QTreeWidgetItem* currentPerson() const;
 
     Ui::ResultLog* ui;
     QLineEdit* m_search;

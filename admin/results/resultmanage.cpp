@@ -4,6 +4,7 @@
 #include "answeredpaper.h"
 #include "customsortfilterproxy.h"
 #include "datapipe.h"
+#include "documentoutput.h"
 #include "examtree.h"
 #include "itemanalysisdlg.h"
 #include "listtable.h"
@@ -169,12 +170,22 @@ void ResultManage::on_actionExport_triggered()
 
 void ResultManage::on_actionExportWord_triggered()
 {
+    exportPapers(QStringLiteral("导出试卷"), QStringLiteral("doc"));
+}
+
+void ResultManage::on_actionExportPdf_triggered()
+{
+    exportPapers(QStringLiteral("导出PDF试卷"), QStringLiteral("pdf"));
+}
+
+void ResultManage::exportPapers(const QString& title, const QString& suffix)
+{
     const QModelIndexList rows = selectedRows();
     if (rows.isEmpty()) {
         ListTable::tellNothingSelected(this);
         return;
     }
-    const QString directory = Prompt::getExistingDirectory(this, QStringLiteral("导出试卷"), QString());
+    const QString directory = Prompt::getExistingDirectory(this, title, QString());
     if (directory.isEmpty())
         return;
     const QString folder = directory + QLatin1Char('/') + m_examName;
@@ -183,19 +194,46 @@ void ResultManage::on_actionExportWord_triggered()
         return;
     }
     QStringList failed;
+    QString error;
     for (const QModelIndex& row : rows) {
         const QString examneeId = m_proxy->index(row.row(), 0).data().toString();
         const QString name = m_proxy->index(row.row(), 1).data().toString();
-        const QDomDocument paper = DataPipe::cryptReadXml(
-            AnsweredPaper::path(m_examId, examneeId, m_proxy->index(row.row(), kTimestampColumn).data().toString()));
-        const QString file = QStringLiteral("%1/%2-%3.docx").arg(folder, examneeId, name);
-        if (!AnsweredPaper::writeHtml(PaperEngin::htmlViewRender(paper), file))
+        const QString file = QStringLiteral("%1/%2-%3.%4").arg(folder, examneeId, name, suffix);
+        if (!DocumentOutput::write(paperHtml(row.row()), file, &error))
             failed << examneeId;
     }
     if (failed.isEmpty())
         Prompt::information(this, QStringLiteral("提示"), QStringLiteral("导出完成。"));
     else
-        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("以下考生的试卷导出失败：") + failed.join(QStringLiteral("，")));
+        Prompt::warning(this, QStringLiteral("提示"),
+                        QStringLiteral("以下考生的试卷导出失败：") + failed.join(QStringLiteral("，"))
+                            + QLatin1Char('\n') + error);
+}
+
+void ResultManage::on_actionPrintPapers_triggered()
+{
+    const QModelIndexList rows = selectedRows();
+    if (rows.isEmpty()) {
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
+        return;
+    }
+    QStringList papers;
+    for (const QModelIndex& row : rows) {
+        const QString html = paperHtml(row.row());
+        if (!html.isEmpty())
+            papers << html;
+    }
+    if (papers.isEmpty()) {
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("所选考生没有交卷，无试卷可打印。"));
+        return;
+    }
+    DocumentOutput::print(this, m_examName + QStringLiteral("试卷"), papers);
+}
+
+QString ResultManage::paperHtml(int row) const
+{
+    return PaperEngin::htmlViewRender(DataPipe::cryptReadXml(AnsweredPaper::path(
+        m_examId, m_proxy->index(row, 0).data().toString(), m_proxy->index(row, kTimestampColumn).data().toString())));
 }
 
 void ResultManage::on_actionBestOnly_triggered()

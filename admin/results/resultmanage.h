@@ -40,12 +40,19 @@ private slots:
     void on_actionRegrade_triggered();
     void on_actionExport_triggered();
     void on_actionExportWord_triggered();
+    void on_actionExportPdf_triggered();
+    void on_actionPrintPapers_triggered();
     void on_actionBestOnly_triggered();
     void on_tableView_clicked(const QModelIndex& index);
     void on_tableView_pressed(const QModelIndex& index);
 
 private:
     QModelIndexList selectedRows() const;
+    // The answered papers of the selected rows, one file "<examinee id>-<name>.<suffix>"
+    // each, into a folder named after the exam below the folder the operator chooses.
+    void exportPapers(const QString& title, const QString& suffix);
+    // The answered paper of a row of the shown list, rendered; empty without a paper.
+    QString paperHtml(int row) const;
 
     Ui::ResultManage* ui;
     QStandardItemModel* m_model;

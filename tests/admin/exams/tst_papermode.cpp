@@ -1,4 +1,5 @@
 #include "../modaldriver.h"
+#include "documentcheck.h"
 #include "examissue.h"
 #include "examtestkit.h"
 #include "modeselectdlg.h"
@@ -20,6 +21,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace Console;
 
@@ -49,7 +53,14 @@ private slots:
     void previewAndPublishUseTheSelectedTemplate();
     void chooserForAnExamTakesOneTemplate();
     void chooserSearchHidesButKeepsTickedTemplates();
-    void viewerExportsTheShownPaperAsHtml();
+    void viewerSavesTheWholePaper_data();
+    void viewerSavesTheWholePaper();
+    void viewerReportsAFailedSave_data();
+    void viewerReportsAFailedSave();
+    void saveCutShortLeavesNoFile_data();
+    void saveCutShortLeavesNoFile();
+    void viewerPrintsThroughThePrintDialog_data();
+    void viewerPrintsThroughThePrintDialog();
 
 private:
     // A bank with two single-choice questions (2 and 4 points) and one true/false
@@ -60,13 +71,11 @@ private:
 
     ServiceFixture m_service;
     ScriptedPrompt* m_prompt = nullptr;
-    QTemporaryDir m_files;
 };
 
 void TestPaperMode::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(m_files.isValid());
 }
 
 void TestPaperMode::init()
@@ -529,23 +538,160 @@ void TestPaperMode::chooserSearchHidesButKeepsTickedTemplates()
     QCOMPARE(dialog.selectedItems(), QList<QString>{QString("aaaa00000000|空白卷|%1|0").arg(demoBankId())});
 }
 
-void TestPaperMode::viewerExportsTheShownPaperAsHtml()
+// A paper of two pages as the viewer shows them: one at a time, but saved and printed whole.
+const QString kPagedPaper = QStringLiteral("<html><head><meta charset=\"utf-8\"/></head><body><h1>期中试卷</h1>"
+                                           "<p>第一题</p><!--page--><p>第二百零一题</p></body></html>");
+
+void TestPaperMode::viewerSavesTheWholePaper_data()
 {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("word document") << "期中.doc" << "" << "期中.doc";
+    QTest::newRow("web page") << "期中.html" << "" << "期中.html";
+    QTest::newRow("pdf") << "期中.pdf" << "" << "期中.pdf";
+    QTest::newRow("no suffix, pdf filter") << "期中" << "PDF 文件(*.pdf)" << "期中.pdf";
+    QTest::newRow("no suffix, word filter") << "期中" << "Word 文档(*.doc)" << "期中.doc";
+}
+
+void TestPaperMode::viewerSavesTheWholePaper()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, filter);
+    QFETCH(QString, written);
+    QTemporaryDir target;
     PaperView view{QDomDocument()};
     QCOMPARE(view.windowTitle(), QString("试卷查看器"));
-    view.setHtml("<h1>期中试卷</h1><p>第一题</p>");
-    const QString fileName = m_files.filePath("期中.docx");
-    m_prompt->push(QMessageBox::Ok, fileName);
+    view.setHtml(kPagedPaper);
+    QVERIFY(!view.findChild<QTextBrowser*>("textBrowser")->toPlainText().contains("第二百零一题"));
+    m_prompt->push(QMessageBox::Ok, target.filePath(chosen), filter);
     view.findChild<QAction*>("action_word")->trigger();
 
-    QCOMPARE(m_prompt->asked().first().title, QString("导出到word"));
-    QVERIFY(m_prompt->asked().first().value.endsWith("/试卷.docx"));
+    const PromptRequest asked = m_prompt->asked().first();
+    QCOMPARE(asked.kind, PromptRequest::Kind::SaveFile);
+    QCOMPARE(asked.title, QString("导出试卷"));
+    QVERIFY(asked.value.endsWith("/试卷.doc"));
+    QVERIFY(asked.filter.contains("Word 文档(*.doc)") && asked.filter.contains("PDF 文件(*.pdf)"));
     QCOMPARE(m_prompt->last().text, QString("保存成功！"));
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(file.readAll());
-    QVERIFY(text.contains("<html"));
-    QVERIFY(text.contains("期中试卷"));
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList{written});
+    const QString file = target.filePath(written);
+    const QByteArray bytes = DocumentCheck::bytes(file);
+    if (written.endsWith(".pdf")) {
+        QVERIFY(DocumentCheck::isPdf(bytes));
+        QVERIFY(DocumentCheck::pageCount(bytes) > 0);
+        QVERIFY(DocumentCheck::embedsCjkFont(bytes));
+    } else {
+        QVERIFY(bytes.contains("<html"));
+        const QString text = DocumentCheck::htmlText(file);
+        QVERIFY2(text.contains("期中试卷") && text.contains("第一题") && text.contains("第二百零一题"), qPrintable(text));
+    }
+}
+
+void TestPaperMode::viewerReportsAFailedSave_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder missing") << "missing/期中.pdf" << "";
+    QTest::newRow("folder is a file") << "plain.txt/期中.doc" << "";
+    QTest::newRow("a folder in the way") << "taken.pdf" << "";
+    QTest::newRow("format not written") << "期中.docx" << "不支持的文件类型";
+}
+
+void TestPaperMode::viewerReportsAFailedSave()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, reason);
+    QTemporaryDir target;
+    QFile plain(target.filePath("plain.txt"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    QVERIFY(QDir(target.path()).mkdir("taken.pdf"));
+    PaperView view{QDomDocument()};
+    view.setHtml(kPagedPaper);
+    m_prompt->push(QMessageBox::Ok, target.filePath(chosen));
+    view.findChild<QAction*>("action_word")->trigger();
+
+    QCOMPARE(m_prompt->last().kind, PromptRequest::Kind::Warning);
+    QVERIFY2(m_prompt->last().text.startsWith("保存失败！"), qPrintable(m_prompt->last().text));
+    QVERIFY2(m_prompt->last().text.contains(reason), qPrintable(m_prompt->last().text));
+    QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({"plain.txt", "taken.pdf"}));
+    QVERIFY(QDir(target.filePath("taken.pdf")).isEmpty());
+}
+
+void TestPaperMode::saveCutShortLeavesNoFile_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("pdf") << "期中.pdf";
+    QTest::newRow("word document") << "期中.doc";
+}
+
+void TestPaperMode::saveCutShortLeavesNoFile()
+{
+    QFETCH(QString, chosen);
+    QTemporaryDir target;
+    const QString file = target.filePath(chosen);
+    QFile old(file);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("earlier copy");
+    old.close();
+    PaperView view{QDomDocument()};
+    view.setHtml(QString(kPagedPaper).replace("<p>第一题</p>", QString("<p>第一题 天是蓝的</p>").repeated(400)));
+    m_prompt->push(QMessageBox::Ok, file);
+
+    // Files may not grow past 4 KB while saving, as on a full disk: the write fails midway.
+    rlimit normal{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &normal), 0);
+    rlimit small = normal;
+    small.rlim_cur = 4096;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    view.findChild<QAction*>("action_word")->trigger();
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &normal), 0);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QVERIFY2(m_prompt->last().text.startsWith("保存失败！"), qPrintable(m_prompt->last().text));
+    QCOMPARE(DocumentCheck::bytes(file), QByteArray("earlier copy"));
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList{chosen});
+}
+
+void TestPaperMode::viewerPrintsThroughThePrintDialog_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("printed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("printed to a file") << QMessageBox::Ok << "期中.pdf" << true << "";
+    QTest::newRow("cancelled") << QMessageBox::Cancel << "期中.pdf" << false << "";
+    QTest::newRow("target not writable") << QMessageBox::Ok << "missing/期中.pdf" << false << "打印失败！";
+}
+
+void TestPaperMode::viewerPrintsThroughThePrintDialog()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QString, target);
+    QFETCH(bool, printed);
+    QFETCH(QString, message);
+    QTemporaryDir folder;
+    PaperView view{QDomDocument()};
+    view.setHtml(kPagedPaper);
+    m_prompt->push(answer, folder.filePath(target));
+    view.findChild<QAction*>("actionPrint")->trigger();
+
+    const PromptRequest asked = m_prompt->asked().first();
+    QCOMPARE(asked.kind, PromptRequest::Kind::Print);
+    QCOMPARE(asked.title, QString("打印试卷"));
+    QVERIFY(asked.printer);
+    QCOMPARE(m_prompt->asked().size(), message.isEmpty() ? 1 : 2);
+    if (!message.isEmpty())
+        QCOMPARE(m_prompt->last().text, message);
+    const QByteArray bytes = DocumentCheck::bytes(folder.filePath(target));
+    QCOMPARE(!bytes.isEmpty(), printed);
+    if (printed) {
+        QVERIFY(DocumentCheck::isPdf(bytes));
+        QVERIFY(DocumentCheck::pageCount(bytes) > 0);
+        QVERIFY(DocumentCheck::embedsCjkFont(bytes));
+    }
 }
 
 QTEST_MAIN(TestPaperMode)

@@ -1,4 +1,5 @@
 #include "datapipe.h"
+#include "documentcheck.h"
 #include "resultlog.h"
 #include "resultseed.h"
 #include "scriptedprompt.h"
@@ -27,7 +28,9 @@ private slots:
     void searchShowsMatchingIdsAndTheirGroups();
     void reportListsTheExamineesResults_data();
     void reportListsTheExamineesResults();
-    void reportIsSavedAsHtml();
+    void reportIsSaved_data();
+    void reportIsSaved();
+    void reportIsPrinted();
     void reportIncludesArchivedResults();
 
 private:
@@ -132,8 +135,16 @@ void TestResultLog::reportListsTheExamineesResults()
     QCOMPARE(report.contains("88"), hasResult);
 }
 
-void TestResultLog::reportIsSavedAsHtml()
+void TestResultLog::reportIsSaved_data()
 {
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("word document") << "record.doc";
+    QTest::newRow("pdf") << "record.pdf";
+}
+
+void TestResultLog::reportIsSaved()
+{
+    QFETCH(QString, fileName);
     QTemporaryDir target;
     ScriptedPrompt prompt;
     ResultLog page;
@@ -145,22 +156,53 @@ void TestResultLog::reportIsSavedAsHtml()
     QVERIFY(prompt.asked().isEmpty());
 
     tree->setCurrentItem(find(tree, "1001"));
-    const QString file = target.filePath("record.docx");
+    const QString file = target.filePath(fileName);
     prompt.push(QMessageBox::Ok, file);
     save->trigger();
-    QCOMPARE(prompt.asked().first().title, QString("导出到word"));
-    QCOMPARE(prompt.asked().first().value, QString("./张三的成绩档案.docx"));
+    QCOMPARE(prompt.asked().first().title, QString("导出成绩档案"));
+    QCOMPARE(prompt.asked().first().value, QString("./张三的成绩档案.doc"));
+    QVERIFY(prompt.asked().first().filter.contains("PDF 文件(*.pdf)"));
     QCOMPARE(prompt.last().text, QString("保存成功！"));
-    QFile saved(file);
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    const QString html = QString::fromUtf8(saved.readAll());
-    QVERIFY(html.contains("<html", Qt::CaseInsensitive));
-    QVERIFY(html.contains("2026年度安全知识考试"));
+    const QByteArray bytes = DocumentCheck::bytes(file);
+    if (fileName.endsWith(".pdf")) {
+        QVERIFY(DocumentCheck::isPdf(bytes));
+        QVERIFY(DocumentCheck::pageCount(bytes) > 0);
+        QVERIFY(DocumentCheck::embedsCjkFont(bytes));
+    } else {
+        QVERIFY(bytes.contains("<html"));
+        QVERIFY(DocumentCheck::htmlText(file).contains("2026年度安全知识考试"));
+    }
 
     prompt.clear();
-    prompt.push(QMessageBox::Ok, target.filePath("missing/record.docx"));
+    prompt.push(QMessageBox::Ok, target.filePath("missing/" + fileName));
     save->trigger();
-    QCOMPARE(prompt.last().text, QString("保存失败！"));
+    QVERIFY2(prompt.last().text.startsWith("保存失败！"), qPrintable(prompt.last().text));
+    QVERIFY(!QFileInfo::exists(target.filePath("missing")));
+}
+
+void TestResultLog::reportIsPrinted()
+{
+    QTemporaryDir target;
+    ScriptedPrompt prompt;
+    ResultLog page;
+    auto* tree = page.findChild<QTreeWidget*>("treeWidget");
+    auto* print = page.findChild<QAction*>("actionPrint");
+
+    tree->setCurrentItem(find(tree, "安全部"));
+    print->trigger();
+    QVERIFY(prompt.asked().isEmpty());
+
+    tree->setCurrentItem(find(tree, "1001"));
+    const QString file = target.filePath("printed.pdf");
+    prompt.push(QMessageBox::Ok, file);
+    print->trigger();
+    QCOMPARE(prompt.asked().size(), 1);
+    QCOMPARE(prompt.last().kind, PromptRequest::Kind::Print);
+    QCOMPARE(prompt.last().title, QString("张三的成绩档案"));
+    const QByteArray bytes = DocumentCheck::bytes(file);
+    QVERIFY(DocumentCheck::isPdf(bytes));
+    QVERIFY(DocumentCheck::pageCount(bytes) > 0);
+    QVERIFY(DocumentCheck::embedsCjkFont(bytes));
 }
 
 void TestResultLog::reportIncludesArchivedResults()

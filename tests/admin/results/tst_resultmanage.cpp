@@ -1,5 +1,6 @@
 #include "../modaldriver.h"
 #include "datapipe.h"
+#include "documentcheck.h"
 #include "papermarkingview.h"
 #include "paperview.h"
 #include "questionpanel.h"
@@ -45,6 +46,9 @@ private slots:
     void paperLinkOpensTheAnsweredPaper();
     void markingReloadsTheList();
     void exportsWriteTheirFiles();
+    void papersAreExportedPerExaminee_data();
+    void papersAreExportedPerExaminee();
+    void papersArePrintedEachFromANewPage();
     void exportWithoutExamIsRefused();
     void typedAnswersShowAsTypedInPaperAndExport();
 
@@ -317,24 +321,122 @@ void TestResultManage::exportsWriteTheirFiles()
     page.findChild<QAction*>("actionExport")->trigger();
     QCOMPARE(prompt.asked().first().title, QString("导出成绩"));
     QCOMPARE(prompt.asked().first().value, QString("./2026年度安全知识考试成绩清单.xlsx"));
+    QVERIFY(prompt.asked().first().filter.contains("Excel文档(*.xlsx)"));
+    QVERIFY(prompt.asked().first().filter.contains("PDF 文件(*.pdf)"));
     QCOMPARE(prompt.last().text, QString("导出完成."));
-    QVERIFY(QFileInfo(sheet).size() > 0);
+    QVERIFY(DocumentCheck::bytes(sheet).startsWith("PK"));
 
     prompt.clear();
     prompt.push(QMessageBox::Ok, target.filePath("missing/dir/results.xlsx"));
     page.findChild<QAction*>("actionExport")->trigger();
     QCOMPARE(prompt.last().text, QString("导出失败."));
 
+    // The list as a PDF table, chosen by the filter.
+    prompt.clear();
+    prompt.push(QMessageBox::Ok, target.filePath("results"), "PDF 文件(*.pdf)");
+    page.findChild<QAction*>("actionExport")->trigger();
+    QCOMPARE(prompt.last().text, QString("导出完成."));
+    const QByteArray pdf = DocumentCheck::bytes(target.filePath("results.pdf"));
+    QVERIFY(DocumentCheck::isPdf(pdf));
+    QVERIFY(DocumentCheck::pageCount(pdf) > 0);
+    QVERIFY(DocumentCheck::embedsCjkFont(pdf));
+
+    prompt.clear();
+    prompt.push(QMessageBox::Ok, target.filePath("missing/dir/results.pdf"));
+    page.findChild<QAction*>("actionExport")->trigger();
+    QCOMPARE(prompt.last().text, QString("导出失败."));
+    QVERIFY(!QFileInfo::exists(target.filePath("missing")));
+}
+
+void TestResultManage::papersAreExportedPerExaminee_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("word documents") << "actionExportWord" << "导出试卷" << "doc";
+    QTest::newRow("pdf") << "actionExportPdf" << "导出PDF试卷" << "pdf";
+}
+
+void TestResultManage::papersAreExportedPerExaminee()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, title);
+    QFETCH(QString, suffix);
+    QTemporaryDir target;
+    ScriptedPrompt prompt;
+    ResultManage page;
+    selectExam(page, m_examId);
+    page.findChild<QAction*>(action)->trigger();
+    QCOMPARE(prompt.last().text, QString("当前未选择任何记录。"));
+
     prompt.clear();
     selectRow(page, "1002");
     prompt.push(QMessageBox::Ok, target.path());
-    page.findChild<QAction*>("actionExportWord")->trigger();
+    page.findChild<QAction*>(action)->trigger();
+    QCOMPARE(prompt.asked().first().kind, PromptRequest::Kind::Directory);
+    QCOMPARE(prompt.asked().first().title, title);
     QCOMPARE(prompt.last().text, QString("导出完成。"));
-    QFile paper(target.path() + "/2026年度安全知识考试/1002-李四.docx");
-    QVERIFY(paper.open(QIODevice::ReadOnly));
-    const QString html = QString::fromUtf8(paper.readAll());
-    QVERIFY(html.contains("<html", Qt::CaseInsensitive));
-    QVERIFY(html.contains("燃烧三要素"));
+    const QString folder = target.path() + "/2026年度安全知识考试/";
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"1002-李四." + suffix});
+    const QString file = folder + "1002-李四." + suffix;
+    const QByteArray bytes = DocumentCheck::bytes(file);
+    if (suffix == "pdf") {
+        QVERIFY(DocumentCheck::isPdf(bytes));
+        QVERIFY(DocumentCheck::pageCount(bytes) > 0);
+        QVERIFY(DocumentCheck::embedsCjkFont(bytes));
+    } else {
+        QVERIFY(bytes.contains("<html"));
+        QVERIFY(DocumentCheck::htmlText(file).contains("燃烧三要素"));
+    }
+
+    // A paper that cannot be written is named, and leaves nothing behind.
+    prompt.clear();
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QDir(folder).mkdir("1002-李四." + suffix));
+    prompt.push(QMessageBox::Ok, target.path());
+    page.findChild<QAction*>(action)->trigger();
+    QCOMPARE(prompt.last().kind, PromptRequest::Kind::Warning);
+    QVERIFY2(prompt.last().text.startsWith("以下考生的试卷导出失败：1002"), qPrintable(prompt.last().text));
+    QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+void TestResultManage::papersArePrintedEachFromANewPage()
+{
+    QTemporaryDir target;
+    ScriptedPrompt prompt;
+    ResultManage page;
+    selectExam(page, m_examId);
+    auto* print = page.findChild<QAction*>("actionPrintPapers");
+    print->trigger();
+    QCOMPARE(prompt.last().text, QString("当前未选择任何记录。"));
+
+    prompt.clear();
+    selectRow(page, "1003");
+    print->trigger();
+    QCOMPARE(prompt.asked().size(), 1);
+    QCOMPARE(prompt.last().text, QString("所选考生没有交卷，无试卷可打印。"));
+
+    prompt.clear();
+    selectRow(page, "1002");
+    prompt.push(QMessageBox::Ok, target.filePath("one.pdf"));
+    print->trigger();
+    const int pagesOfOne = DocumentCheck::pageCount(DocumentCheck::bytes(target.filePath("one.pdf")));
+    QVERIFY(pagesOfOne > 0);
+
+    // Three handed-in papers of the same questions (1001 twice, 1002) and two examinees
+    // without one.
+    prompt.clear();
+    page.findChild<QTableView*>("tableView")->selectAll();
+    const QString file = target.filePath("papers.pdf");
+    prompt.push(QMessageBox::Ok, file);
+    print->trigger();
+    QCOMPARE(prompt.asked().size(), 1);
+    QCOMPARE(prompt.last().kind, PromptRequest::Kind::Print);
+    QCOMPARE(prompt.last().title, QString("2026年度安全知识考试试卷"));
+    const QByteArray pdf = DocumentCheck::bytes(file);
+    QVERIFY(DocumentCheck::isPdf(pdf));
+    QCOMPARE(DocumentCheck::pageCount(pdf), 3 * pagesOfOne);
+    QVERIFY(DocumentCheck::embedsCjkFont(pdf));
 }
 
 void TestResultManage::exportWithoutExamIsRefused()
@@ -378,7 +480,7 @@ void TestResultManage::typedAnswersShowAsTypedInPaperAndExport()
     prompt.push(QMessageBox::Ok, target.path());
     page.findChild<QAction*>("actionExportWord")->trigger();
     QTextDocument exported;
-    QFile file(target.path() + "/2026年度安全知识考试/1003-王五.docx");
+    QFile file(target.path() + "/2026年度安全知识考试/1003-王五.doc");
     QVERIFY(file.open(QIODevice::ReadOnly));
     exported.setHtml(QString::fromUtf8(file.readAll()));
     QVERIFY2(exported.toPlainText().contains(typed), qPrintable(exported.toPlainText()));
