@@ -13,6 +13,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+namespace Console {
+
 namespace {
 
 enum class Format { None, Html, Pdf };
@@ -146,3 +148,5 @@ QString DocumentOutput::table(const QString& title, const QAbstractItemModel* mo
                           "</body></html>")
         .arg(title.toHtmlEscaped(), rows);
 }
+
+} // namespace Console

@@ -6,6 +6,8 @@
 class QAbstractItemModel;
 class QWidget;
 
+namespace Console {
+
 // Puts a rendered paper, report or list (HTML) on paper or into a file. The format of a
 // file follows its suffix: ".pdf" is an A4 PDF with its fonts embedded; ".doc" and
 // ".html" hold the HTML (word processors open HTML under a .doc name). A file is
@@ -39,3 +41,5 @@ public:
     // and cells, as text.
     static QString table(const QString& title, const QAbstractItemModel* model);
 };
+
+} // namespace Console
