@@ -3,7 +3,6 @@
 
 #include "answeredpaper.h"
 #include "customsortfilterproxy.h"
-#include "datapipe.h"
 #include "kitset.h"
 #include "prompt.h"
 #include "questionpanel.h"
@@ -84,8 +83,7 @@ void PaperMarkingView::setExamPaper()
 
     m_examneeId = m_model->index(m_row, 0).data().toString();
     m_timestamp = m_model->index(m_row, 3).data().toString();
-    m_path = AnsweredPaper::path(m_examId, m_examneeId, m_timestamp);
-    m_paper = DataPipe::cryptReadXml(m_path);
+    m_paper = AnsweredPaper::read(m_examId, m_examneeId, m_timestamp);
     if (m_paper.isNull() || m_paper.documentElement().isNull())
         return;
 
@@ -151,7 +149,7 @@ bool PaperMarkingView::saveMark()
     if (!ui->btnSave->isEnabled())
         return true;
     if (!ResultSql::saveMarks(m_examId, {m_examneeId, m_timestamp}, m_tally)
-        || !DataPipe::cryptWriteXml(m_paper, m_path)) {
+        || !AnsweredPaper::write(m_paper, m_examId, m_examneeId, m_timestamp)) {
         Prompt::warning(this, QStringLiteral("错误"), QStringLiteral("保存失败"));
         return false;
     }

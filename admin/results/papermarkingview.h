@@ -59,7 +59,6 @@ private:
     QString m_examId;
     QString m_examneeId;
     QString m_timestamp;
-    QString m_path;
     QDomDocument m_paper;
     QList<QuestionPanel*> m_panels;
     MarkTally m_tally;

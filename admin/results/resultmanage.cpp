@@ -3,7 +3,6 @@
 
 #include "answeredpaper.h"
 #include "customsortfilterproxy.h"
-#include "datapipe.h"
 #include "documentoutput.h"
 #include "examtree.h"
 #include "itemanalysisdlg.h"
@@ -16,6 +15,7 @@
 #include "resultexport.h"
 #include "resultsql.h"
 #include "searchbar.h"
+#include "servicealert.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -199,8 +199,14 @@ void ResultManage::exportPapers(const QString& title, const QString& suffix)
         const QString examneeId = m_proxy->index(row.row(), 0).data().toString();
         const QString name = m_proxy->index(row.row(), 1).data().toString();
         const QString file = QStringLiteral("%1/%2-%3.%4").arg(folder, examneeId, name, suffix);
-        if (!DocumentOutput::write(paperHtml(row.row()), file, &error))
+        // A paper the service could not give is no empty file written as done.
+        const QString html = paperHtml(row.row());
+        if (html.isEmpty()) {
             failed << examneeId;
+            error = QStringLiteral("试卷无法读取。");
+        } else if (!DocumentOutput::write(html, file, &error)) {
+            failed << examneeId;
+        }
     }
     if (failed.isEmpty())
         Prompt::information(this, QStringLiteral("提示"), QStringLiteral("导出完成。"));
@@ -214,7 +220,7 @@ void ResultManage::on_actionPrintPapers_triggered()
 {
     const QModelIndexList rows = selectedRows();
     if (rows.isEmpty()) {
-        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("当前未选择任何记录。"));
+        ListTable::tellNothingSelected(this);
         return;
     }
     QStringList papers;
@@ -232,8 +238,8 @@ void ResultManage::on_actionPrintPapers_triggered()
 
 QString ResultManage::paperHtml(int row) const
 {
-    return PaperEngin::htmlViewRender(DataPipe::cryptReadXml(AnsweredPaper::path(
-        m_examId, m_proxy->index(row, 0).data().toString(), m_proxy->index(row, kTimestampColumn).data().toString())));
+    return PaperEngin::htmlViewRender(AnsweredPaper::read(m_examId, m_proxy->index(row, 0).data().toString(),
+                                                          m_proxy->index(row, kTimestampColumn).data().toString()));
 }
 
 void ResultManage::on_actionBestOnly_triggered()
@@ -250,9 +256,12 @@ void ResultManage::on_tableView_clicked(const QModelIndex& index)
 {
     if (index.column() != kPaperColumn || index.data().toString() != kPaperLink)
         return;
-    const QString path = AnsweredPaper::path(m_examId, m_proxy->index(index.row(), 0).data().toString(),
-                                             m_proxy->index(index.row(), kTimestampColumn).data().toString());
-    const QDomDocument paper = DataPipe::cryptReadXml(path);
+    const QDomDocument paper = AnsweredPaper::read(m_examId, m_proxy->index(index.row(), 0).data().toString(),
+                                                   m_proxy->index(index.row(), kTimestampColumn).data().toString());
+    if (paper.documentElement().isNull()) {
+        ServiceAlert::actionFailed(this, QStringLiteral("试卷无法读取。"));
+        return;
+    }
     auto* view = new PaperView(paper);
     view->setAttribute(Qt::WA_DeleteOnClose);
     view->setHtml(PaperEngin::htmlViewRender(paper));

@@ -398,6 +398,16 @@ void TestResultManage::papersAreExportedPerExaminee()
     QCOMPARE(prompt.last().kind, PromptRequest::Kind::Warning);
     QVERIFY2(prompt.last().text.startsWith("以下考生的试卷导出失败：1002"), qPrintable(prompt.last().text));
     QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    // A paper the service cannot give is a failure too, not an empty document.
+    prompt.clear();
+    QVERIFY(QDir(folder).rmdir("1002-李四." + suffix));
+    QVERIFY(QFile::remove(m_service.serviceDir() + "/" + AnsweredPaper::path(m_examId, "1002", kStampB).mid(2)));
+    prompt.push(QMessageBox::Ok, target.path());
+    page.findChild<QAction*>(action)->trigger();
+    QCOMPARE(prompt.last().kind, PromptRequest::Kind::Warning);
+    QVERIFY2(prompt.last().text.startsWith("以下考生的试卷导出失败：1002"), qPrintable(prompt.last().text));
+    QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 void TestResultManage::papersArePrintedEachFromANewPage()
