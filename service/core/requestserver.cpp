@@ -311,12 +311,7 @@ void ClientConnection::peerFinished()
     // gone: the socket cannot tell until a reply fails. Its running request gets a short
     // grace; a statement still running after it counts as its client's gone and stops,
     // so a departed client cannot hold the database.
-    if (m_running) {
-        QTimer::singleShot(PeerFinishedGraceMs, this, [this] {
-            if (m_running)
-                *m_gone = true;
-        });
-    }
+    watchDeparture();
     if (m_headerFill > 0) {
         // A cut-off request could, for instance, store half a file: it is never run.
         qCDebug(lcRequest) << "[request]: connection ended inside a frame from" << m_peer.toString();
@@ -353,7 +348,19 @@ void ClientConnection::startRequests()
         m_running = true;
         m_runningBytes = cost;
         m_executor->execute(msg, {m_peer, m_gone}, this, [this](const QByteArray& reply) { finishRequest(reply); });
+        // The end of the stream may have been read with this request, before it ran.
+        watchDeparture();
     }
+}
+
+void ClientConnection::watchDeparture()
+{
+    if (!m_peerFinished || !m_running)
+        return;
+    QTimer::singleShot(PeerFinishedGraceMs, this, [this] {
+        if (m_running)
+            *m_gone = true;
+    });
 }
 
 void ClientConnection::finishRequest(const QByteArray& reply)

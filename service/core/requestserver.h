@@ -120,6 +120,9 @@ private:
     void peerFinished();
     Reading reading() const;
     void startRequests();
+    // A request running after its client ended the stream stops once a short grace has
+    // passed (the client may still read its reply after a half-close).
+    void watchDeparture();
     void finishRequest(const QByteArray& reply);
     void sendData(const QByteArray& payload);
     bool flush();

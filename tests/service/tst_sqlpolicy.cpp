@@ -18,6 +18,10 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 using namespace Terminal;
 
 namespace {
@@ -61,6 +65,18 @@ public:
         return reply();
     }
 
+    // The request and the end of the stream in one segment (corked until the end), so the
+    // service reads both in one turn, as it may from a client that sends and quits.
+    void sendAndFinish(const QString& operate, const QString& cmd)
+    {
+        const QByteArray frame = Frame::prependSize(RequestMsg{operate, cmd, {}, QByteArray()}.serialize());
+        const int fd = int(m_socket.socketDescriptor());
+        const int on = 1;
+        QCOMPARE(::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &on, sizeof on), 0);
+        QCOMPARE(::send(fd, frame.constData(), size_t(frame.size()), 0), ssize_t(frame.size()));
+        QCOMPARE(::shutdown(fd, SHUT_WR), 0);
+    }
+
     void close() { m_socket.abort(); }
 
 private:
@@ -90,6 +106,7 @@ private slots:
     void connectionKeepsItsFilesAndSettings();
     void longStatementFailsAndOthersGoOn_data();
     void longStatementFailsAndOthersGoOn();
+    void statementOfADepartedClientStops_data();
     void statementOfADepartedClientStops();
     void serviceWorkIsNotTimed();
     void terminalRights_data();
@@ -284,16 +301,28 @@ void TestSqlPolicy::longStatementFailsAndOthersGoOn()
     QCOMPARE(slow.request("ExecScalar", "select count(*) from examnee_group where groupname='g'"), QByteArray("[0]"));
 }
 
+void TestSqlPolicy::statementOfADepartedClientStops_data()
+{
+    QTest::addColumn<bool>("endsWithTheRequest");
+    QTest::newRow("leaves while the statement runs") << false;
+    QTest::newRow("request and end of stream together") << true;
+}
+
 void TestSqlPolicy::statementOfADepartedClientStops()
 {
+    QFETCH(bool, endsWithTheRequest);
     SqlPolicy::setTimeLimitMs(0);
     WireClient leaver;
     QVERIFY(leaver.connectTo(m_service.port()));
-    leaver.send("ExecScalar", kEndless);
+    if (endsWithTheRequest)
+        leaver.sendAndFinish("ExecScalar", kEndless);
+    else
+        leaver.send("ExecScalar", kEndless);
     WireClient other;
     QVERIFY(other.connectTo(m_service.port()));
     other.send("ExecScalar", "select 2");
-    leaver.close();
+    if (!endsWithTheRequest)
+        leaver.close();
     QCOMPARE(other.reply(), QByteArray("[2]"));
 }
 
