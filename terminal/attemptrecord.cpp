@@ -20,18 +20,24 @@ AttemptRecord::AttemptRecord(const QString& examId, const QString& examneeId)
 
 bool AttemptRecord::recordStart(const QDateTime& now, const QString& clientIp) const
 {
-    const QString sql = QStringLiteral("update exam_examnee set loginTime='%1', onlineState='1',retryTimes=retryTimes-1,"
-                                       "clientIp='%2',usedTime=0 where examid='%3' and examneeId='%4'")
-                            .arg(KitSet::sqlText(now.toString(kDateTimeFormat)), KitSet::sqlText(clientIp),
-                                 KitSet::sqlText(m_examId), KitSet::sqlText(m_examneeId));
+    // The last save and the answered count of an earlier attempt are not this one's.
+    const QString sql =
+        QStringLiteral("update exam_examnee set loginTime='%1', onlineState='1',retryTimes=retryTimes-1,"
+                       "clientIp='%2',usedTime=0,lastSaveTime=null,answeredCount=null"
+                       " where examid='%3' and examneeId='%4'")
+            .arg(KitSet::sqlText(now.toString(kDateTimeFormat)), KitSet::sqlText(clientIp), KitSet::sqlText(m_examId),
+                 KitSet::sqlText(m_examneeId));
     return DataPipe::execCommand(sql) >= 1;
 }
 
-bool AttemptRecord::recordSaved(const QTime& now) const
+bool AttemptRecord::recordSaved(const QTime& now, int answeredCount, int usedSeconds) const
 {
-    const QString sql = QStringLiteral("update exam_examnee set roomname='%1保存' where examid='%2' and examneeId='%3'")
-                            .arg(KitSet::sqlText(now.toString(QStringLiteral("HH:mm:ss"))), KitSet::sqlText(m_examId),
-                                 KitSet::sqlText(m_examneeId));
+    // The hall monitor measures a save's age by the service's clock: terminal clocks drift.
+    const QString sql =
+        QStringLiteral("update exam_examnee set roomname='%1保存',lastSaveTime=datetime('now','localtime'),"
+                       "answeredCount=%2,usedTime=%3 where examid='%4' and examneeId='%5'")
+            .arg(KitSet::sqlText(now.toString(QStringLiteral("HH:mm:ss"))), QString::number(answeredCount),
+                 QString::number(usedSeconds), KitSet::sqlText(m_examId), KitSet::sqlText(m_examneeId));
     return DataPipe::execCommand(sql) >= 1;
 }
 

@@ -14,10 +14,11 @@ public:
     AttemptRecord(const QString& examId, const QString& examneeId);
 
     // A new attempt: state '1', one attempt used up, login time and terminal address,
-    // used time from zero. False when the row was not updated.
+    // used time from zero, no save yet. False when the row was not updated.
     bool recordStart(const QDateTime& now, const QString& clientIp) const;
-    // The save status text "HH:mm:ss保存".
-    bool recordSaved(const QTime& now) const;
+    // A save of the paper, in one statement: the save status text "HH:mm:ss保存", the
+    // save's time by the service's clock, the questions answered and the time used.
+    bool recordSaved(const QTime& now, int answeredCount, int usedSeconds) const;
     // Seconds of the attempt's time spent so far, so a continued attempt gets only
     // what is left.
     bool recordUsedSeconds(int seconds) const;

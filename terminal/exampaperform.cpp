@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QShortcut>
 
+#include <algorithm>
+
 namespace Terminal {
 
 namespace {
@@ -214,6 +216,12 @@ QuestionPanel* ExamPaperForm::addPanel(const QDomElement& item, int number, bool
     return panel;
 }
 
+int ExamPaperForm::questionCount() const
+{
+    return int(std::count_if(m_panels.cbegin(), m_panels.cend(),
+                             [](const QuestionPanel* panel) { return !panel->isHeading(); }));
+}
+
 int ExamPaperForm::getQuestionCount(QDomDocument& doc, const QString& store, const QString& type)
 {
     return KitSet::getQuestionCount(doc, store, type);
@@ -250,9 +258,8 @@ bool ExamPaperForm::pickAnswer(int& unanswered)
     if (stored) {
         m_savedAnswers = answers;
         if (!m_practice) {
-            const AttemptRecord attempt(m_examId, m_examneeId);
-            attempt.recordSaved(QTime::currentTime());
-            attempt.recordUsedSeconds(ui->timer->usedSeconds());
+            AttemptRecord(m_examId, m_examneeId)
+                .recordSaved(QTime::currentTime(), questionCount() - unanswered, ui->timer->usedSeconds());
         }
     }
     m_autosave->saveFinished(stored);

@@ -74,6 +74,8 @@ private:
     void layoutPaper();
     void addSection(const QDomElement& item, int section);
     QuestionPanel* addPanel(const QDomElement& item, int number, bool shuffle);
+    // The paper's questions, part headings not counted.
+    int questionCount() const;
     QStringList currentAnswers(int* unanswered);
     void writeAnswers(const QStringList& answers);
     void autosave();

@@ -22,10 +22,29 @@ QString ExamRoster::examineesQuery() const
 
 QString ExamRoster::hallQuery() const
 {
+    // The question count does not depend on the row: SQLite works it out once per statement.
     return QStringLiteral("select a.examneeId,b.name,a.onlineState,a.clientIp,a.loginTime,a.usedTime,"
-                          "a.extraMinutes,a.roomName as saveStatus,x.timeSpan,datetime('now','localtime') as now"
+                          "a.extraMinutes,a.roomName as saveStatus,a.lastSaveTime,a.answeredCount,x.timeSpan,"
+                          "datetime('now','localtime') as now,(%2) as questionCount"
                           " from exam_examnee a inner join examnee_info b on a.examneeId=b.examneeId"
                           " left join exam_list x on x.examId=a.examId where a.examId='%1' order by a.examneeId")
+        .arg(KitSet::sqlText(m_examId), questionCountQuery());
+}
+
+QString ExamRoster::questionCountQuery() const
+{
+    // A paper drawn at the start has what its templates ask for of each question type: the
+    // exam's template, or the members of a mixed one. A whole-bank template takes as many
+    // as the bank holds then and a fixed paper what it held when made, which the
+    // templates do not tell: the count is then unknown (null).
+    return QStringLiteral(
+               "select case when count(*)>0 and total(t.modeId=t.storeId)=0 then"
+               " cast(total((select total(p.amount) from mode_param p where p.modeId=t.modeId and p.amount>0))"
+               " as integer) end from (select e.modeId as id,e.paperGiveType from exam_list e"
+               " where e.examId='%1' union all select m.partid,e.paperGiveType from mode_part m"
+               " join exam_list e on m.modeid=e.modeId where e.examId='%1') u"
+               " join mode_list t on t.modeId=u.id where t.storeId<>'_mixmode_'"
+               " and ifnull(u.paperGiveType,'0')<>'1'")
         .arg(KitSet::sqlText(m_examId));
 }
 

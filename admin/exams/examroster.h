@@ -25,8 +25,10 @@ public:
     int loadCandidates(const TableHeader& header, QStandardItemModel* model) const;
     // The exam hall in one statement: examneeId, name, onlineState (the code), clientIp,
     // loginTime, usedTime (seconds the terminal recorded), extraMinutes, saveStatus
-    // (the terminal's "HH:mm:ss保存"), timeSpan, now (the service's clock). False when
-    // the service did not answer.
+    // (the terminal's "HH:mm:ss保存"), lastSaveTime (by the service's clock, null
+    // before the attempt's first save or from a terminal that does not write it),
+    // answeredCount, timeSpan, now (the service's clock), questionCount (of the exam's
+    // paper, null when the templates do not tell). False when the service did not answer.
     bool readHall(QByteArray* rows) const;
 
     // Rows enrolled in the exam, -1 when the service did not answer.
@@ -57,6 +59,7 @@ public:
 private:
     QString examineesQuery() const;
     QString hallQuery() const;
+    QString questionCountQuery() const;
     QStringList removeStatements(const QStringList& examineeIds) const;
     QStringList retakeStatements(const QStringList& examineeIds) const;
     QStringList attemptsStatements(const QStringList& examineeIds, int attempts) const;

@@ -27,12 +27,12 @@ HallMonitor::HallMonitor(const QString& examId, const QString& examName, QWidget
     m_model.setHorizontalHeaderLabels({QStringLiteral("考号"), QStringLiteral("姓名"), QStringLiteral("状态"),
                                        QStringLiteral("终端IP"), QStringLiteral("开始时间"), QStringLiteral("已用时间"),
                                        QStringLiteral("剩余时间"), QStringLiteral("加时(分钟)"),
-                                       QStringLiteral("距上次保存")});
+                                       QStringLiteral("距上次保存"), QStringLiteral("已答")});
     ui->tableView->setModel(&m_model);
     ui->tableView->horizontalHeader()->setStretchLastSection(true);
     ListTable::styleHeader(ui->tableView);
     ui->tableView->verticalHeader()->setDefaultSectionSize(24);
-    const int widths[] = {110, 100, 70, 120, 160, 90, 90, 80};
+    const int widths[] = {110, 100, 70, 120, 180, 90, 90, 80, 90};
     for (int column = 0; column < int(std::size(widths)); ++column)
         ui->tableView->setColumnWidth(column, widths[column]);
     connect(&m_timer, &QTimer::timeout, this, &HallMonitor::refresh);
@@ -76,7 +76,8 @@ void HallMonitor::showSeats(const QStringList& selected)
                                 started ? HallSeat::clock(seat.usedSeconds) : QString(),
                                 seat.state == HallSeat::State::HandedIn ? QString() : HallSeat::clock(seat.leftSeconds),
                                 seat.extraMinutes > 0 ? QString::number(seat.extraMinutes) : QString(),
-                                seat.saveAgeSeconds >= 0 ? HallSeat::clock(seat.saveAgeSeconds) : QString()};
+                                seat.saveAgeSeconds >= 0 ? HallSeat::clock(seat.saveAgeSeconds) : QString(),
+                                seat.answeredText()};
         QList<QStandardItem*> items;
         const QColor colour = HallSeat::alertColor(seat.alert);
         for (const QString& text : texts) {

@@ -14,8 +14,8 @@ class HallMonitor;
 }
 
 // The exam hall while an exam runs: one row per enrolled examinee with its state, time
-// and last save, counts by state, refreshed every few seconds with one query, and the
-// office's actions on the selected examinees.
+// and last save with the questions answered, counts by state, refreshed every few
+// seconds with one query, and the office's actions on the selected examinees.
 class HallMonitor : public QDialog
 {
     Q_OBJECT

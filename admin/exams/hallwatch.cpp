@@ -13,6 +13,14 @@ int number(const QJsonValue& value)
     return value.isString() ? value.toString().toInt() : value.toInt();
 }
 
+// -1 for null and for what is no count.
+int countOrUnknown(const QJsonValue& value)
+{
+    bool ok = value.isDouble();
+    const int count = value.isString() ? value.toString().toInt(&ok) : value.toInt();
+    return ok && count >= 0 ? count : -1;
+}
+
 // The latest moment at or before now whose time of day the save status names.
 QDateTime lastSave(const QString& status, const QDateTime& now)
 {
@@ -39,6 +47,8 @@ HallSeat HallSeat::fromRow(const QJsonObject& row)
         seat.leftSeconds = allowed;
         return seat;
     }
+    seat.answeredCount = countOrUnknown(row.value(QStringLiteral("answeredCount")));
+    seat.questionCount = countOrUnknown(row.value(QStringLiteral("questionCount")));
     seat.usedSeconds = qMax(0, number(row.value(QStringLiteral("usedTime"))));
     seat.leftSeconds = qMax(0, allowed - seat.usedSeconds);
     if (code == QLatin1String("9")) {
@@ -53,10 +63,14 @@ HallSeat HallSeat::fromRow(const QJsonObject& row)
     seat.state = State::InExam;
     const QDateTime now = QDateTime::fromString(row.value(QStringLiteral("now")).toString(), kStamp);
     const QDateTime start = QDateTime::fromString(seat.loginTime, kStamp);
-    // A save status older than the attempt's start belongs to an earlier attempt.
-    QDateTime last = lastSave(row.value(QStringLiteral("saveStatus")).toString(), now);
-    if (!last.isValid() || (start.isValid() && last < start))
-        last = start;
+    // The save time is cleared when an attempt starts; a save status older than the
+    // attempt's start belongs to an earlier attempt.
+    QDateTime last = QDateTime::fromString(row.value(QStringLiteral("lastSaveTime")).toString(), kStamp);
+    if (!last.isValid()) {
+        last = lastSave(row.value(QStringLiteral("saveStatus")).toString(), now);
+        if (!last.isValid() || (start.isValid() && last < start))
+            last = start;
+    }
     seat.saveAgeSeconds = last.isValid() && now.isValid() ? int(qMax<qint64>(0, last.secsTo(now))) : 0;
     if (!last.isValid() || seat.saveAgeSeconds >= kLostSeconds) {
         seat.state = State::Abnormal;
@@ -65,6 +79,14 @@ HallSeat HallSeat::fromRow(const QJsonObject& row)
         seat.alert = Alert::Late;
     }
     return seat;
+}
+
+QString HallSeat::answeredText() const
+{
+    if (answeredCount < 0)
+        return QString();
+    return questionCount > 0 ? QStringLiteral("%1/%2").arg(answeredCount).arg(questionCount)
+                             : QString::number(answeredCount);
 }
 
 QString HallSeat::stateName(State state)

@@ -8,10 +8,11 @@
 namespace Console {
 
 // One examinee's row of the exam-hall monitor, read from a row of ExamRoster::hallQuery:
-// the state, the time used and left (with the extra minutes), and how long ago the
-// terminal last saved the paper. The last save is the terminal's save status
-// ("HH:mm:ss保存", taken as the latest such time not after the service's clock) or,
-// before the first save of the attempt, its start.
+// the state, the time used and left (with the extra minutes), how long ago the terminal
+// last saved the paper and how many questions were answered then. The last save is the
+// save time the terminal records (by the service's clock); for a row without it, the
+// save status ("HH:mm:ss保存", taken as the latest such time not after the service's
+// clock); before the first save of the attempt, its start.
 struct HallSeat
 {
     enum class State { NotStarted, InExam, HandedIn, Abnormal };
@@ -33,8 +34,15 @@ struct HallSeat
     int extraMinutes = 0;
     // Seconds since the last save, -1 when not in the exam.
     int saveAgeSeconds = -1;
+    // Questions answered at the last save and on the paper; -1 when unknown.
+    int answeredCount = -1;
+    int questionCount = -1;
 
     static HallSeat fromRow(const QJsonObject& row);
+
+    // "answered/questions", or the answered count alone when the paper's is unknown;
+    // empty before the attempt's first save.
+    QString answeredText() const;
 
     // 未开始, 考试中, 已交卷, 异常.
     static QString stateName(State state);

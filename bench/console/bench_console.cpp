@@ -9,6 +9,7 @@
 // Prints one Markdown row per page or action: the page's median time over N runs
 // (3 by default), the median time of its requests alone, their count, and the ratio.
 
+#include "datapipe.h"
 #include "kitset.h"
 #include "officedata.h"
 #include "pagebench.h"
@@ -16,6 +17,7 @@
 
 #include "examaddexamnee.h"
 #include "examarrange.h"
+#include "hallmonitor.h"
 #include "papermode.h"
 #include "practisemanage.h"
 #include "questionstore.h"
@@ -120,6 +122,19 @@ int main(int argc, char* argv[])
                       B::searchBox(p)->setText(QStringLiteral("考生12"));
                       return p;
                   });
+    // The big exam under way: everybody in it, saved a moment ago with some questions answered.
+    DataPipe::execCommand(QStringLiteral("update exam_examnee set onlineState='1',usedTime=600,"
+                                         "loginTime=datetime('now','localtime','-10 minutes'),"
+                                         "lastSaveTime=datetime('now','localtime','-20 seconds'),"
+                                         "answeredCount=abs(random()) % 80 where examId=?"),
+                          {bigExam});
+    bench.measure(
+        "hall monitor: a refresh of 2,000 in the exam",
+        [bigExam] { return B::shown(new HallMonitor(bigExam, QStringLiteral("大考"))); },
+        [](QWidget* p) {
+            static_cast<HallMonitor*>(p)->refresh();
+            return p;
+        });
     bench.measure("add examinees dialog (10,000)", nullptr, page([bigExam] { return new ExamAddExamnee(bigExam); }));
 
     bench.measure("practice page", nullptr, page([] { return new PractiseManage; }));

@@ -216,10 +216,14 @@ void Terminal::onReply(const QByteArray& payload)
     case SaveFile:
         if (check(payload == "1", "save")) {
             m_ackedFile = m_saving;
-            send(SaveRow, request("ExecCommand",
-                                  QString("update exam_examnee set roomname='%1保存', usedTime=%2 where examid='%3' and examneeId='%4'")
-                                      .arg(QTime::currentTime().toString("HH:mm:ss")).arg(m_saving * 30)
-                                      .arg(ExamSetup::ExamId, id)));
+            send(SaveRow,
+                 request("ExecCommand",
+                         QString("update exam_examnee set roomname='%1保存',lastSaveTime=datetime('now','localtime'),"
+                                 "answeredCount=%2,usedTime=%3 where examid='%4' and examneeId='%5'")
+                             .arg(QTime::currentTime().toString("HH:mm:ss"))
+                             .arg(m_saving)
+                             .arg(m_saving * 30)
+                             .arg(ExamSetup::ExamId, id)));
         }
         break;
     case SaveRow:

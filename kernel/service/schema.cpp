@@ -38,7 +38,7 @@ const char* const kTables[] = {
     "create table exam_examnee(examneeId varchar(50) not null, examId varchar(36) not null,"
     " usedTime integer default 0, retryTimes integer default 1, onlineState varchar(1) default '0',"
     " loginTime varchar(19), leaveTime varchar(19), clientIp varchar(64), roomName varchar(100),"
-    " extraMinutes integer, primary key(examneeId, examId))",
+    " extraMinutes integer, lastSaveTime varchar(19), answeredCount integer, primary key(examneeId, examId))",
     // One result row per handed-in attempt; marking an attempt again updates its row.
     "create table mark_list(id integer not null primary key autoincrement, examId varchar(36),"
     " examneeId varchar(50), name varchar(100), examName varchar(200), timestamp varchar(19),"
@@ -83,6 +83,10 @@ const char* const kUpgrades[] = {
 const char* const kAddedColumns[][3] = {
     // Minutes added to one examinee's time span (an accommodation); null for none.
     {"exam_examnee", "extraMinutes", "integer"},
+    // The attempt's last save of the paper by the service's clock ("yyyy-MM-dd HH:mm:ss")
+    // and the questions answered in it; null before the attempt's first save.
+    {"exam_examnee", "lastSaveTime", "varchar(19)"},
+    {"exam_examnee", "answeredCount", "integer"},
 };
 
 } // namespace

@@ -458,7 +458,7 @@ void TestSqlPolicy::terminalSequenceUnderTerminalRights()
     QVERIFY(!paper.isNull());
     QVERIFY(attempt.recordStart(QDateTime::currentDateTime(), "127.0.0.1"));
     QVERIFY(DataPipe::cryptWriteXml(paper, PaperPaths::workingCopy(exam, examinee)));
-    QVERIFY(attempt.recordSaved(QTime::currentTime()));
+    QVERIFY(attempt.recordSaved(QTime::currentTime(), 1, 30));
     QVERIFY(attempt.recordUsedSeconds(42));
     QCOMPARE(attempt.usedSeconds(), 42);
     QVERIFY(!DataPipe::cryptReadXml(PaperPaths::workingCopy(exam, examinee)).isNull());

@@ -268,8 +268,12 @@ void TestExamPaperForm::startRecordsTheAttempt()
 
 void TestExamPaperForm::saveWritesTheWorkingCopy()
 {
+    // What an earlier attempt left is not this attempt's save.
+    exec("update exam_examnee set lastSaveTime='2020-01-01 08:00:00',answeredCount=9 where examneeId='1001'");
     QPointer<ExamPaperForm> form = start(listedExam("1001"));
     QVERIFY(form);
+    QVERIFY(enrolment("1001")["lastSaveTime"].isNull());
+    QVERIFY(enrolment("1001")["answeredCount"].isNull());
     const QString path = workingCopyPath(m_examId, "1001");
     const QDomElement first = items(DataPipe::cryptReadXml(path)).first();
     QCOMPARE(first.attribute("type"), QString("1"));
@@ -285,6 +289,18 @@ void TestExamPaperForm::saveWritesTheWorkingCopy()
     const QList<MessageTips*> tips = visibleTopLevels<MessageTips>();
     QCOMPARE(tips.size(), 1);
     QCOMPARE(tips.first()->text(), QString::fromUtf8("保存成功。"));
+
+    // The save's time by the service's clock and the questions answered, with the save.
+    const QJsonObject saved = enrolment("1001");
+    QCOMPARE(saved["answeredCount"].toInt(), 1);
+    const QDateTime savedAt = QDateTime::fromString(saved["lastSaveTime"].toString(), "yyyy-MM-dd HH:mm:ss");
+    const QDateTime serviceNow =
+        QDateTime::fromString(scalar("select datetime('now','localtime')"), "yyyy-MM-dd HH:mm:ss");
+    QVERIFY2(savedAt.isValid() && savedAt.secsTo(serviceNow) >= 0 && savedAt.secsTo(serviceNow) < 5,
+             qPrintable(saved["lastSaveTime"].toString()));
+    optionOf(panels(form).at(1), "A")->click();
+    form->findChild<QPushButton*>("btnSave")->click();
+    QCOMPARE(enrolment("1001")["answeredCount"].toInt(), 2);
 }
 
 void TestExamPaperForm::continuedAttemptFindsItsAnswers()
@@ -426,20 +442,31 @@ void TestExamPaperForm::extraMinutesLengthenTheCountdown_data()
 {
     QTest::addColumn<QString>("extra");
     QTest::addColumn<int>("listed");
+    QTest::addColumn<int>("usedBefore"); // seconds of a continued attempt
     QTest::addColumn<QString>("countdown");
-    QTest::newRow("none") << "null" << 0 << "01:00:00";
-    QTest::newRow("zero") << "0" << 0 << "01:00:00";
-    QTest::newRow("fifteen") << "15" << 15 << "01:15:00";
-    QTest::newRow("negative is none") << "-5" << 0 << "01:00:00";
+    QTest::newRow("none") << "null" << 0 << 0 << "01:00:00";
+    QTest::newRow("zero") << "0" << 0 << 0 << "01:00:00";
+    QTest::newRow("fifteen") << "15" << 15 << 0 << "01:15:00";
+    QTest::newRow("negative is none") << "-5" << 0 << 0 << "01:00:00";
+    QTest::newRow("fifteen, continued") << "15" << 15 << 1700 << "00:46:40";
 }
 
 void TestExamPaperForm::extraMinutesLengthenTheCountdown()
 {
     QFETCH(QString, extra);
     QFETCH(int, listed);
+    QFETCH(int, usedBefore);
     QFETCH(QString, countdown);
     exec("update exam_list set option='0|0|0|0|0|30', timeSpan=60");
     exec(QString("update exam_examnee set extraMinutes=%1 where examneeId='1003'").arg(extra));
+    if (usedBefore > 0) {
+        // Begun, then the terminal closed with the time used recorded.
+        QPointer<ExamPaperForm> first = start(listedExam("1003"));
+        QVERIFY(first);
+        first->close();
+        QTRY_VERIFY(first.isNull());
+        exec(QString("update exam_examnee set usedTime=%1 where examneeId='1003'").arg(usedBefore));
+    }
     const ExamInfoEntity info = listedExam("1003");
     QCOMPARE(info.extraMinutes, listed);
     QPointer<ExamPaperForm> form = start(info);
@@ -447,9 +474,10 @@ void TestExamPaperForm::extraMinutesLengthenTheCountdown()
     auto* timer = form->findChild<ZevanoTimer*>("timer");
     QCOMPARE(timer->timeText(), countdown);
 
-    // The minimum time counts the minutes used of the whole allowed time.
+    // The minimum time counts the minutes used of the whole allowed time, also those
+    // used before the attempt was continued.
     auto* commit = form->findChild<QPushButton*>("btnCommit");
-    for (int second = 0; second < 30 * 60 - 1; ++second)
+    for (int second = usedBefore; second < 30 * 60 - 1; ++second)
         timer->tick();
     commit->click();
     QCOMPARE(m_prompt.last().text, QString::fromUtf8("交卷时间未到，请至少超过 30 分钟。"));

@@ -27,10 +27,15 @@ private slots:
     void init();
     void cleanup();
 
-    void olderDatabaseGetsTheColumnAndKeepsItsRows();
+    void olderDatabaseGetsTheColumnsAndKeepsItsRows_data();
+    void olderDatabaseGetsTheColumnsAndKeepsItsRows();
     void deskGivesAndTakesExtraTime();
     void monitorShowsStatesColoursAndCounts();
     void monitorActsOnTheSelection();
+    void lastSaveIsTheSaveTimeBeforeTheStatus_data();
+    void lastSaveIsTheSaveTimeBeforeTheStatus();
+    void answeredCountOfThePaper_data();
+    void answeredCountOfThePaper();
 
 private:
     void seedHall();
@@ -63,22 +68,38 @@ void TestHallMonitor::cleanup()
     m_service.stop();
 }
 
-void TestHallMonitor::olderDatabaseGetsTheColumnAndKeepsItsRows()
+void TestHallMonitor::olderDatabaseGetsTheColumnsAndKeepsItsRows_data()
 {
+    QTest::addColumn<QStringList>("missing");
+    QTest::newRow("before extra time") << QStringList{"extraMinutes", "lastSaveTime", "answeredCount"};
+    QTest::newRow("before the save columns") << QStringList{"lastSaveTime", "answeredCount"};
+}
+
+void TestHallMonitor::olderDatabaseGetsTheColumnsAndKeepsItsRows()
+{
+    QFETCH(QStringList, missing);
     const QString examId = demoExamId();
-    QVERIFY(DataPipe::execCommand("update exam_examnee set usedTime=77 where examneeId='1002'") == 1);
-    // The database as an earlier version made it: the enrolments without the column.
+    QVERIFY(DataPipe::execCommand("update exam_examnee set usedTime=77,roomName='08:00:00保存' where examneeId='1002'")
+            == 1);
+    auto columnCount = [](const QString& column) {
+        return count(QString("select count(*) from pragma_table_info('exam_examnee') where name='%1'").arg(column));
+    };
+    // The database as an earlier version made it: the enrolments without the columns.
     m_service.pause();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "older");
         db.setDatabaseName(m_service.serviceDir() + "/data/zevanoexam.db");
         QVERIFY(db.open());
         QSqlQuery query(db);
-        QVERIFY2(query.exec("alter table exam_examnee drop column extraMinutes"), qPrintable(query.lastError().text()));
-        QVERIFY(query.exec("select count(*) from pragma_table_info('exam_examnee') where name='extraMinutes'"));
-        QVERIFY(query.next());
-        QCOMPARE(query.value(0).toInt(), 0);
-        query.finish();
+        for (const QString& column : missing) {
+            QVERIFY2(query.exec("alter table exam_examnee drop column " + column),
+                     qPrintable(query.lastError().text()));
+            QVERIFY(query.exec(
+                QString("select count(*) from pragma_table_info('exam_examnee') where name='%1'").arg(column)));
+            QVERIFY(query.next());
+            QCOMPARE(query.value(0).toInt(), 0);
+            query.finish();
+        }
         db.close();
     }
     QSqlDatabase::removeDatabase("older");
@@ -87,16 +108,24 @@ void TestHallMonitor::olderDatabaseGetsTheColumnAndKeepsItsRows()
 
     QCOMPARE(count(QString("select count(*) from exam_examnee where examId='%1'").arg(examId)), 4);
     QCOMPARE(count("select usedTime from exam_examnee where examneeId='1002'"), 77);
-    QCOMPARE(count("select count(*) from exam_examnee where extraMinutes is null"), 4);
-    QCOMPARE(DataPipe::execCommand("update exam_examnee set extraMinutes=20 where examneeId='1002'"), 1);
-    QCOMPARE(count("select extraMinutes from exam_examnee where examneeId='1002'"), 20);
+    QCOMPARE(scalar("select roomName from exam_examnee where examneeId='1002'"), QString("08:00:00保存"));
+    for (const QString& column : missing) {
+        QCOMPARE(columnCount(column), 1);
+        QCOMPARE(count(QString("select count(*) from exam_examnee where %1 is null").arg(column)), 4);
+    }
+    QCOMPARE(DataPipe::execCommand("update exam_examnee set extraMinutes=20,lastSaveTime='2026-06-24 08:00:00',"
+                                   "answeredCount=3 where examneeId='1002'"),
+             1);
 
     // Opened again, the upgraded database is left as it is.
     m_service.pause();
     QVERIFY(m_service.resume());
     DataPipe::resetConnection();
-    QCOMPARE(count("select extraMinutes from exam_examnee where examneeId='1002'"), 20);
-    QCOMPARE(count("select count(*) from pragma_table_info('exam_examnee') where name='extraMinutes'"), 1);
+    QCOMPARE(
+        scalar("select extraMinutes||'|'||lastSaveTime||'|'||answeredCount from exam_examnee where examneeId='1002'"),
+        QString("20|2026-06-24 08:00:00|3"));
+    for (const QString& column : QStringList{"extraMinutes", "lastSaveTime", "answeredCount"})
+        QCOMPARE(columnCount(column), 1);
 }
 
 void TestHallMonitor::selectRows(QTableView* view, const QStringList& ids)
@@ -269,6 +298,116 @@ void TestHallMonitor::monitorActsOnTheSelection()
     monitor.findChild<QPushButton*>("btnHandIn")->click();
     QCOMPARE(m_prompt->last().text, QString("共完成 0 个考生代交卷。"));
     QCOMPARE(rowTexts(&monitor, "1002").at(2), QString("考试中"));
+}
+
+void TestHallMonitor::lastSaveIsTheSaveTimeBeforeTheStatus_data()
+{
+    QTest::addColumn<int>("saveAgo"); // seconds; -1: no save time
+    QTest::addColumn<int>("statusAgo"); // seconds; -1: no save status
+    QTest::addColumn<int>("age");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("alert");
+    const int quiet = int(HallSeat::Alert::Quiet);
+    const int late = int(HallSeat::Alert::Late);
+    const int lost = int(HallSeat::Alert::Lost);
+    QTest::newRow("save time, older status") << 20 << 400 << 20 << "考试中" << quiet;
+    QTest::newRow("save time, newer status") << 400 << 20 << 400 << "异常" << lost;
+    QTest::newRow("save time late, no status") << 150 << -1 << 150 << "考试中" << late;
+    QTest::newRow("no save time: the status") << -1 << 150 << 150 << "考试中" << late;
+    QTest::newRow("neither: the start") << -1 << -1 << 900 << "异常" << lost;
+}
+
+void TestHallMonitor::lastSaveIsTheSaveTimeBeforeTheStatus()
+{
+    QFETCH(int, saveAgo);
+    QFETCH(int, statusAgo);
+    QFETCH(int, age);
+    QFETCH(QString, state);
+    QFETCH(int, alert);
+    const QDateTime now = QDateTime::fromString(scalar("select datetime('now','localtime')"), "yyyy-MM-dd HH:mm:ss");
+    QVERIFY(now.isValid());
+    auto ago = [&now](int seconds, const char* format, const QString& suffix) {
+        return seconds < 0 ? QString("null") : "'" + now.addSecs(-seconds).toString(format) + suffix + "'";
+    };
+    QCOMPARE(
+        DataPipe::execCommand(QString("update exam_examnee set onlineState='1',loginTime=%1,usedTime=300,"
+                                      "lastSaveTime=%2,roomName=%3 where examneeId='1002'")
+                                  .arg(ago(900, "yyyy-MM-dd HH:mm:ss", ""), ago(saveAgo, "yyyy-MM-dd HH:mm:ss", ""),
+                                       ago(statusAgo, "HH:mm:ss", "保存"))),
+        1);
+    HallMonitor monitor(demoExamId(), "2026年度安全知识考试");
+    const HallSeat* seat = nullptr;
+    for (const HallSeat& each : monitor.seats()) {
+        if (each.examneeId == "1002")
+            seat = &each;
+    }
+    QVERIFY(seat);
+    QVERIFY2(seat->saveAgeSeconds >= age && seat->saveAgeSeconds < age + 5,
+             qPrintable(QString::number(seat->saveAgeSeconds)));
+    QCOMPARE(int(seat->alert), alert);
+    QCOMPARE(rowTexts(&monitor, "1002").at(2), state);
+}
+
+void TestHallMonitor::answeredCountOfThePaper_data()
+{
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<QString>("answered");
+    QTest::addColumn<QString>("shown");
+    // The demo exam's template draws 7 questions.
+    QTest::newRow("template, answered") << "template"
+                                        << "3"
+                                        << "3/7";
+    QTest::newRow("template, none yet") << "template"
+                                        << "0"
+                                        << "0/7";
+    QTest::newRow("template, not saved") << "template"
+                                         << "null"
+                                         << "";
+    QTest::newRow("whole bank") << "bank"
+                                << "3"
+                                << "3";
+    QTest::newRow("mixed of templates") << "mixed"
+                                        << "5"
+                                        << "5/14";
+    QTest::newRow("mixed with a whole bank") << "mixed with bank"
+                                             << "5"
+                                             << "5";
+    QTest::newRow("fixed papers") << "fixed"
+                                  << "3"
+                                  << "3";
+}
+
+void TestHallMonitor::answeredCountOfThePaper()
+{
+    QFETCH(QString, paper);
+    QFETCH(QString, answered);
+    QFETCH(QString, shown);
+    const QString examId = demoExamId();
+    const QString mode = demoTemplateId();
+    const QString bank = demoBankId();
+    QStringList change;
+    if (paper == "bank") {
+        change << QString("update exam_list set modeId='%1' where examId='%2'").arg(bank, examId);
+    } else if (paper.startsWith("mixed")) {
+        change << "insert into mode_list(modeId,modeName,storeId,totalScore) values('mix1','混合卷','_mixmode_',40)"
+               << QString("insert into mode_part(modeid,partid) values('mix1','%1'),('mix1','%2')")
+                      .arg(mode, paper == "mixed" ? mode : bank)
+               << QString("update exam_list set modeId='mix1' where examId='%1'").arg(examId);
+    } else if (paper == "fixed") {
+        change << QString("update exam_list set paperGiveType='1' where examId='%1'").arg(examId);
+    }
+    change << QString("update exam_examnee set onlineState='1',loginTime=datetime('now','localtime','-60 seconds'),"
+                      "lastSaveTime=datetime('now','localtime','-10 seconds'),answeredCount=%1 where examneeId='1002'")
+                  .arg(answered)
+           << "update exam_examnee set answeredCount=4 where examneeId='1001'";
+    QCOMPARE(DataPipe::execBatCommand(change), change.size());
+
+    HallMonitor monitor(examId, "2026年度安全知识考试");
+    const QAbstractItemModel* rows = monitor.findChild<QTableView*>("tableView")->model();
+    QCOMPARE(rows->headerData(9, Qt::Horizontal).toString(), QString("已答"));
+    QCOMPARE(rowTexts(&monitor, "1002").value(9, "(no column)"), shown);
+    // Not started again: what an earlier attempt answered is not shown.
+    QCOMPARE(rowTexts(&monitor, "1001").value(9, "(no column)"), QString());
 }
 
 QTEST_MAIN(TestHallMonitor)
