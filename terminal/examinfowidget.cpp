@@ -45,8 +45,11 @@ void ExamInfoWidget::bindExamInfo(const QList<QStandardItem*>& row)
 {
     m_info = ExamInfoEntity::fromExamRow(row, m_examneeId, m_examneeName);
     ui->labExamName->setText(m_info.examName);
+    const QString extra =
+        m_info.extraMinutes > 0 ? QStringLiteral("（另加%1分钟）").arg(m_info.extraMinutes) : QString();
     ui->labTimeSpan->setText(
-        QStringLiteral("时量:%1分钟  总分:%2").arg(m_info.timeSpan).arg(QString::number(m_info.totalScore, 'g', 15)));
+        QStringLiteral("时量:%1分钟%2  总分:%3")
+            .arg(QString::number(m_info.timeSpan), extra, QString::number(m_info.totalScore, 'g', 15)));
     ui->labothInfo->setText(QStringLiteral("有效时间：%1 至 %2  考试机会:%3次  状态:%4")
                                 .arg(m_info.startDate, m_info.endDate)
                                 .arg(m_info.retryTimes)

@@ -112,6 +112,8 @@ private slots:
     void cardShowsTheValidityPeriod_data();
     void cardShowsTheValidityPeriod();
     void cardOpensWhenThePeriodBegins();
+    void cardShowsTheExtraMinutes_data();
+    void cardShowsTheExtraMinutes();
     void practiceBanksOpenToTheExaminee();
     void practiceDialogOffersTheBank_data();
     void practiceDialogOffersTheBank();
@@ -432,6 +434,37 @@ void TestTerminalMain::cardOpensWhenThePeriodBegins()
     QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 10000);
     QVERIFY(cards(window).first()->findChild<QLabel*>("labPeriod")->text().isEmpty());
     QVERIFY(labelText(&window, "labNotice").contains(QString::fromUtf8("您当前有 1 场考试")));
+}
+
+void TestTerminalMain::cardShowsTheExtraMinutes_data()
+{
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("none") << "null"
+                          << "时量:30分钟  总分:20";
+    QTest::newRow("zero") << "0"
+                          << "时量:30分钟  总分:20";
+    QTest::newRow("fifteen") << "15"
+                             << "时量:30分钟（另加15分钟）  总分:20";
+    QTest::newRow("negative is none") << "-5"
+                                      << "时量:30分钟  总分:20";
+}
+
+void TestTerminalMain::cardShowsTheExtraMinutes()
+{
+    QFETCH(QString, extra);
+    QFETCH(QString, shown);
+    exec(QString("update exam_examnee set extraMinutes=%1 where examneeId='1002'").arg(extra));
+    MainWindow window("1002");
+    window.resize(1366, 768);
+    window.show();
+    const QList<ExamInfoWidget*> list = cards(window);
+    QCOMPARE(list.size(), 1);
+    auto* label = list.first()->findChild<QLabel*>("labTimeSpan");
+    QCOMPARE(label->text(), QString::fromUtf8(shown.toUtf8()));
+    // The whole text fits the card.
+    QTRY_VERIFY(label->isVisible());
+    QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(QString::number(label->width())));
 }
 
 void TestTerminalMain::practiceBanksOpenToTheExaminee()
