@@ -31,6 +31,7 @@ namespace {
 const int kTimestampColumn = 3;
 const int kScoreColumn = 4;
 const int kPaperColumn = 5;
+const int kExtraMinutesColumn = 6;
 const QString kPaperLink = QStringLiteral("查看试卷");
 }
 
@@ -60,6 +61,7 @@ ResultManage::ResultManage(QWidget* parent)
     m_header.AddColumn(QStringLiteral("时间戳"), QStringLiteral("timestamp"), 190);
     m_header.AddColumn(QStringLiteral("考试总分"), QStringLiteral("totalScore"));
     m_header.AddColumn(QStringLiteral("试卷"), QStringLiteral("paperFile"));
+    m_header.AddColumn(QStringLiteral("加时(分钟)"), QStringLiteral("extraMinutes"), 80);
     m_proxy->setSourceModel(m_model);
     ListTable::setUp(ui->tableView, m_proxy);
 
@@ -85,7 +87,7 @@ void ResultManage::loadData()
         ResultSql::loadAll(m_examId, m_header, m_model);
     else
         ResultSql::loadBest(m_examId, m_header, m_model);
-    ListTable::sortAsNumbers(m_model, {kScoreColumn});
+    ListTable::sortAsNumbers(m_model, {kScoreColumn, kExtraMinutesColumn});
     ListTable::applyWidths(ui->tableView, m_header);
 }
 

@@ -18,7 +18,8 @@ int ResultSql::loadBest(const QString& examId, const TableHeader& header, QStand
     return DataPipe::execQuery(
         QStringLiteral(
             "select a.examneeId,a.name,a.groupName,t.id,t.totalScore,t.flag,t.paperFile,(case when t.timestamp is "
-            "null then '(缺交)' else t.timestamp end) as timestamp from examnee_info a inner join exam_examnee b on "
+            "null then '(缺交)' else t.timestamp end) as timestamp,(case when b.extraMinutes>0 then b.extraMinutes "
+            "end) as extraMinutes from examnee_info a inner join exam_examnee b on "
             "a.examneeId=b.examneeId left join (select id,examneeId,timestamp,totalScore,flag,'查看试卷' as paperFile "
             "from mark_list as r where r.examId='%1' and not exists(select examneeId from mark_list where "
             "r.TotalScore<TotalScore and r.ExamId=ExamId and r.examneeId=examneeId)) t on a.examneeId=t.examneeId "
@@ -31,8 +32,10 @@ int ResultSql::loadAll(const QString& examId, const TableHeader& header, QStanda
 {
     return DataPipe::execQuery(
         QStringLiteral(
-            "select a.id,a.examneeId,a.name,b.groupName,a.timestamp,a.totalScore,a.flag,'查看试卷' as paperFile "
-            "from mark_list a left join examnee_info b on a.examneeId=b.examneeId where a.examid='%1'")
+            "select a.id,a.examneeId,a.name,b.groupName,a.timestamp,a.totalScore,a.flag,'查看试卷' as paperFile,"
+            "(case when e.extraMinutes>0 then e.extraMinutes end) as extraMinutes from mark_list a left join "
+            "examnee_info b on a.examneeId=b.examneeId left join exam_examnee e on e.examId=a.examId and "
+            "e.examneeId=a.examneeId where a.examid='%1'")
             .arg(KitSet::sqlText(examId)),
         header.headerList(), header.fieldList(), model);
 }

@@ -25,6 +25,7 @@ public:
 
     // One row per enrolled examinee with the best result, ties all listed, "(缺交)"
     // as the time stamp of an examinee without results. The row count, -1 on failure.
+    // Both lists give each row the examinee's extra minutes (extraMinutes, null for none).
     static int loadBest(const QString& examId, const TableHeader& header, QStandardItemModel* model);
     // Every stored result row of the exam.
     static int loadAll(const QString& examId, const TableHeader& header, QStandardItemModel* model);

@@ -40,6 +40,8 @@ private slots:
     void examsAreFiledByTheirEnd();
     void bestResultsListTiesAndMissingPapers();
     void rawDataListsEveryRow();
+    void extraMinutesAreListed_data();
+    void extraMinutesAreListed();
     void keepingOnlyTheBestKeepsTies();
     void deletingAsksAndRemovesTheSelectedRows();
     void contextMenuOnlyWithRawData();
@@ -183,6 +185,36 @@ void TestResultManage::rawDataListsEveryRow()
     page.findChild<QCheckBox*>("chkRawData")->setChecked(true);
     QCOMPARE(rows(page), (QStringList{"1001|" + kStampA + "|5|查看试卷", "1001|" + kStampB + "|10|查看试卷",
                                       "1001|" + kStampC + "|10|查看试卷", "1002|" + kStampB + "|14|查看试卷"}));
+}
+
+void TestResultManage::extraMinutesAreListed_data()
+{
+    QTest::addColumn<bool>("raw");
+    QTest::newRow("best results") << false;
+    QTest::newRow("raw data") << true;
+}
+
+void TestResultManage::extraMinutesAreListed()
+{
+    QFETCH(bool, raw);
+    // 1002 was given 15 minutes; 1001's 0 and a negative value are no extra time.
+    const QStringList extra{"update exam_examnee set extraMinutes=15 where examneeId='1002'",
+                            "update exam_examnee set extraMinutes=0 where examneeId='1001'",
+                            "update exam_examnee set extraMinutes=-5 where examneeId='1003'"};
+    QCOMPARE(DataPipe::execBatCommand(extra), 3);
+    ResultManage page;
+    selectExam(page, m_examId);
+    page.findChild<QCheckBox*>("chkRawData")->setChecked(raw);
+    QAbstractItemModel* model = page.findChild<QTableView*>("tableView")->model();
+    QCOMPARE(model->headerData(6, Qt::Horizontal).toString(), QString("加时(分钟)"));
+    QStringList shown;
+    for (int row = 0; row < model->rowCount(); ++row)
+        shown << model->index(row, 0).data().toString() + "|" + model->index(row, 6).data().toString();
+    shown.removeDuplicates();
+    shown.sort();
+    QCOMPARE(shown, raw ? QStringList({"1001|", "1002|15"}) : QStringList({"1001|", "1002|15", "1003|", "1004|"}));
+    // The paper link stays where it was.
+    QVERIFY(rows(page).contains("1002|" + kStampB + "|14|查看试卷"));
 }
 
 void TestResultManage::keepingOnlyTheBestKeepsTies()
