@@ -4,7 +4,10 @@
 #include "kitset.h"
 
 #include <QComboBox>
+#include <QMenu>
 #include <QStandardItemModel>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace Console {
@@ -22,6 +25,24 @@ QString cellText(const QStandardItemModel& model, int row, int column)
 }
 
 } // namespace
+
+void Common::gatherIntoMenu(QToolBar* bar, const QString& text, const QList<QAction*>& actions)
+{
+    if (actions.isEmpty())
+        return;
+    auto* menu = new QMenu(bar);
+    auto* button = new QToolButton(bar);
+    button->setText(text);
+    button->setIcon(actions.first()->icon());
+    button->setToolButtonStyle(bar->toolButtonStyle());
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setMenu(menu);
+    bar->insertWidget(actions.first(), button);
+    for (QAction* action : actions) {
+        bar->removeAction(action);
+        menu->addAction(action);
+    }
+}
 
 QString Common::createUuid()
 {

@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+class QAction;
 class QComboBox;
+class QToolBar;
 class QTreeWidget;
 
 namespace Console {
@@ -18,6 +20,10 @@ public:
 
     // The look of the pages' context menus.
     static const QString contextMenuStyle;
+
+    // Replaces actions on the toolbar by one button that drops them down as a menu, where
+    // the first of them stood, so a page's toolbar fits a 1024-pixel screen.
+    static void gatherIntoMenu(QToolBar* bar, const QString& text, const QList<QAction*>& actions);
 
     // A new 12-character record id (KitSet::newId).
     static QString createUuid();

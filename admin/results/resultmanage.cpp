@@ -2,6 +2,7 @@
 #include "ui_resultmanage.h"
 
 #include "answeredpaper.h"
+#include "common.h"
 #include "customsortfilterproxy.h"
 #include "documentoutput.h"
 #include "examtree.h"
@@ -45,6 +46,10 @@ ResultManage::ResultManage(QWidget* parent)
     ui->splitter->setStretchFactor(0, 0);
     ui->splitter->setStretchFactor(1, 1);
 
+    Common::gatherIntoMenu(ui->toolBar, QStringLiteral("导出/打印"),
+                           {ui->actionExport, ui->actionExportWord, ui->actionExportPdf, ui->actionPrintPapers});
+    Common::gatherIntoMenu(ui->toolBar, QStringLiteral("数据维护"),
+                           {ui->actionLock, ui->actionUnLock, ui->actionBestOnly});
     m_rawData = new QCheckBox(QStringLiteral("查看原始数据"), ui->toolBar);
     m_rawData->setObjectName(QStringLiteral("chkRawData"));
     ui->toolBar->addWidget(m_rawData);

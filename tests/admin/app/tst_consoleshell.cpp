@@ -37,6 +37,8 @@ private slots:
     void everyNavigationBuildsAFreshPage();
     void tabsLoadPagesByText_data();
     void tabsLoadPagesByText();
+    void toolbarsFitTheSmallestScreen_data();
+    void toolbarsFitTheSmallestScreen();
     void homeActionHidesTheTabs();
     void homePageShowsTheServiceAndItsLogo();
     void homePageWithoutLogoLeavesItEmpty();
@@ -206,6 +208,63 @@ void TestConsoleShell::tabsLoadPagesByText()
     clickTab(window, tab);
     QVERIFY(again.isNull());
     QCOMPARE(currentPage(window)->metaObject()->className(), pageClass.toLatin1());
+}
+
+void TestConsoleShell::toolbarsFitTheSmallestScreen_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("tab");
+
+    QTest::newRow("人员信息") << "actPerson"
+                              << "人员信息";
+    QTest::newRow("题库管理") << "actStore"
+                              << "题库管理";
+    QTest::newRow("试卷管理") << "actPage"
+                              << "试卷管理";
+    QTest::newRow("考试管理") << "actExam"
+                              << "考试管理";
+    QTest::newRow("练习管理") << "actExam"
+                              << "练习管理";
+    QTest::newRow("成绩管理") << "actGrade"
+                              << "成绩管理";
+    QTest::newRow("成绩统计") << "actGrade"
+                              << "成绩统计";
+    QTest::newRow("成绩档案") << "actGrade"
+                              << "成绩档案";
+    QTest::newRow("历史数据") << "actGrade"
+                              << "历史数据";
+    QTest::newRow("系统维护") << "actionSystem"
+                              << "系统维护";
+}
+
+// At 1024 pixels wide no button of a page may hide behind a toolbar's overflow arrow.
+void TestConsoleShell::toolbarsFitTheSmallestScreen()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, tab);
+
+    MainWindow window;
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(1024, 768);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.findChild<QAction*>(action)->trigger();
+    clickTab(window, tab);
+    QWidget* page = currentPage(window);
+    QVERIFY(page);
+    QTRY_COMPARE(page->window()->width(), 1024);
+    QCoreApplication::processEvents();
+    for (QToolBar* bar : window.findChildren<QToolBar*>()) {
+        if (!bar->isVisible())
+            continue;
+        QStringList hidden;
+        for (QAction* each : bar->actions()) {
+            QWidget* button = bar->widgetForAction(each);
+            if (each->isVisible() && !each->isSeparator() && button && !button->isVisible())
+                hidden << (each->text().isEmpty() ? each->objectName() : each->text());
+        }
+        QVERIFY2(hidden.isEmpty(), qPrintable(bar->objectName() + " hides " + hidden.join(", ")));
+    }
 }
 
 void TestConsoleShell::homeActionHidesTheTabs()
