@@ -4,14 +4,15 @@
 // moments and restarted at once, and every acknowledged save is checked after each
 // restart. With --hostile, attacks run while the hall saves (see Attacks), and the
 // probe's saves during them are set beside its saves on the idle service. Beside the
-// probe's save tail stands the disk's own: a bare write + fsync + rename of a paper-sized
-// file, at the hall's rate, on the same disk.
+// probe's save tail stands the disk's own: the bare durable steps of a paper's save
+// (write, fsync, rename, fsync of the folder), at the hall's rate, on the same disk.
 //
 //   exam_day [--terminals N] [--threads T] [--minutes M] [--scale S] [--kills K] [--hostile] [--keep DIR]
 #include "attacks.h"
 #include "datapump.h"
 #include "examsetup.h"
 #include "filehelper.h"
+#include "requestexecutor.h"
 #include "saveprobe.h"
 #include "simulation.h"
 
@@ -19,7 +20,9 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -78,12 +81,26 @@ QByteArray roundTrip(const RequestMsg& msg)
                                                : QByteArray();
 }
 
-// The disk's own cost of a save: write a file of the given size, fsync it, rename it
-// over the previous one; count of them at rate per second spread over workers threads,
-// as the service's file workers do. Milliseconds each.
-std::vector<double> bareSaves(const QString& dir, qsizetype bytes, double rate, int count, int workers)
+// The disk's own cost of a save, in the durable steps the service takes for one: a new
+// file beside the paper created, written and synced, renamed over the paper, and the
+// paper's folder synced. Papers of size bytes, one folder per examinee as the papers are
+// kept; the saves arrive as the hall's do (each terminal every 30 simulated seconds from
+// a random offset of its own), count of them spread over as many threads as the service
+// has file workers. Milliseconds each.
+std::vector<double> bareSaves(const QString& dir, qsizetype bytes, const Simulation::Options& hall, int count)
 {
-    QDir().mkpath(dir);
+    std::vector<double> dueS;
+    const int rounds = (count + hall.terminals - 1) / hall.terminals;
+    for (int t = 0; t < hall.terminals; ++t) {
+        const double offsetS = QRandomGenerator::global()->bounded(30.0);
+        for (int k = 0; k < rounds; ++k)
+            dueS.push_back((offsetS + k * 30.0) / hall.timeScale);
+    }
+    std::sort(dueS.begin(), dueS.end());
+    dueS.resize(size_t(count));
+    for (int t = 0; t < hall.terminals; ++t)
+        QDir().mkpath(QString("%1/%2").arg(dir).arg(t));
+
     const QByteArray content(bytes, 'b');
     std::vector<double> ms;
     std::mutex lock;
@@ -91,21 +108,25 @@ std::vector<double> bareSaves(const QString& dir, qsizetype bytes, double rate, 
     QElapsedTimer clock;
     clock.start();
     std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w) {
-        threads.emplace_back([&, w] {
+    for (int w = 0; w < RequestExecutor::FileWorkers; ++w) {
+        threads.emplace_back([&] {
             for (int i = next++; i < count; i = next++) {
-                const qint64 dueNs = qint64(i / rate * 1e9);
+                const qint64 dueNs = qint64(dueS[size_t(i)] * 1e9);
                 while (clock.nsecsElapsed() < dueNs)
                     std::this_thread::sleep_for(std::chrono::microseconds(200));
-                const QByteArray path = QString("%1/paper_%2.ep").arg(dir).arg(i % 200).toLocal8Bit();
-                const QByteArray temp = path + ".tmp" + QByteArray::number(w);
+                const QByteArray folder = QString("%1/%2").arg(dir).arg(i % hall.terminals).toLocal8Bit();
+                const QByteArray path = folder + "/paper.ep";
+                const QByteArray temp = folder + "/.tmp" + QByteArray::number(i);
                 QElapsedTimer one;
                 one.start();
-                const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
                 bool ok = fd >= 0 && ::write(fd, content.constData(), size_t(content.size())) == content.size();
                 ok = fd >= 0 && ::fsync(fd) == 0 && ok;
                 ok = fd >= 0 && ::close(fd) == 0 && ok;
                 ok = ok && ::rename(temp.constData(), path.constData()) == 0;
+                const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                ok = folderFd >= 0 && ::fsync(folderFd) == 0 && ok;
+                ok = folderFd >= 0 && ::close(folderFd) == 0 && ok;
                 const double took = one.nsecsElapsed() / 1e6;
                 if (ok) {
                     const std::lock_guard<std::mutex> guard(lock);
@@ -228,7 +249,6 @@ int main(int argc, char* argv[])
     const QString probePath = QString("./exampaper/%1/%2/paper_%2.ep").arg(ExamSetup::ExamId, probeId);
     std::unique_ptr<SaveProbe> probe;
     SaveProbe::Times steadyProbe;
-    qsizetype paperBytes = 0;
     Attacks attacks(options.serviceDir);
     QStringList attackReports;
     QObject::connect(&sim, &Simulation::savingBegan, [&] {
@@ -239,7 +259,6 @@ int main(int argc, char* argv[])
         const QByteArray paper = roundTrip(compose);
         const QString row = QString("update exam_examnee set roomname='探针', usedTime=usedTime+30 where examid='%1' and "
                                     "examneeId='%2'").arg(ExamSetup::ExamId, probeId);
-        paperBytes = paper.size();
         probe = std::make_unique<SaveProbe>(paper, probePath, row);
         probe->start(250);
         if (options.hostile)
@@ -265,11 +284,12 @@ int main(int argc, char* argv[])
     const qint64 peakKiB = std::max(sim.peakMemoryKiB(), sim.service().peakMemoryKiB());
     sim.service().kill();
 
-    // The hall's steady rate of saves, on the disk the service writes to.
+    // The hall's steady rate of saves, on the disk the service writes to, of the size the
+    // service stores the probe's paper in.
     const double hallRate = options.terminals * options.timeScale / 30.0;
     const int bareCount = int(qBound(100.0, hallRate * 10, 3000.0));
-    const std::vector<double> bareMs = bareSaves(options.serviceDir + "/exampaper/bare", qMax<qsizetype>(paperBytes, 1024),
-                                                 hallRate, bareCount, 8);
+    const qsizetype storedBytes = qMax<qsizetype>(QFileInfo(ServiceDir(options.serviceDir).map(probePath)).size(), 1024);
+    const std::vector<double> bareMs = bareSaves(options.serviceDir + "/exampaper/bare", storedBytes, options, bareCount);
 
     std::printf("\n%-15s %7s %9s %9s %9s %7s\n", "request", "count", "p50 ms", "p99 ms", "max ms", "errors");
     qint64 errors = 0;
@@ -298,11 +318,11 @@ int main(int argc, char* argv[])
                 steadyProbe.failures + idleProbe.failures,
                 idleSaveP50 > 0 ? percentile(steadyProbe.fileMs, 99) / idleSaveP50 : 0.0,
                 idleSaveP50 > 0 ? percentile(sim.stats()[Terminal::SaveFile].latenciesMs, 99) / idleSaveP50 : 0.0);
-    line("bare write+fsync+rename, same disk and rate", bareMs);
+    line("bare save (write, fsyncs, rename), same disk", bareMs);
     const double bareP99 = percentile(bareMs, 99);
     std::printf("  probe save p99 while the hall saves %.2f ms / bare p99 %.2f ms (%zu bytes at %.0f a second) = %.2f "
                 "(goal 1.5 or less)\n",
-                percentile(steadyProbe.fileMs, 99), bareP99, size_t(qMax<qsizetype>(paperBytes, 1024)), hallRate,
+                percentile(steadyProbe.fileMs, 99), bareP99, size_t(storedBytes), hallRate,
                 bareP99 > 0 ? percentile(steadyProbe.fileMs, 99) / bareP99 : 0.0);
     if (options.hostile) {
         std::printf("\nattacks while the hall saved (the probe's saves above were made during them):\n");

@@ -44,49 +44,78 @@ SaveProbe::SaveProbe(QByteArray paperXml, QString paperPath, QString rowSql)
 
 SaveProbe::~SaveProbe()
 {
-    if (m_thread.joinable())
+    if (m_fileThread.joinable())
         stop();
 }
 
-void SaveProbe::save(QTcpSocket& socket, Times& times)
+bool SaveProbe::saveFile(QTcpSocket& socket, Times& times)
 {
     double ms = 0;
     if (roundTrip(socket, m_paperFrame, &ms) != "1") {
         ++times.failures;
-        return;
+        return false;
     }
     times.fileMs.push_back(ms);
+    return true;
+}
+
+bool SaveProbe::saveRow(QTcpSocket& socket, Times& times)
+{
+    double ms = 0;
     if (roundTrip(socket, m_rowFrame, &ms).toInt() < 1) {
         ++times.failures;
-        return;
+        return false;
     }
     times.rowMs.push_back(ms);
+    return true;
+}
+
+std::thread SaveProbe::loop(const std::function<void(QTcpSocket&)>& step)
+{
+    return std::thread([this, step] {
+        QTcpSocket socket;
+        connectToService(socket);
+        while (m_running) {
+            if (socket.state() != QAbstractSocket::ConnectedState) {
+                socket.abort();
+                connectToService(socket);
+            }
+            step(socket);
+        }
+    });
 }
 
 void SaveProbe::start(int pauseMs)
 {
     m_running = true;
-    m_times = Times();
-    m_thread = std::thread([this, pauseMs] {
-        QTcpSocket socket;
-        connectToService(socket);
-        while (m_running) {
-            // The service may have been killed and restarted meanwhile.
-            if (socket.state() != QAbstractSocket::ConnectedState) {
-                socket.abort();
-                connectToService(socket);
-            }
-            save(socket, m_times);
-            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+    m_filesSaved = 0;
+    m_fileTimes = Times();
+    m_rowTimes = Times();
+    m_fileThread = loop([this, pauseMs](QTcpSocket& socket) {
+        if (saveFile(socket, m_fileTimes))
+            ++m_filesSaved;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+    });
+    m_rowThread = loop([this, recorded = 0](QTcpSocket& socket) mutable {
+        const int saved = m_filesSaved;
+        if (saved == recorded) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return;
         }
+        if (saveRow(socket, m_rowTimes))
+            recorded = saved;
     });
 }
 
 SaveProbe::Times SaveProbe::stop()
 {
     m_running = false;
-    m_thread.join();
-    return m_times;
+    m_fileThread.join();
+    m_rowThread.join();
+    Times times = m_fileTimes;
+    times.rowMs = m_rowTimes.rowMs;
+    times.failures += m_rowTimes.failures;
+    return times;
 }
 
 SaveProbe::Times SaveProbe::run(int count)
@@ -97,7 +126,9 @@ SaveProbe::Times SaveProbe::run(int count)
         ++times.failures;
         return times;
     }
-    for (int i = 0; i < count; ++i)
-        save(socket, times);
+    for (int i = 0; i < count; ++i) {
+        if (saveFile(socket, times))
+            saveRow(socket, times);
+    }
     return times;
 }
