@@ -73,26 +73,60 @@ QByteArray paperKey(const QString& path)
     return key;
 }
 
-// Writes all of data to fd; false on any error, a full disk included.
-bool writeAll(int fd, const char* data, qint64 size)
+// Writes a new file's content. A large file goes to the disk a MiB at a time as it is
+// written, each MiB there before the next is written: a paper's fsync then waits behind
+// at most that much of an upload, not behind all of it.
+class ContentWriter
 {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size_t(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= written;
+public:
+    explicit ContentWriter(int fd)
+        : m_fd(fd)
+    {
     }
-    return true;
-}
+
+    // False on any error, a full disk included.
+    bool write(const char* data, qint64 size)
+    {
+        while (size > 0) {
+            const qint64 room = m_writtenBack + WriteBackBytes - m_written;
+            const ssize_t written = ::write(m_fd, data, size_t(qMin(size, room)));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return false;
+            data += written;
+            size -= written;
+            m_written += written;
+            if (m_written - m_writtenBack == WriteBackBytes && !writeBack())
+                return false;
+        }
+        return true;
+    }
+
+private:
+    static constexpr qint64 WriteBackBytes = 1 << 20;
+
+    // An error here is the file's error: the fsync after it would not report it again.
+    bool writeBack()
+    {
+        if (::sync_file_range(m_fd, m_writtenBack, WriteBackBytes,
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER)
+            != 0)
+            return false;
+        m_writtenBack = m_written;
+        return true;
+    }
+
+    int m_fd;
+    qint64 m_written = 0;
+    qint64 m_writtenBack = 0;
+};
 
 // Makes a new file beside path from what fill writes into it and puts it in place of
 // path only when every byte is on the disk: written, synced and closed without an
 // error. The file at path stays as it was otherwise. The new file is created, never
 // opened through a link, under a name no client path reaches.
-bool storeFile(const QString& path, const std::function<bool(int)>& fill)
+bool storeFile(const QString& path, const std::function<bool(ContentWriter&)>& fill)
 {
     const QFileInfo target(path);
     if (path.isEmpty() || target.isDir() || !QDir().mkpath(target.absolutePath()))
@@ -102,7 +136,8 @@ bool storeFile(const QString& path, const std::function<bool(int)>& fill)
     if (fd < 0)
         return false;
     struct stat old;
-    bool ok = (::stat(encoded(path).constData(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0) && fill(fd)
+    ContentWriter writer(fd);
+    bool ok = (::stat(encoded(path).constData(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0) && fill(writer)
               && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok && FileHelper::replaceFile(QFile::decodeName(temp), path))
@@ -157,7 +192,7 @@ bool FileHelper::leavesReserve(const QString& path, qint64 bytes) const
 
 QByteArray FileHelper::writeFile(const QString& path, const QByteArray& data) const
 {
-    return replyOf(storeFile(path, [&data](int fd) { return writeAll(fd, data.constData(), data.size()); }));
+    return replyOf(storeFile(path, [&data](ContentWriter& out) { return out.write(data.constData(), data.size()); }));
 }
 
 QByteArray FileHelper::readFile(const QString& path) const
@@ -203,7 +238,7 @@ QByteArray FileHelper::copyFile(const QString& src, const QString& dst) const
     const int in = ::open(encoded(src).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return QByteArrayLiteral("0");
-    const bool copied = storeFile(dst, [in](int out) {
+    const bool copied = storeFile(dst, [in](ContentWriter& out) {
         char buffer[64 * 1024];
         for (;;) {
             const ssize_t got = ::read(in, buffer, sizeof buffer);
@@ -211,7 +246,7 @@ QByteArray FileHelper::copyFile(const QString& src, const QString& dst) const
                 continue;
             if (got <= 0)
                 return got == 0;
-            if (!writeAll(out, buffer, got))
+            if (!out.write(buffer, got))
                 return false;
         }
     });

@@ -22,6 +22,8 @@ private slots:
     void onlyWellFormedTextIsStored_data();
     void onlyWellFormedTextIsStored();
     void writeReplacesWholeFilesOnly();
+    void largeFilesAreStoredWhole_data();
+    void largeFilesAreStoredWhole();
     void listingAndCopy();
 
 private:
@@ -213,6 +215,34 @@ void TestFileHelper::writeReplacesWholeFilesOnly()
     QCOMPARE(files.deleteFile(path), QByteArray("1"));
     QCOMPARE(files.deleteFile(path), QByteArray("0"));
     QCOMPARE(files.readFile(path), QByteArray());
+}
+
+// Large files go to the disk a MiB at a time while they are written; sizes around
+// that step, written and copied over a smaller file, come back byte for byte.
+void TestFileHelper::largeFilesAreStoredWhole_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("a byte short of a MiB") << qint64((1 << 20) - 1);
+    QTest::newRow("one MiB") << qint64(1 << 20);
+    QTest::newRow("a byte over a MiB") << qint64((1 << 20) + 1);
+    QTest::newRow("two and a half MiB") << qint64(5 << 19);
+}
+
+void TestFileHelper::largeFilesAreStoredWhole()
+{
+    QFETCH(qint64, size);
+    const FileHelper files(m_service);
+    QByteArray content(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        content[i] = char(i * 7 + i / 4093);
+    const QString written = m_base + "/large/written.bin";
+    const QString copied = m_base + "/large/copied.bin";
+    QCOMPARE(files.writeFile(copied, "small"), QByteArray("1"));
+    QCOMPARE(files.writeFile(written, content), QByteArray("1"));
+    QCOMPARE(files.copyFile(written, copied), QByteArray("1"));
+    QCOMPARE(files.readFile(written), content);
+    QCOMPARE(files.readFile(copied), content);
+    QCOMPARE(QDir(m_base + "/large").entryList(QDir::Files | QDir::Hidden), QStringList({"copied.bin", "written.bin"}));
 }
 
 void TestFileHelper::listingAndCopy()
