@@ -191,12 +191,17 @@ QList<QPair<QString, QString>> BankCatalog::banks()
     return idNamePairs(QStringLiteral("select storeid,storename from store_list where type=0"));
 }
 
-bool BankCatalog::copyBanks(const QList<QPair<QString, QString>>& targetsAndSources)
+int BankCatalog::copyBanks(const QList<QPair<QString, QString>>& targetsAndSources, const StepCheck& step)
 {
-    QStringList statements;
-    for (const auto& pair : targetsAndSources)
-        statements << copyBankStatement(pair.first, pair.second);
-    return !statements.isEmpty() && DataPipe::execBatCommand(statements) > 0;
+    int copied = 0;
+    for (const auto& pair : targetsAndSources) {
+        if (step && !step(copied))
+            break;
+        if (DataPipe::execCommand(copyBankStatement(pair.first, pair.second)) < 0)
+            break;
+        ++copied;
+    }
+    return copied;
 }
 
 QString BankCatalog::copyBankStatement(const QString& targetId, const QString& sourceId)

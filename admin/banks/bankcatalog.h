@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stepprogress.h"
 #include "tableheader.h"
 
 #include <QList>
@@ -56,8 +57,10 @@ public:
     static QList<QPair<QString, QString>> banks();
 
     // Copies every question of each pair's source (second) into its target (first) with
-    // new ids, in one batch.
-    static bool copyBanks(const QList<QPair<QString, QString>>& targetsAndSources);
+    // new ids, pair after pair. Each copy is one statement, so a target gets all of its
+    // copy or nothing of it; step is asked before each pair with the pairs done and stops
+    // the copying there. Returns the pairs copied; it stops at a pair the service refused.
+    static int copyBanks(const QList<QPair<QString, QString>>& targetsAndSources, const StepCheck& step = StepCheck());
 
 private:
     static QString copyBankStatement(const QString& targetId, const QString& sourceId);

@@ -83,30 +83,143 @@ QuestionImport::QuestionImport(const QStandardItemModel* fieldModel)
     }
 }
 
-bool QuestionImport::insertInto(const QString& storeId)
+namespace {
+// Rows sent in one request: small enough for the progress to move and for one chunk's
+// transaction to stay well below the service's statement time limit.
+const int kChunkRows = 500;
+// Tries of a chunk whose ids another operator's questions took meanwhile.
+const int kChunkTries = 3;
+} // namespace
+
+bool QuestionImport::insertInto(const QString& storeId, const StepCheck& step)
 {
     m_imported = 0;
-    m_failed = false;
+    m_outcome = Outcome::Stored;
     if (m_rows.isEmpty())
         return true;
-    const int inserted = DataPipe::execBatInsert(KitSet::bankTable(storeId), m_rows);
-    m_failed = inserted < 0;
-    m_imported = qMax(0, inserted);
-    return !m_failed;
+    const QString table = KitSet::bankTable(storeId);
+    const QList<QPair<QString, QString>> columns = columnsOf(table);
+    if (columns.isEmpty()) {
+        m_outcome = Outcome::Failed;
+        return false;
+    }
+    QList<QPair<qint64, qint64>> stored;
+    int done = 0;
+    while (done < m_rows.size()) {
+        if (step && !step(done)) {
+            m_outcome = Outcome::Cancelled;
+            break;
+        }
+        const int size = qMin(kChunkRows, int(m_rows.size()) - done);
+        bool chunkStored = false;
+        for (int attempt = 0; attempt < kChunkTries && !chunkStored; ++attempt) {
+            const qint64 firstId = nextId(table);
+            // A chunk runs as one transaction: it is stored whole under these ids or not
+            // at all (an id taken meanwhile fails it, and it is tried again above it).
+            chunkStored = firstId > 0
+                          && DataPipe::execBatCommand(chunkStatements(table, columns, done, size, firstId)) == size;
+            if (chunkStored)
+                stored.append({firstId, firstId + size - 1});
+        }
+        if (!chunkStored) {
+            m_outcome = Outcome::Failed;
+            break;
+        }
+        done += size;
+    }
+    if (m_outcome == Outcome::Stored) {
+        m_imported = done;
+        return true;
+    }
+    if (!remove(table, stored)) {
+        m_outcome = Outcome::LeftBehind;
+        m_imported = done;
+    }
+    return false;
+}
+
+QList<QPair<QString, QString>> QuestionImport::columnsOf(const QString& table)
+{
+    QList<QPair<QString, QString>> columns;
+    if (table.isEmpty())
+        return columns;
+    const QJsonArray rows =
+        KitSet::byteArrayToJsonAraay(DataPipe::execQuery(QStringLiteral("pragma table_info(%1)").arg(table)));
+    for (const QJsonValue& row : rows) {
+        const QString name = row.toObject().value(QStringLiteral("name")).toString();
+        if (!name.isEmpty())
+            columns.append({name.toLower(), name});
+    }
+    return columns;
+}
+
+qint64 QuestionImport::nextId(const QString& table)
+{
+    // The bank counts ids on (AUTOINCREMENT): ids of deleted questions are never given again.
+    const QVariant last = DataPipe::execScalar(
+        QStringLiteral("select max(ifnull((select seq from sqlite_sequence where name='%1'),0),"
+                       "ifnull((select max(quesId) from %1),0))")
+            .arg(table));
+    bool numeric = false;
+    const qint64 id = last.toLongLong(&numeric);
+    return numeric && id >= 0 ? id + 1 : 0;
+}
+
+QStringList QuestionImport::chunkStatements(const QString& table, const QList<QPair<QString, QString>>& columns,
+                                            int first, int size, qint64 firstId) const
+{
+    QStringList statements;
+    statements.reserve(size);
+    for (int i = 0; i < size; ++i) {
+        const QJsonObject row = m_rows.at(first + i).toObject();
+        QStringList names{QStringLiteral("quesId")};
+        QStringList values{QString::number(firstId + i)};
+        // Sheet fields that are columns of the bank, in any letter case, each once.
+        for (const auto& column : columns) {
+            for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+                if (it.key().toLower() == column.first && column.first != QLatin1String("quesid")) {
+                    names << column.second;
+                    values << QLatin1Char('\'') + KitSet::sqlText(it.value().toString()) + QLatin1Char('\'');
+                    break;
+                }
+            }
+        }
+        statements << QStringLiteral("insert into %1(%2) values(%3)")
+                          .arg(table, names.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+    }
+    return statements;
+}
+
+bool QuestionImport::remove(const QString& table, const QList<QPair<qint64, qint64>>& stored)
+{
+    if (stored.isEmpty())
+        return true;
+    QStringList statements;
+    for (const auto& range : stored)
+        statements << QStringLiteral("delete from %1 where quesId between %2 and %3")
+                          .arg(table)
+                          .arg(range.first)
+                          .arg(range.second);
+    return DataPipe::execBatCommand(statements) == statements.size();
 }
 
 QString QuestionImport::report() const
 {
-    if (m_failed)
+    switch (m_outcome) {
+    case Outcome::Cancelled:
+        return QStringLiteral("导入已取消，题库未作改动。");
+    case Outcome::Failed:
         return QStringLiteral("数据导入失败，没有导入任何题目。");
+    case Outcome::LeftBehind:
+        return QStringLiteral("导入已中止，但已写入的%1题未能撤销，请检查题库。").arg(m_imported);
+    case Outcome::Stored:
+        break;
+    }
     QString text = QStringLiteral("数据导入完成：导入%1题").arg(m_imported);
-    const int notWritten = int(m_rows.size()) - m_imported;
-    const int skipped = m_unknownType + m_emptyText + m_badScore + m_badBlanks + notWritten;
+    const int skipped = m_unknownType + m_emptyText + m_badScore + m_badBlanks;
     if (skipped == 0)
         return text + QStringLiteral("。");
     QStringList reasons;
-    if (notWritten > 0)
-        reasons << QStringLiteral("服务端未能写入%1行").arg(notWritten);
     if (m_unknownType > 0)
         reasons << QStringLiteral("题型名称无法识别%1行").arg(m_unknownType);
     if (m_emptyText > 0)

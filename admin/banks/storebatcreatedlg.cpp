@@ -51,19 +51,29 @@ void StoreBatCreateDlg::on_actionExec_triggered()
         Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("请先加入文件。"));
         return;
     }
+    const int files = ui->listWidget->count();
+    StepProgress progress(this, QStringLiteral("正在批量建库……"), files);
     QStringList lines;
-    for (int row = 0; row < ui->listWidget->count(); ++row)
-        lines << createBank(ui->listWidget->item(row)->text());
+    int row = 0;
+    // 取消 stops before the next file; the bank in the making is not left half filled.
+    for (; row < files && progress.step(row); ++row)
+        lines << createBank(ui->listWidget->item(row)->text(), [&progress, row](int) { return progress.step(row); });
+    const bool cancelled = row < files || progress.wasCancelled();
+    if (!cancelled)
+        progress.step(files);
+    for (; row < files; ++row)
+        lines << QStringLiteral("%1：已取消，未建库。").arg(bankName(ui->listWidget->item(row)->text()));
     m_done = true;
     ui->listWidget->clear();
     Prompt::information(this, QStringLiteral("提示"),
-                        QStringLiteral("批量建库执行完毕。\n") + lines.join(QLatin1Char('\n')));
+                        (cancelled ? QStringLiteral("批量建库已取消。\n") : QStringLiteral("批量建库执行完毕。\n"))
+                            + lines.join(QLatin1Char('\n')));
     accept();
 }
 
-QString StoreBatCreateDlg::createBank(const QString& file)
+QString StoreBatCreateDlg::createBank(const QString& file, const StepCheck& step)
 {
-    const QString name = QFileInfo(file).fileName().section(QLatin1Char('.'), 0, 0);
+    const QString name = bankName(file);
     // A file that is no workbook must not leave an empty bank behind.
     XlsxWorkbook book;
     if (!book.open(file) || !book.selectSheet(0))
@@ -74,8 +84,18 @@ QString StoreBatCreateDlg::createBank(const QString& file)
 
     const std::unique_ptr<QStandardItemModel> sheet(KitSet::importExcel(file, 0, QuestionStore::sheetColumns()));
     QuestionImport questions(sheet.get());
-    questions.insertInto(id);
-    return name + QStringLiteral("：") + questions.report();
+    if (questions.insertInto(id, step))
+        return name + QStringLiteral("：") + questions.report();
+    // A bank is there with all its questions or not at all.
+    if (!BankCatalog::deleteBank(id))
+        return QStringLiteral("%1：%2题库未能删除，请手动删除。").arg(name, questions.report());
+    return questions.wasCancelled() ? QStringLiteral("%1：已取消，未建库。").arg(name)
+                                    : QStringLiteral("%1：数据导入失败，未建库。").arg(name);
+}
+
+QString StoreBatCreateDlg::bankName(const QString& file)
+{
+    return QFileInfo(file).fileName().section(QLatin1Char('.'), 0, 0);
 }
 
 } // namespace Console

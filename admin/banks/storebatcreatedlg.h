@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stepprogress.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -26,8 +28,11 @@ private slots:
     void on_actionExec_triggered();
 
 private:
-    // What became of one workbook, one line of the final message.
-    QString createBank(const QString& file);
+    // What became of one workbook, one line of the final message. A bank whose questions
+    // were not all stored (import cancelled through step, or failed) is removed again.
+    QString createBank(const QString& file, const StepCheck& step);
+    // The file's name without directory and without everything from the first ".".
+    static QString bankName(const QString& file);
 
     Ui::StoreBatCreateDlg* ui;
     QString m_folderId;

@@ -6,6 +6,7 @@
 #include "datapipe.h"
 #include "listtable.h"
 #include "prompt.h"
+#include "stepprogress.h"
 #include "kitset.h"
 
 #include <QDesktopServices>
@@ -31,7 +32,6 @@ SubjectAttach::SubjectAttach(QWidget* parent)
     ui->tableView->setModel(&m_model);
     ListTable::setReadOnlyRows(ui->tableView);
     ui->tableView->setAlternatingRowColors(true);
-    ui->progressBar->setValue(0);
     buildTreeHeader();
     loadFileList();
 }
@@ -77,11 +77,6 @@ void SubjectAttach::addFileItem(const QString& path)
     item->setData(0, Qt::UserRole, info.absoluteFilePath());
 }
 
-void SubjectAttach::updateProgress(const int& done)
-{
-    ui->progressBar->setValue(m_uploadTotal > 0 ? done * 100 / m_uploadTotal : 0);
-}
-
 void SubjectAttach::on_btnBroswer_clicked()
 {
     const QStringList files = Prompt::getOpenFileNames(this, QStringLiteral("选择文件"), QString(),
@@ -97,27 +92,45 @@ void SubjectAttach::on_btnRemove_clicked()
 
 void SubjectAttach::on_btnUpload_clicked()
 {
-    m_uploadTotal = ui->treeWidget->topLevelItemCount();
-    if (m_uploadTotal == 0) {
+    const int total = ui->treeWidget->topLevelItemCount();
+    if (total == 0) {
         Prompt::warning(this, tr("注意"), tr("请先加入文件。"));
         return;
     }
-    int done = 0;
+    StepProgress progress(this, QStringLiteral("正在上传附件……"), total);
+    QStringList sent;
     QStringList refused;
-    while (QTreeWidgetItem* item = ui->treeWidget->topLevelItem(0)) {
+    // 取消 stops between two files; the files not yet sent stay in the list.
+    for (int handled = 0; handled < total && progress.step(handled); ++handled) {
+        QTreeWidgetItem* item = ui->treeWidget->topLevelItem(0);
         QFile file(item->data(0, Qt::UserRole).toString());
         if (file.size() > Common::uploadLimit) {
             refused << Common::uploadTooLarge(item->text(0));
         } else if (file.open(QIODevice::ReadOnly)) {
             if (DataPipe::writeFile(attachDir + QLatin1Char('/') + item->text(0), file.readAll()))
-                updateProgress(++done);
+                sent << item->text(0);
             else
                 refused << Common::uploadRefused(item->text(0));
         }
         delete item;
     }
+    const bool cancelled = ui->treeWidget->topLevelItemCount() > 0;
+    if (!cancelled)
+        progress.step(total);
+    loadFileList();
+    QStringList lines;
+    if (cancelled)
+        lines << QStringLiteral("上传已取消：已上传%1个文件%2，其余%3个文件仍在待上传列表中。")
+                     .arg(sent.size())
+                     .arg(sent.isEmpty() ? QString() : QStringLiteral("（%1）").arg(sent.join(QStringLiteral("、"))))
+                     .arg(ui->treeWidget->topLevelItemCount());
+    lines << refused;
     if (!refused.isEmpty())
-        Prompt::warning(this, QStringLiteral("提示"), refused.join(QLatin1Char('\n')));
+        Prompt::warning(this, QStringLiteral("提示"), lines.join(QLatin1Char('\n')));
+    else if (cancelled)
+        Prompt::information(this, QStringLiteral("提示"), lines.join(QLatin1Char('\n')));
+    else
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("上传完成，共上传%1个文件。").arg(sent.size()));
 }
 
 void SubjectAttach::on_btnDelete_clicked()

@@ -39,12 +39,10 @@ private:
     void buildTreeHeader();
     void loadFileList();
     void addFileItem(const QString& path);
-    void updateProgress(const int& done);
     void openAttachment(const QString& fileName);
 
     Ui::SubjectAttach* ui;
     QStandardItemModel m_model;
-    int m_uploadTotal = 0;
     QString m_selectedFile;
 };
 

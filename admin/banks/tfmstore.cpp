@@ -8,6 +8,7 @@
 #include "questionimport.h"
 #include "questionstore.h"
 #include "servicealert.h"
+#include "stepprogress.h"
 #include "storebatcreatedlg.h"
 #include "subjectattach.h"
 #include "subjectcopydlg.h"
@@ -359,12 +360,25 @@ void TFmStore::on_actionCopy_triggered()
         copies.append(oneToMany ? qMakePair(other, id) : qMakePair(id, other));
     if (copies.isEmpty())
         return;
-    const bool copied = BankCatalog::copyBanks(copies);
+    const int targets = int(copies.size());
+    StepProgress progress(this, QStringLiteral("正在复制题库……"), targets);
+    const int copied = BankCatalog::copyBanks(copies, progress.check());
+    if (copied == targets)
+        progress.step(targets);
     loadStoreDetail(m_detailId);
-    if (copied)
-        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("题库复制完成。"));
+    if (copied == targets)
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("题库复制完成，共复制%1个题库。").arg(copied));
+    else if (progress.wasCancelled())
+        // Each bank is copied by one statement: stopping between two leaves none half copied.
+        Prompt::information(this, QStringLiteral("提示"),
+                            QStringLiteral("题库复制已取消：已完整复制%1个题库，其余%2个未作改动。")
+                                .arg(copied)
+                                .arg(targets - copied));
     else
-        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("题库复制失败，没有复制任何题目。"));
+        Prompt::warning(this, QStringLiteral("提示"),
+                        QStringLiteral("题库复制失败：已完整复制%1个题库，其余%2个未作改动。")
+                            .arg(copied)
+                            .arg(targets - copied));
 }
 
 void TFmStore::on_actionExport_triggered()
@@ -395,7 +409,8 @@ void TFmStore::on_actionImport_triggered()
     if (dialog.exec() != QDialog::Accepted)
         return;
     QuestionImport questions(dialog.getFieldModelData());
-    const bool stored = questions.insertInto(idOf(item));
+    StepProgress progress(this, QStringLiteral("正在导入题目……"), questions.count());
+    const bool stored = questions.insertInto(idOf(item), progress.check());
     loadStoreDetail(m_detailId);
     if (stored)
         Prompt::information(this, QStringLiteral("提示"), questions.report());

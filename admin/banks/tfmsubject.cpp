@@ -220,7 +220,8 @@ void TFmSubject::on_actionImport_triggered()
     setEnabled(false);
     ui->statusbar->showMessage(tr("正在导入数据..."), 9000);
     QuestionImport questions(dialog.getFieldModelData());
-    const bool stored = questions.insertInto(m_storeId);
+    StepProgress progress(this, QStringLiteral("正在导入题目……"), questions.count());
+    const bool stored = questions.insertInto(m_storeId, progress.check());
     reload();
     emit questionsChanged();
     ui->statusbar->showMessage(tr("数据导入完成。"), 3000);

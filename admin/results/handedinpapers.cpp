@@ -4,9 +4,7 @@
 #include "datapipe.h"
 #include "kitset.h"
 
-#include <QCoreApplication>
 #include <QJsonObject>
-#include <QProgressDialog>
 
 namespace Console {
 
@@ -35,28 +33,6 @@ QDomDocument HandedInPapers::read(const QString& examId, const HandedIn& row)
 bool HandedInPapers::write(const QString& examId, const HandedIn& row, const QDomDocument& paper)
 {
     return DataPipe::cryptWriteXml(paper, AnsweredPaper::path(examId, row.examneeId, row.timestamp));
-}
-
-HandedInPapers::Progress::Progress(QWidget* parent, const QString& label, int count)
-    : m_dialog(new QProgressDialog(label, QStringLiteral("取消"), 0, count, parent))
-{
-    m_dialog->setWindowTitle(QStringLiteral("请稍候"));
-    m_dialog->setWindowModality(Qt::WindowModal);
-    m_dialog->setMinimumDuration(500);
-    m_dialog->setAutoReset(false);
-}
-
-HandedInPapers::Progress::~Progress()
-{
-    delete m_dialog;
-}
-
-bool HandedInPapers::Progress::step(int done)
-{
-    m_dialog->setValue(done);
-    // The dialog answers its 取消 only while events flow, also before it shows.
-    QCoreApplication::processEvents();
-    return !m_dialog->wasCanceled();
 }
 
 } // namespace Console

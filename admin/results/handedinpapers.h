@@ -1,10 +1,11 @@
 #pragma once
 
+#include "stepprogress.h"
+
 #include <QDomDocument>
 #include <QList>
 #include <QString>
 
-class QProgressDialog;
 class QWidget;
 
 namespace Console {
@@ -35,30 +36,14 @@ public:
     static bool sweep(QWidget* parent, const QString& label, const QString& examId, const QList<HandedIn>& rows,
                       Visit visit)
     {
-        Progress progress(parent, label, rows.size());
+        StepProgress progress(parent, label, int(rows.size()));
         for (int i = 0; i < rows.size(); ++i) {
             if (!progress.step(i))
                 return false;
             visit(i, read(examId, rows.at(i)));
         }
-        return progress.step(rows.size());
+        return progress.step(int(rows.size()));
     }
-
-private:
-    // The progress dialog of a sweep; it stays hidden for sweeps shorter than a moment.
-    class Progress
-    {
-    public:
-        Progress(QWidget* parent, const QString& label, int count);
-        ~Progress();
-        Progress(const Progress&) = delete;
-        Progress& operator=(const Progress&) = delete;
-        // Shows done of the count and lets the dialog answer; false once cancelled.
-        bool step(int done);
-
-    private:
-        QProgressDialog* m_dialog;
-    };
 };
 
 } // namespace Console

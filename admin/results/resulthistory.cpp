@@ -9,6 +9,7 @@
 #include "prompt.h"
 #include "resultexport.h"
 #include "searchbar.h"
+#include "stepprogress.h"
 
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -75,11 +76,32 @@ void ResultHistory::on_actionCarry_triggered()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString border = ArchiveCarry::border(dialog.range(), QDateTime::currentDateTime());
-    if (!ArchiveCarry::carry(border)) {
+    QList<ArchiveCarry::Exam> exams;
+    if (!ArchiveCarry::endedBefore(border, &exams)) {
         Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("结转失败，数据未作改动。"));
         return;
     }
-    Prompt::information(this, QStringLiteral("提示"), QStringLiteral("结转完成。"));
+    int moved = 0;
+    ArchiveCarry::Outcome outcome = ArchiveCarry::Outcome::Carried;
+    {
+        StepProgress progress(this, QStringLiteral("正在结转考试……"), int(exams.size()));
+        outcome = ArchiveCarry::carry(exams, progress.check(), &moved);
+    }
+    switch (outcome) {
+    case ArchiveCarry::Outcome::Carried:
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("结转完成，共结转%1场考试。").arg(moved));
+        break;
+    case ArchiveCarry::Outcome::Cancelled:
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("结转已取消，数据未作改动。"));
+        break;
+    case ArchiveCarry::Outcome::Failed:
+        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("结转失败，数据未作改动。"));
+        break;
+    case ArchiveCarry::Outcome::LeftBehind:
+        Prompt::warning(this, QStringLiteral("提示"),
+                        QStringLiteral("结转中断：已移入档案的%1场考试未能移回，请检查。").arg(moved));
+        break;
+    }
     iniTree();
 }
 

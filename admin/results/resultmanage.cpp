@@ -17,6 +17,7 @@
 #include "resultsql.h"
 #include "searchbar.h"
 #include "servicealert.h"
+#include "stepprogress.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -202,7 +203,11 @@ void ResultManage::exportPapers(const QString& title, const QString& suffix)
     }
     QStringList failed;
     QString error;
+    int written = 0;
+    StepProgress progress(this, QStringLiteral("正在导出试卷……"), int(rows.size()));
     for (const QModelIndex& row : rows) {
+        if (!progress.step(written + int(failed.size())))
+            break;
         const QString examneeId = m_proxy->index(row.row(), 0).data().toString();
         const QString name = m_proxy->index(row.row(), 1).data().toString();
         const QString file = QStringLiteral("%1/%2-%3.%4").arg(folder, examneeId, name, suffix);
@@ -213,10 +218,18 @@ void ResultManage::exportPapers(const QString& title, const QString& suffix)
             error = QStringLiteral("试卷无法读取。");
         } else if (!DocumentOutput::write(html, file, &error)) {
             failed << examneeId;
+        } else {
+            ++written;
         }
     }
-    if (failed.isEmpty())
-        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("导出完成。"));
+    const int left = int(rows.size() - failed.size()) - written;
+    if (left == 0)
+        progress.step(int(rows.size()));
+    if (left > 0)
+        Prompt::information(this, QStringLiteral("提示"),
+                            QStringLiteral("导出已取消：已写出%1份试卷，其余%2份未导出。").arg(written).arg(left));
+    else if (failed.isEmpty())
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("导出完成，共写出%1份试卷。").arg(written));
     else
         Prompt::warning(this, QStringLiteral("提示"),
                         QStringLiteral("以下考生的试卷导出失败：") + failed.join(QStringLiteral("，"))

@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QListWidget>
-#include <QProgressBar>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -138,7 +137,7 @@ void TestBankDialogs::uploadSkipsAnUnreadableFile()
 
     dialog.findChild<QPushButton*>("btnUpload")->click();
     QCOMPARE(pending->topLevelItemCount(), 0);
-    QCOMPARE(dialog.findChild<QProgressBar*>("progressBar")->value(), 66);
+    QCOMPARE(prompt.last().text, QStringLiteral("上传完成，共上传2个文件。"));
     QCOMPARE(DataPipe::readFile("./attach/三.txt"), QByteArray("三.txt"));
     QVERIFY(!QFile::exists(m_service.serviceDir() + "/attach/二.txt"));
     dialog.findChild<QTabWidget*>("tabWidget")->setCurrentIndex(1);
@@ -162,7 +161,7 @@ void TestBankDialogs::uploadReplacesAFileOfTheSameName()
     dialog.findChild<QPushButton*>("btnBroswer")->click();
     dialog.findChild<QPushButton*>("btnUpload")->click();
     QCOMPARE(DataPipe::readFile("./attach/说明.txt"), QByteArray("new"));
-    QCOMPARE(dialog.findChild<QProgressBar*>("progressBar")->value(), 100);
+    QCOMPARE(prompt.last().text, QStringLiteral("上传完成，共上传1个文件。"));
 }
 
 void TestBankDialogs::deleteAndSelectNeedARow()
@@ -328,7 +327,6 @@ void TestBankDialogs::uploadSaysWhatTheServiceDidNotTake()
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines.at(0).startsWith(QStringLiteral("“小.txt”上传失败")), qPrintable(lines.at(0)));
     QVERIFY2(lines.at(1).contains(QStringLiteral("超过64 MB")), qPrintable(lines.at(1)));
-    QCOMPARE(dialog.findChild<QProgressBar*>("progressBar")->value(), 0);
 }
 
 void TestBankDialogs::deletingAnAttachmentInUseSaysHowOften()

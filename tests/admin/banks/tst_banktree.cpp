@@ -509,7 +509,7 @@ void TestBankTree::copiesWholeBanksInBothDirections()
         trigger(page, "actionCopy");
         QVERIFY(answer->given());
     }
-    QCOMPARE(prompt.last().text, QStringLiteral("题库复制完成。"));
+    QCOMPARE(prompt.last().text, QStringLiteral("题库复制完成，共复制1个题库。"));
     QCOMPARE(bank::questions(c), bank::questions(a));
 
     list->setCurrentItem(entry(page, "C"));

@@ -1,0 +1,57 @@
+#include "stepprogress.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+
+namespace Console {
+
+namespace {
+// Actions shorter than this end before the dialog would show.
+const int kShowAfterMs = 500;
+}
+
+StepProgress::StepProgress(QWidget* parent, const QString& label, int count)
+    : m_dialog(new QProgressDialog(parent))
+    , m_label(label)
+    , m_count(qMax(0, count))
+{
+    m_dialog->setWindowTitle(QStringLiteral("请稍候"));
+    m_dialog->setCancelButtonText(QStringLiteral("取消"));
+    m_dialog->setWindowModality(Qt::WindowModal);
+    m_dialog->setMinimumDuration(kShowAfterMs);
+    // Reaching the count does not reset the dialog, so a late 取消 still counts.
+    m_dialog->setAutoReset(false);
+    m_dialog->setAutoClose(false);
+    m_dialog->setRange(0, m_count);
+    m_dialog->setLabelText(QStringLiteral("%1\n已完成 %2 / %3").arg(m_label).arg(0).arg(m_count));
+}
+
+StepProgress::~StepProgress()
+{
+    delete m_dialog;
+}
+
+bool StepProgress::step(int done)
+{
+    m_dialog->setLabelText(QStringLiteral("%1\n已完成 %2 / %3").arg(m_label).arg(done).arg(m_count));
+    m_dialog->setValue(qBound(0, done, m_count));
+    // The dialog answers its 取消 only while events flow, also before it shows.
+    QCoreApplication::processEvents();
+    const bool cancelled = m_dialog->wasCanceled();
+    // Stopped or done: what follows (the closing message) is not shown under the dialog.
+    if (cancelled || done >= m_count)
+        m_dialog->hide();
+    return !cancelled;
+}
+
+bool StepProgress::wasCancelled() const
+{
+    return m_dialog->wasCanceled();
+}
+
+StepCheck StepProgress::check()
+{
+    return [this](int done) { return step(done); };
+}
+
+} // namespace Console

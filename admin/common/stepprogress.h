@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QProgressDialog;
+class QWidget;
+
+namespace Console {
+
+// Asked after each step of a long action with the steps done so far; false stops the
+// action (the operator cancelled it). Store classes take one so they need no window.
+using StepCheck = std::function<bool(int done)>;
+
+// The progress of a long action done in steps (rows, files, banks, papers): a window-modal
+// dialog over parent with the label, "已完成 done / count" and 取消. It shows only once the
+// action has lasted a moment, so short actions show nothing.
+class StepProgress
+{
+public:
+    StepProgress(QWidget* parent, const QString& label, int count);
+    ~StepProgress();
+    StepProgress(const StepProgress&) = delete;
+    StepProgress& operator=(const StepProgress&) = delete;
+
+    // Shows done of the count and lets the dialog answer; false once 取消 was pressed.
+    // The dialog closes once cancelled or when done reaches the count.
+    bool step(int done);
+    bool wasCancelled() const;
+    // The check a store class asks after its steps.
+    StepCheck check();
+
+private:
+    QProgressDialog* m_dialog;
+    QString m_label;
+    int m_count;
+};
+
+} // namespace Console
