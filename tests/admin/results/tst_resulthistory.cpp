@@ -122,7 +122,7 @@ void TestResultHistory::carryMovesWhatIsOlderThanTheBorder()
     });
     page.findChild<QAction*>("actionCarry")->trigger();
     QVERIFY(range.given());
-    QCOMPARE(prompt.last().text, QString("结转完成。"));
+    QCOMPARE(prompt.last().text, QString("结转完成，共结转%1场考试。").arg(carriedExams.size()));
 
     QCOMPARE(column("select examId from exam_history"), carriedExams);
     QStringList kept = column("select examId from exam_list");

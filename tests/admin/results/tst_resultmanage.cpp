@@ -407,7 +407,7 @@ void TestResultManage::papersAreExportedPerExaminee()
     page.findChild<QAction*>(action)->trigger();
     QCOMPARE(prompt.asked().first().kind, PromptRequest::Kind::Directory);
     QCOMPARE(prompt.asked().first().title, title);
-    QCOMPARE(prompt.last().text, QString("导出完成。"));
+    QCOMPARE(prompt.last().text, QString("导出完成，共写出1份试卷。"));
     const QString folder = target.path() + "/2026年度安全知识考试/";
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"1002-李四." + suffix});
     const QString file = folder + "1002-李四." + suffix;
