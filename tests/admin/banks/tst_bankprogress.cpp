@@ -139,12 +139,12 @@ void TestBankProgress::cancelledImportLeavesTheBankAsItWas()
         page->findChild<QAction*>("actionImport")->trigger();
         QVERIFY(answer->given());
     }
+    QCOMPARE(snapshot(id), expected);
+    QCOMPARE(prompt.last().text, QStringLiteral("导入已取消，题库未作改动。"));
     QVERIFY(cancel.cancelled());
     QCOMPARE(cancel.maximum(), 1200);
     QVERIFY2(cancel.label().endsWith("已完成 1000 / 1200"), qPrintable(cancel.label()));
     QCOMPARE(added, otherOperator);
-    QCOMPARE(prompt.last().text, QStringLiteral("导入已取消，题库未作改动。"));
-    QCOMPARE(snapshot(id), expected);
 }
 
 void TestBankProgress::importReportsItsCount()
@@ -188,16 +188,16 @@ void TestBankProgress::cancelledBatchCreatesOnlyWholeBanks()
     CancelWhen cancel(&dialog, [&] { return questionCount(bankNamed(cancelOnceBank)) >= holds; });
     dialog.findChild<QAction*>("actionExec")->trigger();
 
-    QVERIFY(cancel.cancelled());
-    QCOMPARE(cancel.maximum(), 2);
-    QVERIFY2(cancel.label().endsWith("已完成 1 / 2"), qPrintable(cancel.label()));
-    QCOMPARE(prompt.last().text, QStringLiteral("批量建库已取消。\n甲：数据导入完成：导入1200题。\n乙：已取消，未建库。"));
-    QCOMPARE(questionCount(bankNamed("甲")), 1200);
     QCOMPARE(bank::count("select count(*) from store_list"), 1);
     QCOMPARE(bank::count("select count(*) from mode_list"), 1);
     QCOMPARE(bank::count("select count(*) from sqlite_master where type='table' and name like 'store%' "
                          "and name<>'store_list'"),
              1);
+    QCOMPARE(questionCount(bankNamed("甲")), 1200);
+    QCOMPARE(prompt.last().text, QStringLiteral("批量建库已取消。\n甲：数据导入完成：导入1200题。\n乙：已取消，未建库。"));
+    QVERIFY(cancel.cancelled());
+    QCOMPARE(cancel.maximum(), 2);
+    QVERIFY2(cancel.label().endsWith("已完成 1 / 2"), qPrintable(cancel.label()));
 }
 
 void TestBankProgress::cancelledCopyStopsBetweenTargets()
@@ -224,14 +224,14 @@ void TestBankProgress::cancelledCopyStopsBetweenTargets()
     page.findChild<QAction*>("actionCopy")->trigger();
     QVERIFY(choose.given());
 
-    QVERIFY(cancel.cancelled());
-    QVERIFY2(cancel.label().endsWith("已完成 1 / 3"), qPrintable(cancel.label()));
-    QCOMPARE(prompt.last().text, QStringLiteral("题库复制已取消：已完整复制1个题库，其余2个未作改动。"));
-    QCOMPARE(snapshot(b).mid(0, 1), before);
-    QCOMPARE(questionCount(b), 4);
     QCOMPARE(questionCount(c), 0);
     QCOMPARE(questionCount(d), 0);
+    QCOMPARE(snapshot(b).mid(0, 1), before);
+    QCOMPARE(questionCount(b), 4);
     QCOMPARE(questionCount(source), 3);
+    QCOMPARE(prompt.last().text, QStringLiteral("题库复制已取消：已完整复制1个题库，其余2个未作改动。"));
+    QVERIFY(cancel.cancelled());
+    QVERIFY2(cancel.label().endsWith("已完成 1 / 3"), qPrintable(cancel.label()));
 }
 
 void TestBankProgress::cancelledUploadListsWhatWasSent()
@@ -251,10 +251,10 @@ void TestBankProgress::cancelledUploadListsWhatWasSent()
     CancelWhen cancel(&dialog, [&] { return served() == 1; });
     dialog.findChild<QPushButton*>("btnUpload")->click();
 
+    QCOMPARE(served(), 1);
+    QCOMPARE(prompt.last().text, QStringLiteral("上传已取消：已上传1个文件（一.txt），其余2个文件仍在待上传列表中。"));
     QVERIFY(cancel.cancelled());
     QVERIFY2(cancel.label().endsWith("已完成 1 / 3"), qPrintable(cancel.label()));
-    QCOMPARE(prompt.last().text, QStringLiteral("上传已取消：已上传1个文件（一.txt），其余2个文件仍在待上传列表中。"));
-    QCOMPARE(served(), 1);
     QCOMPARE(DataPipe::readFile("./attach/一.txt"), QByteArray("一.txt"));
     auto* pending = dialog.findChild<QTreeWidget*>("treeWidget");
     QCOMPARE(pending->topLevelItemCount(), 2);

@@ -130,11 +130,11 @@ void TestResultProgress::cancelledCarryChangesNothing()
     page.findChild<QAction*>("actionCarry")->trigger();
     QVERIFY(range.given());
 
+    QCOMPARE(carryTables(), before);
+    QCOMPARE(prompt.last().text, QString("结转已取消，数据未作改动。"));
     QVERIFY(cancel.cancelled());
     QCOMPARE(cancel.maximum(), 3);
     QVERIFY2(cancel.label().endsWith(QString("已完成 %1 / 3").arg(cancelAfter)), qPrintable(cancel.label()));
-    QCOMPARE(prompt.last().text, QString("结转已取消，数据未作改动。"));
-    QCOMPARE(carryTables(), before);
     QCOMPARE(page.findChild<QTreeWidget*>("treeWidget")->topLevelItem(0)->childCount(), 1);
 
     // Carried again to the end, the same exams move whole.
@@ -185,10 +185,10 @@ void TestResultProgress::paperExportSaysHowManyWereWritten()
     CancelWhen cancel(&page, [&] { return int(folder.entryList(QDir::Files).size()) == cancelAfter; });
     page.findChild<QAction*>("actionExportWord")->trigger();
 
+    QCOMPARE(int(folder.entryList(QDir::Files).size()), cancelAfter > 0 ? cancelAfter : 3);
+    QCOMPARE(prompt.last().text, told);
     QCOMPARE(cancel.cancelled(), cancelAfter > 0);
     QCOMPARE(cancel.maximum(), 3);
-    QCOMPARE(prompt.last().text, told);
-    QCOMPARE(int(folder.entryList(QDir::Files).size()), cancelAfter > 0 ? cancelAfter : 3);
 }
 
 QTEST_MAIN(TestResultProgress)
