@@ -4,13 +4,23 @@
 #include "kitset.h"
 #include "questiontext.h"
 
+#include <QHash>
 #include <QJsonObject>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QStringList>
 
 namespace Console {
 
 namespace {
+// Rows sent in one request: small enough for the progress to move and for one chunk's
+// transaction to stay well below the service's statement time limit.
+const int kChunkRows = 500;
+// Tries of a chunk whose ids another operator's questions took meanwhile.
+const int kChunkTries = 3;
+// Rows checked between two looks at the progress (a row's text is laid out as the editor's).
+const int kCheckedPerStep = 100;
+
 // The value of a field of a sheet row, its name in any letter case.
 QString fieldText(const QJsonObject& row, const QString& field)
 {
@@ -41,10 +51,16 @@ bool blanksFit(const QString& key)
 }
 } // namespace
 
-QuestionImport::QuestionImport(const QStandardItemModel* fieldModel)
+QuestionImport::QuestionImport(const QStandardItemModel* fieldModel, const StepCheck& step)
 {
     const QJsonArray rows = KitSet::itemModeToJson(fieldModel);
-    for (const QJsonValue& value : rows) {
+    for (int checked = 0; checked < rows.size(); ++checked) {
+        if (step && checked % kCheckedPerStep == 0 && !step(checked)) {
+            m_rows = QJsonArray();
+            m_outcome = Outcome::Cancelled;
+            return;
+        }
+        const QJsonValue value = rows.at(checked);
         QJsonObject row;
         const QJsonObject sheetRow = value.toObject();
         for (auto it = sheetRow.constBegin(); it != sheetRow.constEnd(); ++it) {
@@ -83,17 +99,11 @@ QuestionImport::QuestionImport(const QStandardItemModel* fieldModel)
     }
 }
 
-namespace {
-// Rows sent in one request: small enough for the progress to move and for one chunk's
-// transaction to stay well below the service's statement time limit.
-const int kChunkRows = 500;
-// Tries of a chunk whose ids another operator's questions took meanwhile.
-const int kChunkTries = 3;
-} // namespace
-
 bool QuestionImport::insertInto(const QString& storeId, const StepCheck& step)
 {
     m_imported = 0;
+    if (m_outcome == Outcome::Cancelled)
+        return false;
     m_outcome = Outcome::Stored;
     if (m_rows.isEmpty())
         return true;
@@ -117,7 +127,8 @@ bool QuestionImport::insertInto(const QString& storeId, const StepCheck& step)
             // A chunk runs as one transaction: it is stored whole under these ids or not
             // at all (an id taken meanwhile fails it, and it is tried again above it).
             chunkStored = firstId > 0
-                          && DataPipe::execBatCommand(chunkStatements(table, columns, done, size, firstId)) == size;
+                          && DataPipe::execBatCommand(QStringList{chunkStatement(table, columns, done, size, firstId)})
+                                 == 1;
             if (chunkStored)
                 stored.append({firstId, firstId + size - 1});
         }
@@ -165,29 +176,46 @@ qint64 QuestionImport::nextId(const QString& table)
     return numeric && id >= 0 ? id + 1 : 0;
 }
 
-QStringList QuestionImport::chunkStatements(const QString& table, const QList<QPair<QString, QString>>& columns,
-                                            int first, int size, qint64 firstId) const
+QString QuestionImport::chunkStatement(const QString& table, const QList<QPair<QString, QString>>& columns, int first,
+                                       int size, qint64 firstId) const
 {
-    QStringList statements;
-    statements.reserve(size);
+    // Each row's fields by lower-case name, the bank's columns being matched in any letter case.
+    QList<QHash<QString, QString>> rows;
+    rows.reserve(size);
+    QSet<QString> present;
     for (int i = 0; i < size; ++i) {
         const QJsonObject row = m_rows.at(first + i).toObject();
-        QStringList names{QStringLiteral("quesId")};
-        QStringList values{QString::number(firstId + i)};
-        // Sheet fields that are columns of the bank, in any letter case, each once.
-        for (const auto& column : columns) {
-            for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
-                if (it.key().toLower() == column.first && column.first != QLatin1String("quesid")) {
-                    names << column.second;
-                    values << QLatin1Char('\'') + KitSet::sqlText(it.value().toString()) + QLatin1Char('\'');
-                    break;
-                }
-            }
+        QHash<QString, QString> fields;
+        for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+            fields.insert(it.key().toLower(), it.value().toString());
+            present.insert(it.key().toLower());
         }
-        statements << QStringLiteral("insert into %1(%2) values(%3)")
-                          .arg(table, names.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+        rows << fields;
     }
-    return statements;
+    // The sheet's fields that are columns of the bank; a row without one of them gets null
+    // there, as a row that leaves a column out does.
+    QStringList used;
+    QStringList names{QStringLiteral("quesId")};
+    for (const auto& column : columns) {
+        if (column.first != QLatin1String("quesid") && present.contains(column.first)) {
+            used << column.first;
+            names << column.second;
+        }
+    }
+    QStringList tuples;
+    tuples.reserve(size);
+    for (int i = 0; i < size; ++i) {
+        QStringList values{QString::number(firstId + i)};
+        for (const QString& column : used) {
+            const auto value = rows.at(i).constFind(column);
+            values << (value == rows.at(i).constEnd()
+                           ? QStringLiteral("null")
+                           : QLatin1Char('\'') + KitSet::sqlText(value.value()) + QLatin1Char('\''));
+        }
+        tuples << QLatin1Char('(') + values.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    return QStringLiteral("insert into %1(%2) values%3")
+        .arg(table, names.join(QLatin1Char(',')), tuples.join(QLatin1Char(',')));
 }
 
 bool QuestionImport::remove(const QString& table, const QList<QPair<qint64, qint64>>& stored)

@@ -23,7 +23,9 @@ namespace Console {
 class QuestionImport
 {
 public:
-    explicit QuestionImport(const QStandardItemModel* fieldModel);
+    // Checks the rows; step is asked now and then with the rows checked so far, and when it
+    // says stop nothing is kept and insertInto stores nothing (wasCancelled).
+    explicit QuestionImport(const QStandardItemModel* fieldModel, const StepCheck& step = StepCheck());
 
     // The rows that passed the checks: what insertInto stores.
     int count() const { return int(m_rows.size()); }
@@ -36,7 +38,7 @@ public:
     // rows were stored.
     bool insertInto(const QString& storeId, const StepCheck& step = StepCheck());
 
-    // Whether the last insertInto stopped because step said so.
+    // Whether checking or the last insertInto stopped because step said so.
     bool wasCancelled() const { return m_outcome == Outcome::Cancelled; }
 
     // What the operator is told after insertInto: rows imported, rows skipped and why,
@@ -50,9 +52,9 @@ private:
     static QList<QPair<QString, QString>> columnsOf(const QString& table);
     // The first id no question of the table has had; 0 when the service did not answer.
     static qint64 nextId(const QString& table);
-    // One insert statement per row from index first, under ids from firstId on.
-    QStringList chunkStatements(const QString& table, const QList<QPair<QString, QString>>& columns, int first,
-                                int size, qint64 firstId) const;
+    // One insert of the size rows from index first, under ids from firstId on.
+    QString chunkStatement(const QString& table, const QList<QPair<QString, QString>>& columns, int first, int size,
+                           qint64 firstId) const;
     // Removes the id ranges stored so far; false when the service did not take it.
     static bool remove(const QString& table, const QList<QPair<qint64, qint64>>& stored);
 

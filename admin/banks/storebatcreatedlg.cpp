@@ -83,7 +83,7 @@ QString StoreBatCreateDlg::createBank(const QString& file, const StepCheck& step
         return QStringLiteral("%1：建库失败。").arg(name);
 
     const std::unique_ptr<QStandardItemModel> sheet(KitSet::importExcel(file, 0, QuestionStore::sheetColumns()));
-    QuestionImport questions(sheet.get());
+    QuestionImport questions(sheet.get(), step);
     if (questions.insertInto(id, step))
         return name + QStringLiteral("：") + questions.report();
     // A bank is there with all its questions or not at all.

@@ -408,8 +408,9 @@ void TFmStore::on_actionImport_triggered()
     dialog.setHeader(QuestionStore::sheetColumns());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    QuestionImport questions(dialog.getFieldModelData());
-    StepProgress progress(this, QStringLiteral("正在导入题目……"), questions.count());
+    StepProgress progress(this, QStringLiteral("正在检查题目……"), dialog.getFieldModelData()->rowCount());
+    QuestionImport questions(dialog.getFieldModelData(), progress.check());
+    progress.restart(QStringLiteral("正在导入题目……"), questions.count());
     const bool stored = questions.insertInto(idOf(item), progress.check());
     loadStoreDetail(m_detailId);
     if (stored)

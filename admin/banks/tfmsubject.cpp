@@ -219,8 +219,9 @@ void TFmSubject::on_actionImport_triggered()
         return;
     setEnabled(false);
     ui->statusbar->showMessage(tr("正在导入数据..."), 9000);
-    QuestionImport questions(dialog.getFieldModelData());
-    StepProgress progress(this, QStringLiteral("正在导入题目……"), questions.count());
+    StepProgress progress(this, QStringLiteral("正在检查题目……"), dialog.getFieldModelData()->rowCount());
+    QuestionImport questions(dialog.getFieldModelData(), progress.check());
+    progress.restart(QStringLiteral("正在导入题目……"), questions.count());
     const bool stored = questions.insertInto(m_storeId, progress.check());
     reload();
     emit questionsChanged();

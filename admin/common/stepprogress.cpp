@@ -26,6 +26,14 @@ StepProgress::StepProgress(QWidget* parent, const QString& label, int count)
     m_dialog->setLabelText(QStringLiteral("%1\n已完成 %2 / %3").arg(m_label).arg(0).arg(m_count));
 }
 
+void StepProgress::restart(const QString& label, int count)
+{
+    m_label = label;
+    m_count = qMax(0, count);
+    m_dialog->setRange(0, m_count);
+    m_dialog->setLabelText(QStringLiteral("%1\n已完成 %2 / %3").arg(m_label).arg(0).arg(m_count));
+}
+
 StepProgress::~StepProgress()
 {
     delete m_dialog;
@@ -34,7 +42,10 @@ StepProgress::~StepProgress()
 bool StepProgress::step(int done)
 {
     m_dialog->setLabelText(QStringLiteral("%1\n已完成 %2 / %3").arg(m_label).arg(done).arg(m_count));
-    m_dialog->setValue(qBound(0, done, m_count));
+    // Setting the start value again would restart the wait before the dialog shows.
+    const int value = qBound(0, done, m_count);
+    if (value != m_dialog->value())
+        m_dialog->setValue(value);
     // The dialog answers its 取消 only while events flow, also before it shows.
     QCoreApplication::processEvents();
     const bool cancelled = m_dialog->wasCanceled();

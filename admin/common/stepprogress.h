@@ -28,6 +28,9 @@ public:
     // The dialog closes once cancelled or when done reaches the count.
     bool step(int done);
     bool wasCancelled() const;
+    // The next stage of the same action, with its own label and count, in the same dialog;
+    // a 取消 already pressed stays pressed.
+    void restart(const QString& label, int count);
     // The check a store class asks after its steps.
     StepCheck check();
 

@@ -15,7 +15,8 @@
 class CancelWhen
 {
 public:
-    CancelWhen(QWidget* owner, std::function<bool()> condition)
+    // condition is asked with the dialog (its label and value tell the stage and the step).
+    CancelWhen(QWidget* owner, std::function<bool(const QProgressDialog&)> condition)
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this, owner, condition = std::move(condition)] {
             auto* dialog = owner->findChild<QProgressDialog*>();
@@ -23,7 +24,7 @@ public:
                 return;
             if (m_maximum < 0)
                 m_maximum = dialog->maximum();
-            if (!condition())
+            if (!condition(*dialog))
                 return;
             m_label = dialog->labelText();
             m_timer.stop();

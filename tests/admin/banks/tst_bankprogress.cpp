@@ -100,17 +100,21 @@ QString TestBankProgress::bankNamed(const QString& name)
 void TestBankProgress::cancelledImportLeavesTheBankAsItWas_data()
 {
     QTest::addColumn<bool>("fromTree");
+    QTest::addColumn<bool>("whileChecking");
     QTest::addColumn<bool>("otherOperator");
-    QTest::newRow("bank tree") << true << false;
-    QTest::newRow("question list") << false << false;
+    QTest::newRow("bank tree") << true << false << false;
+    QTest::newRow("question list") << false << false << false;
+    QTest::newRow("bank tree, while checking") << true << true << false;
+    QTest::newRow("question list, while checking") << false << true << false;
     // Another operator adds a question between two chunks: it stays, every imported row goes.
-    QTest::newRow("bank tree, another operator meanwhile") << true << true;
-    QTest::newRow("question list, another operator meanwhile") << false << true;
+    QTest::newRow("bank tree, another operator meanwhile") << true << false << true;
+    QTest::newRow("question list, another operator meanwhile") << false << false << true;
 }
 
 void TestBankProgress::cancelledImportLeavesTheBankAsItWas()
 {
     QFETCH(bool, fromTree);
+    QFETCH(bool, whileChecking);
     QFETCH(bool, otherOperator);
     const QString id = bank::create("大库");
     bank::addQuestion(id, "1", "原有一", "A");
@@ -126,7 +130,9 @@ void TestBankProgress::cancelledImportLeavesTheBankAsItWas()
         tree.findChild<QListWidget*>("listWidget")->setCurrentRow(0);
     ScriptedPrompt prompt;
     bool added = false;
-    CancelWhen cancel(page, [&] {
+    CancelWhen cancel(page, [&](const QProgressDialog& shown) {
+        if (whileChecking)
+            return shown.labelText().startsWith("正在检查题目") && shown.value() >= 600;
         const int stored = questionCount(id) - 2 - (added ? 1 : 0);
         if (otherOperator && !added && stored >= 500) {
             added = bank::addQuestion(id, "1", "别人加的", "B") == 1;
@@ -143,7 +149,8 @@ void TestBankProgress::cancelledImportLeavesTheBankAsItWas()
     QCOMPARE(prompt.last().text, QStringLiteral("导入已取消，题库未作改动。"));
     QVERIFY(cancel.cancelled());
     QCOMPARE(cancel.maximum(), 1200);
-    QVERIFY2(cancel.label().endsWith("已完成 1000 / 1200"), qPrintable(cancel.label()));
+    QVERIFY2(cancel.label().endsWith(whileChecking ? "已完成 600 / 1200" : "已完成 1000 / 1200"),
+             qPrintable(cancel.label()));
     QCOMPARE(added, otherOperator);
 }
 
@@ -185,7 +192,7 @@ void TestBankProgress::cancelledBatchCreatesOnlyWholeBanks()
     ScriptedPrompt prompt;
     prompt.push(QMessageBox::Ok, first + '\n' + second);
     dialog.findChild<QAction*>("actionAddFile")->trigger();
-    CancelWhen cancel(&dialog, [&] { return questionCount(bankNamed(cancelOnceBank)) >= holds; });
+    CancelWhen cancel(&dialog, [&](const QProgressDialog&) { return questionCount(bankNamed(cancelOnceBank)) >= holds; });
     dialog.findChild<QAction*>("actionExec")->trigger();
 
     QCOMPARE(bank::count("select count(*) from store_list"), 1);
@@ -220,7 +227,7 @@ void TestBankProgress::cancelledCopyStopsBetweenTargets()
             others->item(row)->setCheckState(Qt::Checked);
         dialog->findChild<QPushButton*>("btnExec")->click();
     });
-    CancelWhen cancel(&page, [&] { return questionCount(b) == 4; });
+    CancelWhen cancel(&page, [&](const QProgressDialog&) { return questionCount(b) == 4; });
     page.findChild<QAction*>("actionCopy")->trigger();
     QVERIFY(choose.given());
 
@@ -248,7 +255,7 @@ void TestBankProgress::cancelledUploadListsWhatWasSent()
     prompt.push(QMessageBox::Ok, paths.join('\n'));
     dialog.findChild<QPushButton*>("btnBroswer")->click();
     const auto served = [] { return KitSet::byteArrayToJsonAraay(DataPipe::getFileList("./attach")).size(); };
-    CancelWhen cancel(&dialog, [&] { return served() == 1; });
+    CancelWhen cancel(&dialog, [&](const QProgressDialog&) { return served() == 1; });
     dialog.findChild<QPushButton*>("btnUpload")->click();
 
     QCOMPARE(served(), 1);

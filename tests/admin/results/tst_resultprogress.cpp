@@ -126,7 +126,7 @@ void TestResultProgress::cancelledCarryChangesNothing()
         dialog->findChild<QComboBox*>("cmbRange")->setCurrentIndex(2);
         dialog->accept();
     });
-    CancelWhen cancel(&page, [&] { return count("select count(*) from exam_history") == 1 + cancelAfter; });
+    CancelWhen cancel(&page, [&](const QProgressDialog&) { return count("select count(*) from exam_history") == 1 + cancelAfter; });
     page.findChild<QAction*>("actionCarry")->trigger();
     QVERIFY(range.given());
 
@@ -182,7 +182,7 @@ void TestResultProgress::paperExportSaysHowManyWereWritten()
     QCOMPARE(view->selectionModel()->selectedRows().size(), 3);
 
     prompt.push(QMessageBox::Ok, target.path());
-    CancelWhen cancel(&page, [&] { return int(folder.entryList(QDir::Files).size()) == cancelAfter; });
+    CancelWhen cancel(&page, [&](const QProgressDialog&) { return int(folder.entryList(QDir::Files).size()) == cancelAfter; });
     page.findChild<QAction*>("actionExportWord")->trigger();
 
     QCOMPARE(int(folder.entryList(QDir::Files).size()), cancelAfter > 0 ? cancelAfter : 3);
