@@ -126,9 +126,9 @@ bool QuestionImport::insertInto(const QString& storeId, const StepCheck& step)
             const qint64 firstId = nextId(table);
             // A chunk runs as one transaction: it is stored whole under these ids or not
             // at all (an id taken meanwhile fails it, and it is tried again above it).
-            chunkStored = firstId > 0
-                          && DataPipe::execBatCommand(QStringList{chunkStatement(table, columns, done, size, firstId)})
-                                 == 1;
+            chunkStored =
+                firstId > 0
+                && DataPipe::execBatCommand(QStringList{chunkStatement(table, columns, done, size, firstId)}) == 1;
             if (chunkStored)
                 stored.append({firstId, firstId + size - 1});
         }
@@ -167,10 +167,10 @@ QList<QPair<QString, QString>> QuestionImport::columnsOf(const QString& table)
 qint64 QuestionImport::nextId(const QString& table)
 {
     // The bank counts ids on (AUTOINCREMENT): ids of deleted questions are never given again.
-    const QVariant last = DataPipe::execScalar(
-        QStringLiteral("select max(ifnull((select seq from sqlite_sequence where name='%1'),0),"
-                       "ifnull((select max(quesId) from %1),0))")
-            .arg(table));
+    const QVariant last =
+        DataPipe::execScalar(QStringLiteral("select max(ifnull((select seq from sqlite_sequence where name='%1'),0),"
+                                            "ifnull((select max(quesId) from %1),0))")
+                                 .arg(table));
     bool numeric = false;
     const qint64 id = last.toLongLong(&numeric);
     return numeric && id >= 0 ? id + 1 : 0;

@@ -4,10 +4,10 @@
 #include "bankcatalog.h"
 #include "common.h"
 #include "datapipe.h"
+#include "kitset.h"
 #include "listtable.h"
 #include "prompt.h"
 #include "stepprogress.h"
-#include "kitset.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -130,7 +130,8 @@ void SubjectAttach::on_btnUpload_clicked()
     else if (cancelled)
         Prompt::information(this, QStringLiteral("提示"), lines.join(QLatin1Char('\n')));
     else
-        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("上传完成，共上传%1个文件。").arg(sent.size()));
+        Prompt::information(this, QStringLiteral("提示"),
+                            QStringLiteral("上传完成，共上传%1个文件。").arg(sent.size()));
 }
 
 void SubjectAttach::on_btnDelete_clicked()

@@ -370,15 +370,13 @@ void TFmStore::on_actionCopy_triggered()
         Prompt::information(this, QStringLiteral("提示"), QStringLiteral("题库复制完成，共复制%1个题库。").arg(copied));
     else if (progress.wasCancelled())
         // Each bank is copied by one statement: stopping between two leaves none half copied.
-        Prompt::information(this, QStringLiteral("提示"),
-                            QStringLiteral("题库复制已取消：已完整复制%1个题库，其余%2个未作改动。")
-                                .arg(copied)
-                                .arg(targets - copied));
+        Prompt::information(
+            this, QStringLiteral("提示"),
+            QStringLiteral("题库复制已取消：已完整复制%1个题库，其余%2个未作改动。").arg(copied).arg(targets - copied));
     else
-        Prompt::warning(this, QStringLiteral("提示"),
-                        QStringLiteral("题库复制失败：已完整复制%1个题库，其余%2个未作改动。")
-                            .arg(copied)
-                            .arg(targets - copied));
+        Prompt::warning(
+            this, QStringLiteral("提示"),
+            QStringLiteral("题库复制失败：已完整复制%1个题库，其余%2个未作改动。").arg(copied).arg(targets - copied));
 }
 
 void TFmStore::on_actionExport_triggered()

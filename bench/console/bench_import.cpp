@@ -40,10 +40,10 @@ void fillSheet(QStandardItemModel* sheet, int rows)
     sheet->setHorizontalHeaderLabels(fields);
     for (int i = 1; i <= rows; ++i) {
         QList<QStandardItem*> row;
-        for (const QString& text : {QStringLiteral("单选题"), QStringLiteral("第%1题：下列哪一项是正确的安全操作？").arg(i),
-                                    QStringLiteral("断电后再检修"), QStringLiteral("带电作业"),
-                                    QStringLiteral("不戴安全帽"), QStringLiteral("独自进入受限空间"),
-                                    QStringLiteral("A"), QStringLiteral("2")})
+        for (const QString& text :
+             {QStringLiteral("单选题"), QStringLiteral("第%1题：下列哪一项是正确的安全操作？").arg(i),
+              QStringLiteral("断电后再检修"), QStringLiteral("带电作业"), QStringLiteral("不戴安全帽"),
+              QStringLiteral("独自进入受限空间"), QStringLiteral("A"), QStringLiteral("2")})
             row << new QStandardItem(text);
         sheet->appendRow(row);
     }
@@ -120,7 +120,8 @@ int main(int argc, char* argv[])
             return false;
         });
         takenBack << (clock.nsecsElapsed() - sentBy) / 1e6;
-        if (DataPipe::execScalar(QStringLiteral("select count(*) from %1").arg(KitSet::bankTable(third))).toInt() != 0) {
+        if (DataPipe::execScalar(QStringLiteral("select count(*) from %1").arg(KitSet::bankTable(third))).toInt()
+            != 0) {
             std::fprintf(stderr, "a cancelled import left rows behind\n");
             return 1;
         }

@@ -192,7 +192,8 @@ void TestBankProgress::cancelledBatchCreatesOnlyWholeBanks()
     ScriptedPrompt prompt;
     prompt.push(QMessageBox::Ok, first + '\n' + second);
     dialog.findChild<QAction*>("actionAddFile")->trigger();
-    CancelWhen cancel(&dialog, [&](const QProgressDialog&) { return questionCount(bankNamed(cancelOnceBank)) >= holds; });
+    CancelWhen cancel(&dialog,
+                      [&](const QProgressDialog&) { return questionCount(bankNamed(cancelOnceBank)) >= holds; });
     dialog.findChild<QAction*>("actionExec")->trigger();
 
     QCOMPARE(bank::count("select count(*) from store_list"), 1);
@@ -201,7 +202,8 @@ void TestBankProgress::cancelledBatchCreatesOnlyWholeBanks()
                          "and name<>'store_list'"),
              1);
     QCOMPARE(questionCount(bankNamed("甲")), 1200);
-    QCOMPARE(prompt.last().text, QStringLiteral("批量建库已取消。\n甲：数据导入完成：导入1200题。\n乙：已取消，未建库。"));
+    QCOMPARE(prompt.last().text,
+             QStringLiteral("批量建库已取消。\n甲：数据导入完成：导入1200题。\n乙：已取消，未建库。"));
     QVERIFY(cancel.cancelled());
     QCOMPARE(cancel.maximum(), 2);
     QVERIFY2(cancel.label().endsWith("已完成 1 / 2"), qPrintable(cancel.label()));

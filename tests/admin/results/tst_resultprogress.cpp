@@ -106,18 +106,22 @@ void TestResultProgress::cancelledCarryChangesNothing()
         const QString ended = QDateTime::currentDateTime().addMonths(-months).toString(format);
         QVERIFY(DataPipe::execCommand("insert into exam_list(examId,examName,endDate,trainMode,option,notice) "
                                       "values(?,?,?,'0','1|1|0|0|0|5','须知')",
-                                      {exam, QString("考试%1").arg(months), ended}) > 0);
+                                      {exam, QString("考试%1").arg(months), ended})
+                > 0);
         QVERIFY(DataPipe::execCommand("insert into exam_list(examId,examName,trainMode) values(?,'不结转','0')",
-                                      {exam + "-open"}) > 0);
+                                      {exam + "-open"})
+                > 0);
         QVERIFY(DataPipe::execCommand("insert into exam_examnee(examneeId,examId,onlineState) values('1001',?,'9'),"
                                       "('1002',?,'0')",
-                                      {exam, exam}) > 0);
+                                      {exam, exam})
+                > 0);
         QVERIFY(ResultSeed::addResult(exam, "1001", ended, 80));
         QVERIFY(ResultSeed::addResult(exam, "1002", ended, 60));
     }
     QVERIFY(DataPipe::execCommand("insert into exam_history(examId,examName) values('old','早已归档')") > 0);
     QVERIFY(DataPipe::execCommand("insert into mark_history(id,examId,examneeId,timestamp,totalScore) "
-                                  "values(1,'old','1001','2020-01-01 10:00:00',70)") > 0);
+                                  "values(1,'old','1001','2020-01-01 10:00:00',70)")
+            > 0);
     const QStringList before = carryTables();
 
     ScriptedPrompt prompt;
@@ -126,7 +130,8 @@ void TestResultProgress::cancelledCarryChangesNothing()
         dialog->findChild<QComboBox*>("cmbRange")->setCurrentIndex(2);
         dialog->accept();
     });
-    CancelWhen cancel(&page, [&](const QProgressDialog&) { return count("select count(*) from exam_history") == 1 + cancelAfter; });
+    CancelWhen cancel(
+        &page, [&](const QProgressDialog&) { return count("select count(*) from exam_history") == 1 + cancelAfter; });
     page.findChild<QAction*>("actionCarry")->trigger();
     QVERIFY(range.given());
 
@@ -182,7 +187,8 @@ void TestResultProgress::paperExportSaysHowManyWereWritten()
     QCOMPARE(view->selectionModel()->selectedRows().size(), 3);
 
     prompt.push(QMessageBox::Ok, target.path());
-    CancelWhen cancel(&page, [&](const QProgressDialog&) { return int(folder.entryList(QDir::Files).size()) == cancelAfter; });
+    CancelWhen cancel(&page,
+                      [&](const QProgressDialog&) { return int(folder.entryList(QDir::Files).size()) == cancelAfter; });
     page.findChild<QAction*>("actionExportWord")->trigger();
 
     QCOMPARE(int(folder.entryList(QDir::Files).size()), cancelAfter > 0 ? cancelAfter : 3);
