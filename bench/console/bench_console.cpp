@@ -1,8 +1,7 @@
 // Every console page and main action built offscreen from the console's own libraries
 // against a real service on loopback holding a large office's data (OfficeData), each
 // beside the time of its own requests sent alone over the wire; then the terminal's paper
-// form (bench_paperform, a program of its own: the terminal's windows share class names
-// with the console's).
+// form (bench_paperform, a program of its own, as the terminal is).
 //
 //   bench_console [--runs N] [--only TEXT]
 //
