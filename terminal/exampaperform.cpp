@@ -110,8 +110,9 @@ bool ExamPaperForm::setExamPaper(ExamInfoEntity info, int count)
 
     m_stamp = m_paper.documentElement().attribute(PaperDoc::kStamp);
     m_textSize = PaperTextSize(m_workingCopy, m_stamp);
-    layoutPaper();
+    // The paper's text size first: its panels are made with their font and laid out once.
     applyTextSize();
+    layoutPaper();
     ui->labExamneeId->setText(m_examneeId);
     ui->labExamneeName->setText(info.examneeName);
     ui->labExamName->setText(info.examName);
@@ -143,13 +144,7 @@ bool ExamPaperForm::admitNewAttempt()
 
 void ExamPaperForm::layoutPaper()
 {
-    const QDomElement root = m_paper.documentElement();
-    auto* title = new QLabel(root.attribute(PaperDoc::kExamName), ui->scrollAreaWidgetContents);
-    QFont titleFont = title->font();
-    titleFont.setPointSize(20);
-    title->setFont(titleFont);
-    title->setWordWrap(true);
-    m_paperLabels.append({title, 20});
+    auto* title = addPaperLabel(m_paper.documentElement().attribute(PaperDoc::kExamName), 20);
     auto* titleRow = new QHBoxLayout;
     titleRow->addStretch();
     titleRow->addWidget(title);
@@ -198,13 +193,18 @@ void ExamPaperForm::addSection(const QDomElement& item, int section)
     entry->setIcon(0, m_sectionIcon);
     entry->setText(0, caption);
 
-    auto* label = new QLabel(caption, ui->scrollAreaWidgetContents);
+    ui->paperLayout->addWidget(addPaperLabel(caption, 14));
+}
+
+QLabel* ExamPaperForm::addPaperLabel(const QString& text, int points)
+{
+    auto* label = new QLabel(text, ui->scrollAreaWidgetContents);
     QFont font = label->font();
-    font.setPointSize(14);
+    font.setPointSize(points + m_textSize.extraPoints());
     label->setFont(font);
     label->setWordWrap(true);
-    m_paperLabels.append({label, 14});
-    ui->paperLayout->addWidget(label);
+    m_paperLabels.append({label, points});
+    return label;
 }
 
 QuestionPanel* ExamPaperForm::addPanel(const QDomElement& item, int number, bool shuffle)
@@ -414,9 +414,7 @@ void ExamPaperForm::applyTextSize()
     const int extra = m_textSize.extraPoints();
     QFont paperFont = font();
     paperFont.setPointSize(font().pointSize() + extra);
-    // Set on every panel: the paper's style sheet keeps a font from passing on by itself.
-    for (QuestionPanel* panel : std::as_const(m_panels))
-        panel->setFont(paperFont);
+    ui->scrollAreaWidgetContents->setFont(paperFont);
     for (const auto& [label, points] : std::as_const(m_paperLabels)) {
         QFont labelFont = label->font();
         labelFont.setPointSize(points + extra);

@@ -73,6 +73,7 @@ private:
     bool admitNewAttempt();
     void layoutPaper();
     void addSection(const QDomElement& item, int section);
+    QLabel* addPaperLabel(const QString& text, int points);
     QuestionPanel* addPanel(const QDomElement& item, int number, bool shuffle);
     // The paper's questions, part headings not counted.
     int questionCount() const;

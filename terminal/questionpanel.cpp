@@ -3,6 +3,7 @@
 
 #include "datapipe.h"
 #include "kitset.h"
+#include "papercolours.h"
 #include "paperdoc.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -15,7 +16,6 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QResizeEvent>
 #include <QtMath>
 #include <QTextDocument>
 #include <QUrl>
@@ -43,6 +43,19 @@ void fetchIfMissing(const QString& localPath)
         DataPipe::downFile(QStringLiteral("./") + localPath, QStringLiteral("./") + localPath);
 }
 
+// A line without markup, entities or white space that HTML folds reads the same as
+// plain text, which is set without parsing.
+bool readsAsPlainText(const QString& line)
+{
+    QChar previous;
+    for (const QChar c : line) {
+        if (c == u'<' || c == u'&' || (c.isSpace() && c != QChar::Nbsp && (c != u' ' || previous == u' ')))
+            return false;
+        previous = c;
+    }
+    return true;
+}
+
 } // namespace
 
 QuestionPanel::QuestionPanel(QWidget* parent)
@@ -51,8 +64,10 @@ QuestionPanel::QuestionPanel(QWidget* parent)
 {
     ui->setupUi(this);
     ui->fileFrame->hide();
-    connect(ui->textBrowser->document(), &QTextDocument::contentsChanged, this, &QuestionPanel::textAreaChanged);
-    ui->textBrowser->installEventFilter(this);
+    PaperColours::setBackground(ui->textBrowser, Qt::white);
+    // The browser lays its text out at its own width, once it has one; the panel follows.
+    connect(ui->textBrowser->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &QuestionPanel::fitText);
 }
 
 QuestionPanel::~QuestionPanel()
@@ -84,23 +99,29 @@ void QuestionPanel::bindSubject(QDomElement item, int number, bool shuffle)
 
 void QuestionPanel::bindHeading(const QString& text, const QString& score)
 {
+    const QColor shade(0xf0, 0xf0, 0xf0);
     applyHeadingFont();
-    ui->textBrowser->setStyleSheet(QStringLiteral("background-color: #f0f0f0; color: darkblue;"));
+    PaperColours::setBackground(ui->textBrowser, shade);
+    PaperColours::setForeground(ui->textBrowser, Qt::darkBlue);
     ui->textBrowser->setPlainText(
         QStringLiteral("第%1部分 %2(%3分)").arg(KitSet::getUpperNum(m_number), text, score));
     ui->textBrowser->setFixedHeight(kHeadingHeight);
     ui->frame->hide();
     setAutoFillBackground(true);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(QStringLiteral("#f0f0f0")));
+    palette.setColor(QPalette::Window, shade);
     setPalette(palette);
 }
 
 void QuestionPanel::bindQuestion(const QDomElement& item, const QString& text, const QString& score,
                                  const QString& key, const QString& answer, bool shuffle)
 {
-    ui->textBrowser->setHtml(QStringLiteral("<div style='float:left;text-align:left;'>%1、%2&nbsp;&nbsp; (%3分)</div>")
-                                 .arg(QString::number(m_number), text, score));
+    const QString line = QStringLiteral("%1、%2%3%3 (%4分)").arg(QString::number(m_number), text, QChar(QChar::Nbsp), score);
+    if (readsAsPlainText(line))
+        ui->textBrowser->setPlainText(line);
+    else
+        ui->textBrowser->setHtml(QStringLiteral("<div style='float:left;text-align:left;'>%1、%2&nbsp;&nbsp; (%3分)</div>")
+                                     .arg(QString::number(m_number), text, score));
     if (m_type == QLatin1String("1"))
         addChoices(item, answer, false, shuffle);
     else if (m_type == QLatin1String("2"))
@@ -174,7 +195,7 @@ void QuestionPanel::addBlanks(const QString& key, const QString& answer)
 void QuestionPanel::addEssay(const QString& answer)
 {
     m_essay = new QPlainTextEdit(ui->frame);
-    m_essay->setStyleSheet(QStringLiteral("background-color: white;"));
+    PaperColours::setBackground(m_essay, Qt::white);
     m_essay->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_essay->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_essay->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -214,28 +235,20 @@ void QuestionPanel::applyHeadingFont()
 
 void QuestionPanel::changeEvent(QEvent* event)
 {
-    // The paper's text size changed: headings keep their lead, and every box is fitted to
-    // the new size once its children have the new font.
-    // Style sheets (the panel's and the paper's) stop a font from passing on by itself.
+    // The paper's text size changed: the font has passed on to every child, headings keep
+    // their lead, and the answer boxes are fitted to the new size once their children
+    // have the new font. The question text lays itself out again.
     if (event->type() == QEvent::FontChange) {
         if (isHeading())
             applyHeadingFont();
-        else
-            ui->textBrowser->setFont(font());
-        for (QAbstractButton* choice : std::as_const(m_choices))
-            choice->setFont(font());
-        for (QLineEdit* blank : std::as_const(m_blanks))
-            blank->setFont(font());
-        if (m_essay)
-            m_essay->setFont(font());
-        QMetaObject::invokeMethod(this, &QuestionPanel::refit, Qt::QueuedConnection);
+        if (!m_blanks.isEmpty() || m_essay)
+            QMetaObject::invokeMethod(this, &QuestionPanel::refit, Qt::QueuedConnection);
     }
     QWidget::changeEvent(event);
 }
 
 void QuestionPanel::refit()
 {
-    textAreaChanged();
     for (QLineEdit* blank : std::as_const(m_blanks))
         fitBlank(blank);
     if (m_essay)
@@ -313,26 +326,11 @@ void QuestionPanel::downFile(QString file, QString& text)
     }
 }
 
-void QuestionPanel::textAreaChanged()
+void QuestionPanel::fitText(const QSizeF& size)
 {
-    // The browser never scrolls: it is as high as its text laid out at its own width.
-    // The browser's own width: its viewport follows only after the resize is handled.
-    const int frame = ui->textBrowser->frameWidth();
-    QTextDocument* document = ui->textBrowser->document();
-    document->setTextWidth(ui->textBrowser->width() - 2 * frame);
-    const int height = qCeil(document->size().height()) + 2 * frame;
+    // The browser never scrolls: it is as high as its text.
+    const int height = qCeil(size.height()) + 2 * ui->textBrowser->frameWidth();
     ui->textBrowser->setFixedHeight(isHeading() ? qMax(kHeadingHeight, height) : height);
-}
-
-bool QuestionPanel::eventFilter(QObject* watched, QEvent* event)
-{
-    // A new width wraps the text anew.
-    if (watched == ui->textBrowser && event->type() == QEvent::Resize) {
-        const auto* resize = static_cast<QResizeEvent*>(event);
-        if (resize->size().width() != resize->oldSize().width())
-            textAreaChanged();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void QuestionPanel::on_pushButton_clicked()

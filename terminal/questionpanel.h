@@ -2,6 +2,7 @@
 
 #include <QDomElement>
 #include <QList>
+#include <QSizeF>
 #include <QString>
 #include <QWidget>
 
@@ -38,14 +39,10 @@ public:
     bool isHeading() const;
     QString lastAnswer() const { return m_answer; }
 
-public slots:
-    void textAreaChanged();
-
 signals:
     void done(int number);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private slots:
@@ -60,6 +57,7 @@ private:
     void addBlanks(const QString& key, const QString& answer);
     void addEssay(const QString& answer);
     void reportChange();
+    void fitText(const QSizeF& size);
     void fitBlank(QLineEdit* blank);
     void fitEssay();
     void applyHeadingFont();

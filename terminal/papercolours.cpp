@@ -1,0 +1,26 @@
+#include "papercolours.h"
+
+#include <QPalette>
+#include <QWidget>
+
+namespace Terminal {
+
+void PaperColours::setBackground(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button, widget->backgroundRole()})
+        palette.setColor(role, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void PaperColours::setForeground(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    for (QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, widget->foregroundRole()})
+        palette.setColor(role, color);
+    widget->setPalette(palette);
+}
+
+} // namespace Terminal
