@@ -12,6 +12,7 @@
 #include "paperdoc.h"
 #include "paperhandin.h"
 #include "paperpaths.h"
+#include "paperrows.h"
 #include "paperviewfrm.h"
 #include "prompt.h"
 #include "questionpanel.h"
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QScreen>
 #include <QShortcut>
 
 #include <algorithm>
@@ -51,6 +53,7 @@ ExamPaperForm::ExamPaperForm(QWidget* parent)
     , m_journal(new AnswerJournal([this] { return currentAnswers(nullptr); }, this))
 {
     ui->setupUi(this);
+    m_rows = new PaperRows(ui->scrollArea, ui->paperLayout, this);
     m_usedTime = new UsedTimeRecorder(ui->timer, this);
     setAttribute(Qt::WA_DeleteOnClose);
     connect(m_autosave, &AutosaveSchedule::saveDue, this, &ExamPaperForm::autosave);
@@ -68,6 +71,8 @@ ExamPaperForm::ExamPaperForm(QWidget* parent)
 
 ExamPaperForm::~ExamPaperForm()
 {
+    // Before the paper's widgets go: it follows their events.
+    delete m_rows;
     delete ui;
 }
 
@@ -85,7 +90,7 @@ bool ExamPaperForm::setExamPaper(ExamInfoEntity info, int count)
     bool replayed = false;
     if (info.isRunning()) {
         m_paper = DataPipe::cryptReadXml(m_workingCopy);
-        if (m_paper.toString().isEmpty())
+        if (!m_paper.hasChildNodes())
             return false;
         replayed = AnswerJournal::replay(m_paper, m_examId, m_examneeId);
         // Time spent before the terminal was closed or crashed is not given again.
@@ -101,7 +106,7 @@ bool ExamPaperForm::setExamPaper(ExamInfoEntity info, int count)
                                                  info.examneeName, m_workingCopy)
                       : DataPipe::createPaper(info.modeId, info.storeId, m_examId, info.examName, m_examneeId,
                                               info.examneeName, count, m_workingCopy);
-        if (m_paper.toString().isEmpty())
+        if (!m_paper.hasChildNodes())
             return false;
         // Recorded before the clock runs: an attempt the service has not registered is not sat.
         if (!m_practice && !attempt.recordStart(QDateTime::currentDateTime(), KitSet::getLocalIp()))
@@ -110,6 +115,10 @@ bool ExamPaperForm::setExamPaper(ExamInfoEntity info, int count)
 
     m_stamp = m_paper.documentElement().attribute(PaperDoc::kStamp);
     m_textSize = PaperTextSize(m_workingCopy, m_stamp);
+    // The form is shown full screen: at its screen's size from the start, it is laid out
+    // and painted once, not first at its designed size and again when the screen is taken.
+    // Never below its least size, which Qt would keep by taking it out of full screen.
+    resize(screen()->size().expandedTo(minimumSizeHint()));
     // The paper's text size first: its panels are made with their font and laid out once.
     applyTextSize();
     layoutPaper();
@@ -179,6 +188,8 @@ void ExamPaperForm::layoutPaper()
         connect(panel, &QuestionPanel::done, m_journal, &AnswerJournal::answersChanged);
         ++question;
     }
+    // The form is shown full screen: its first screen and the one below it.
+    m_rows->showFirst(2 * screen()->size().height());
     ui->paperLayout->addStretch();
 }
 
@@ -193,7 +204,7 @@ void ExamPaperForm::addSection(const QDomElement& item, int section)
     entry->setIcon(0, m_sectionIcon);
     entry->setText(0, caption);
 
-    ui->paperLayout->addWidget(addPaperLabel(caption, 14));
+    m_rows->add(addPaperLabel(caption, 14));
 }
 
 QLabel* ExamPaperForm::addPaperLabel(const QString& text, int points)
@@ -210,9 +221,9 @@ QLabel* ExamPaperForm::addPaperLabel(const QString& text, int points)
 QuestionPanel* ExamPaperForm::addPanel(const QDomElement& item, int number, bool shuffle)
 {
     auto* panel = new QuestionPanel(ui->scrollAreaWidgetContents);
-    panel->bindSubject(item, number, shuffle);
+    panel->setSubject(item, number, shuffle);
     m_panels.append(panel);
-    ui->paperLayout->addWidget(panel);
+    m_rows->add(panel);
     return panel;
 }
 
@@ -450,6 +461,7 @@ void ExamPaperForm::on_treeWidget_currentItemChanged(QTreeWidgetItem* current, Q
     const int number = current->data(0, Qt::UserRole).toInt();
     for (QuestionPanel* panel : std::as_const(m_panels)) {
         if (!panel->isHeading() && panel->number() == number) {
+            m_rows->reach(panel);
             ui->scrollArea->ensureWidgetVisible(panel, 50, 50);
             return;
         }

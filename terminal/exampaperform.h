@@ -21,6 +21,7 @@ class ExamPaperForm;
 
 class AnswerJournal;
 class AutosaveSchedule;
+class PaperRows;
 class QuestionPanel;
 class UsedTimeRecorder;
 
@@ -97,6 +98,7 @@ private:
     QString m_workingCopy;
     QDomDocument m_paper;
     QList<QuestionPanel*> m_panels;
+    PaperRows* m_rows;
     QIcon m_sectionIcon;
     QIcon m_questionIcon;
     QString m_issueError;

@@ -43,6 +43,21 @@ void fetchIfMissing(const QString& localPath)
         DataPipe::downFile(QStringLiteral("./") + localPath, QStringLiteral("./") + localPath);
 }
 
+// Fetches the attachments text and file refer to that are not here yet.
+void fetchAttachments(const QString& file, const QString& text)
+{
+    static const QRegularExpression reference(QStringLiteral("attach/.*?\""));
+    QRegularExpressionMatchIterator matches = reference.globalMatch(text);
+    while (matches.hasNext()) {
+        QString path = matches.next().captured(0);
+        path.chop(1);
+        if (isAttachmentPath(path))
+            fetchIfMissing(path);
+    }
+    if (!file.isEmpty() && isAttachmentPath(QStringLiteral("attach/") + file))
+        fetchIfMissing(QStringLiteral("attach/") + file);
+}
+
 // A line without markup, entities or white space that HTML folds reads the same as
 // plain text, which is set without parsing.
 bool readsAsPlainText(const QString& line)
@@ -62,12 +77,6 @@ QuestionPanel::QuestionPanel(QWidget* parent)
     : QWidget(parent)
     , ui(new Ui::QuestionPanel)
 {
-    ui->setupUi(this);
-    ui->fileFrame->hide();
-    PaperColours::setBackground(ui->textBrowser, Qt::white);
-    // The browser lays its text out at its own width, once it has one; the panel follows.
-    connect(ui->textBrowser->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            &QuestionPanel::fitText);
 }
 
 QuestionPanel::~QuestionPanel()
@@ -80,29 +89,71 @@ bool QuestionPanel::isHeading() const
     return m_type == PaperDoc::kPartType;
 }
 
+int QuestionPanel::answerRows() const
+{
+    if (m_type == QLatin1String("1") || m_type == QLatin1String("2")) {
+        int options = 0;
+        for (QDomElement option = m_item.firstChildElement().nextSiblingElement(); !option.isNull();
+             option = option.nextSiblingElement())
+            ++options;
+        return options;
+    }
+    if (m_type == QLatin1String("3"))
+        return 2;
+    if (m_type == QLatin1String("4"))
+        return m_item.attribute(PaperDoc::kKey).split(QLatin1Char('|')).size();
+    if (m_type == QLatin1String("6"))
+        return kEssayMinLines / 2;
+    return 0;
+}
+
 void QuestionPanel::bindSubject(QDomElement item, int number, bool shuffle)
 {
-    m_number = number;
-    m_type = item.attribute(PaperDoc::kType).left(1);
-    const QString score = item.attribute(PaperDoc::kScore);
-    const QString key = item.attribute(PaperDoc::kKey);
-    const QString answer = item.attribute(PaperDoc::kAnswer);
-    const QString file = item.attribute(PaperDoc::kFile);
-    QString text = item.firstChildElement().text();
+    setSubject(item, number, shuffle);
+    build();
+}
 
-    downFile(file, text);
+void QuestionPanel::setSubject(QDomElement item, int number, bool shuffle)
+{
+    m_item = item;
+    m_number = number;
+    m_shuffle = shuffle;
+    m_type = item.attribute(PaperDoc::kType).left(1);
+    m_answer = isHeading() ? QStringLiteral("#") : item.attribute(PaperDoc::kAnswer);
+    m_file = item.attribute(PaperDoc::kFile);
+    m_text = item.firstChildElement().text();
+    fetchAttachments(m_file, m_text);
+}
+
+void QuestionPanel::build()
+{
+    if (m_built)
+        return;
+    ui->setupUi(this);
+    m_built = true;
+    ui->fileFrame->hide();
+    PaperColours::setBackground(ui->textBrowser, Qt::white);
+    // The browser lays its text out at its own width, once it has one; the panel follows.
+    connect(ui->textBrowser->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &QuestionPanel::fitText);
+
+    const QString score = m_item.attribute(PaperDoc::kScore);
+    QString text = m_text;
+    showAttachment(m_file, text);
     if (isHeading())
-        bindHeading(item.text(), score);
+        bindHeading(m_item.text(), score);
     else
-        bindQuestion(item, text, score, key, answer, shuffle);
+        bindQuestion(m_item, text, score, m_item.attribute(PaperDoc::kKey), m_item.attribute(PaperDoc::kAnswer),
+                     m_shuffle);
 }
 
 void QuestionPanel::bindHeading(const QString& text, const QString& score)
 {
     const QColor shade(0xf0, 0xf0, 0xf0);
+    const QColor darkBlue(0x00, 0x00, 0x8b);  // the web's "darkblue"
     applyHeadingFont();
     PaperColours::setBackground(ui->textBrowser, shade);
-    PaperColours::setForeground(ui->textBrowser, Qt::darkBlue);
+    PaperColours::setForeground(ui->textBrowser, darkBlue);
     ui->textBrowser->setPlainText(
         QStringLiteral("第%1部分 %2(%3分)").arg(KitSet::getUpperNum(m_number), text, score));
     ui->textBrowser->setFixedHeight(kHeadingHeight);
@@ -238,7 +289,7 @@ void QuestionPanel::changeEvent(QEvent* event)
     // The paper's text size changed: the font has passed on to every child, headings keep
     // their lead, and the answer boxes are fitted to the new size once their children
     // have the new font. The question text lays itself out again.
-    if (event->type() == QEvent::FontChange) {
+    if (event->type() == QEvent::FontChange && m_built) {
         if (isHeading())
             applyHeadingFont();
         if (!m_blanks.isEmpty() || m_essay)
@@ -262,6 +313,8 @@ void QuestionPanel::reportChange()
 
 QString QuestionPanel::pickAnswer()
 {
+    if (!m_built)
+        return m_answer;
     QString answer;
     if (m_type == QLatin1String("1")) {
         for (QAbstractButton* button : std::as_const(m_choices)) {
@@ -301,21 +354,15 @@ QString QuestionPanel::pickAnswer()
 
 void QuestionPanel::downFile(QString file, QString& text)
 {
-    static const QRegularExpression reference(QStringLiteral("attach/.*?\""));
-    QRegularExpressionMatchIterator matches = reference.globalMatch(text);
-    while (matches.hasNext()) {
-        QString path = matches.next().captured(0);
-        path.chop(1);
-        if (isAttachmentPath(path))
-            fetchIfMissing(path);
-    }
+    fetchAttachments(file, text);
+    showAttachment(file, text);
+}
 
-    if (file.isEmpty())
-        return;
+void QuestionPanel::showAttachment(const QString& file, QString& text)
+{
     const QString path = QStringLiteral("attach/") + file;
-    if (!isAttachmentPath(path))
+    if (file.isEmpty() || !isAttachmentPath(path))
         return;
-    fetchIfMissing(path);
     const QString lower = file.toLower();
     if (lower.endsWith(QLatin1String(".jpg")) || lower.endsWith(QLatin1String(".png"))
         || lower.endsWith(QLatin1String(".gif"))) {
