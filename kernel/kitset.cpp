@@ -1,6 +1,7 @@
 #include "kitset.h"
 
 #include "jsonnumber.h"
+#include "replyrows.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -127,10 +128,8 @@ QString cellText(const QJsonValue& value)
     switch (value.type()) {
     case QJsonValue::String:
         return value.toString();
-    case QJsonValue::Double: {
-        const QVariant number = jsonNumber(value.toDouble());
-        return number.typeId() == QMetaType::LongLong ? number.toString() : QString::number(number.toDouble(), 'g', 15);
-    }
+    case QJsonValue::Double:
+        return jsonNumberText(value.toDouble());
     case QJsonValue::Bool:
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     default:
@@ -228,12 +227,60 @@ int fillModel(const QJsonArray& rows, QStandardItemModel* model, const QStringLi
     return int(rows.size());
 }
 
+// The member each field takes its value from, as memberOf finds it, among a reply's
+// member names: the one of that name, else the one named so but for letter case; -1
+// for none. False when a field matches several members but for letter case: which of
+// them memberOf meets first is QJsonObject's order, so such a reply takes that path.
+bool placeFields(const QStringList& names, const QStringList& fields, QList<qsizetype>* places)
+{
+    for (const QString& field : fields) {
+        qsizetype place = names.indexOf(field);
+        for (qsizetype i = 0; place < 0 && i < names.size(); ++i) {
+            if (names.at(i).compare(field, Qt::CaseInsensitive) != 0)
+                continue;
+            for (qsizetype j = i + 1; j < names.size(); ++j) {
+                if (names.at(j).compare(field, Qt::CaseInsensitive) == 0)
+                    return false;
+            }
+            place = i;
+        }
+        places->append(place);
+    }
+    return true;
+}
+
+int fillModel(const ReplyRows& reply, const QList<qsizetype>& places, QStandardItemModel* model)
+{
+    model->setColumnCount(places.size());
+    model->setRowCount(0);
+    QList<QStandardItem*> items;
+    items.reserve(places.size());
+    for (int row = 0; row < reply.rowCount(); ++row) {
+        items.clear();
+        for (const qsizetype place : places)
+            items.append(new QStandardItem(place < 0 ? QString() : reply.cell(row, int(place))));
+        model->appendRow(items);
+    }
+    return reply.rowCount();
+}
+
 } // namespace
 
+// Replies are read in one pass by ReplyRows; what it does not take goes through
+// QJsonDocument, with the same result.
 int KitSet::deserializeItemModel(const QByteArray& bytes, QStandardItemModel* model)
 {
-    const QJsonArray rows = byteArrayToJsonAraay(bytes);
     model->clear();
+    ReplyRows reply;
+    if (reply.read(bytes)) {
+        if (reply.rowCount() == 0)
+            return 0;
+        QList<qsizetype> places;
+        for (qsizetype column = 0; column < reply.names().size(); ++column)
+            places.append(column);
+        return fillModel(reply, places, model);
+    }
+    const QJsonArray rows = byteArrayToJsonAraay(bytes);
     if (rows.isEmpty())
         return 0;
     QStringList fields = firstRowKeys(bytes);
@@ -245,6 +292,10 @@ int KitSet::deserializeItemModel(const QByteArray& bytes, QStandardItemModel* mo
 int KitSet::deserializeItemModel(const QByteArray& bytes, QStandardItemModel* model, const QStringList& fields)
 {
     model->removeRows(0, model->rowCount());
+    ReplyRows reply;
+    QList<qsizetype> places;
+    if (reply.read(bytes) && placeFields(reply.names(), fields, &places))
+        return fillModel(reply, places, model);
     return fillModel(byteArrayToJsonAraay(bytes), model, fields);
 }
 

@@ -19,9 +19,12 @@ QVariant CustomSortFilterProxy::headerData(int section, Qt::Orientation orientat
 bool CustomSortFilterProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
     // Only the left cell's user-role value decides: pages mark numeric columns by
-    // putting the number there.
+    // putting the number there. Most columns carry no mark, and a sort makes many
+    // comparisons, so an absent mark is not turned into text to find it is no number.
+    const QVariant mark = left.data(Qt::UserRole);
     bool numeric = false;
-    left.data(Qt::UserRole).toString().toLower().toDouble(&numeric);
+    if (mark.isValid())
+        mark.toString().toLower().toDouble(&numeric);
     if (numeric)
         return left.data(Qt::DisplayRole).toDouble() < right.data(Qt::DisplayRole).toDouble();
     return left.data(Qt::DisplayRole).toString() < right.data(Qt::DisplayRole).toString();

@@ -42,6 +42,14 @@ void ListTable::setUp(QTableView* view, QSortFilterProxyModel* proxy)
     });
 }
 
+void ListTable::fillDetached(QSortFilterProxyModel* proxy, const std::function<void()>& fill)
+{
+    QAbstractItemModel* source = proxy->sourceModel();
+    proxy->setSourceModel(nullptr);
+    fill();
+    proxy->setSourceModel(source);
+}
+
 void ListTable::filter(QSortFilterProxyModel* proxy, const QString& text)
 {
     proxy->setFilterRegularExpression(QRegularExpression(text, QRegularExpression::CaseInsensitiveOption));

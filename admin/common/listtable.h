@@ -3,6 +3,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 class QSortFilterProxyModel;
 class QStandardItemModel;
 class QTableView;
@@ -23,6 +25,10 @@ public:
     // setReadOnlyRows on a proxy over the list; a click on a column header sorts by it, the order flipping with every click. The proxy
     // filters over all columns without letter case.
     static void setUp(QTableView* view, QSortFilterProxyModel* proxy);
+    // Runs fill (which refills the proxy's source model) with the proxy detached, then
+    // attaches it again: the rows reach the proxy and its view at once, filtered and
+    // sorted once, instead of each being placed and shown as it is added.
+    static void fillDetached(QSortFilterProxyModel* proxy, const std::function<void()>& fill);
     // The search text as the proxy's filter expression.
     static void filter(QSortFilterProxyModel* proxy, const QString& text);
     // Copies the cells' text into Qt::UserRole, which makes the proxy sort them as numbers.

@@ -6,6 +6,10 @@
 #include <QDialog>
 #include <QStandardItemModel>
 
+#include <memory>
+
+class XlsxWorkbook;
+
 namespace Console {
 
 namespace Ui {
@@ -41,11 +45,14 @@ private slots:
 private:
     bool hasData() const;
     void clearPreview();
+    void showPreview(QStandardItemModel* rows);
 
     Ui::TFmImport* ui;
     TableHeader m_header;
     TableHeader m_found;
-    QStandardItemModel m_model;
+    // The chosen file, read once: its sheets are read from it as they are chosen.
+    std::unique_ptr<XlsxWorkbook> m_book;
+    QStandardItemModel* m_model;
 };
 
 } // namespace Console

@@ -48,9 +48,11 @@ void ExamAddExamnee::iniTree()
 
 void ExamAddExamnee::loadData()
 {
-    m_model.clear();
     // An unreachable service shows in the main window's status bar; the list stays empty.
-    ExamRoster(m_examId).loadCandidates(m_header, &m_model);
+    ListTable::fillDetached(m_proxy, [this] {
+        m_model.clear();
+        ExamRoster(m_examId).loadCandidates(m_header, &m_model);
+    });
 }
 
 void ExamAddExamnee::setFilter(const QString& pattern)

@@ -55,9 +55,11 @@ QList<QLineEdit*> TFmPerson::formFields() const
 
 void TFmPerson::loadData()
 {
-    m_model.clear();
-    ExamineeRegister::loadAll(m_header, &m_model);
-    m_model.setHorizontalHeaderLabels(m_header.headerList());
+    ListTable::fillDetached(m_proxy, [this] {
+        m_model.clear();
+        ExamineeRegister::loadAll(m_header, &m_model);
+        m_model.setHorizontalHeaderLabels(m_header.headerList());
+    });
 }
 
 void TFmPerson::iniTree()

@@ -16,6 +16,8 @@ private slots:
     void upperNum();
     void randomNumbersAreDistinctAndInRange();
     void queryReplyKeepsColumnOrderAndMatchesFieldsWithoutCase();
+    void replyCellsReadAsJsonDocumentReadsThem_data();
+    void replyCellsReadAsJsonDocumentReadsThem();
     void notAnArrayGivesAnEmptyModel();
     void modelRoundTripsThroughJson();
     void treeSkipsCyclesAndOrphans();
@@ -122,6 +124,77 @@ void TestKitSet::queryReplyKeepsColumnOrderAndMatchesFieldsWithoutCase()
     QCOMPARE(byField.item(0, 0)->text(), QString());
     QCOMPARE(byField.item(1, 0)->text(), QString("m"));
     QCOMPARE(byField.item(1, 1)->text(), QString("z2"));
+}
+
+void TestKitSet::replyCellsReadAsJsonDocumentReadsThem_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("cells");  // row by row; no rows when the reply is refused
+
+    QTest::newRow("escapes") << QByteArray(R"([{"a":"q\"b\\s\/ \b\f\n\r\t\u4e2d\u00e9\u0000."}])") << QStringList{"a"}
+                             << QStringList{QString::fromUtf8("q\"b\\s/ \b\f\n\r\t中é") + QChar(0) + "."};
+    QTest::newRow("utf-8") << QByteArray(R"([{"name":"张三 é 😀"}])") << QStringList{"name"}
+                           << QStringList{QString::fromUtf8("张三 é 😀")};
+    QTest::newRow("escaped surrogate pair") << QByteArray(R"([{"a":"\ud83d\ude00"}])") << QStringList{"a"}
+                                            << QStringList{QString::fromUtf8("😀")};
+    QTest::newRow("escaped member name") << QByteArray(R"([{"n\u0061me":"a"}])") << QStringList{"name"}
+                                         << QStringList{"a"};
+    QTest::newRow("numbers")
+        << QByteArray(R"([{"n":0,"m":-0,"i":12,"f":2.50,"e":1E2,"g":1.0,"h":0.1,"s":-1.5e-3,)"
+                      R"("big":12345678901234567890,"edge":8999999999999999,"frac":3.14159265358979323}])")
+        << QStringList{"n", "m", "i", "f", "e", "g", "h", "s", "big", "edge", "frac"}
+        << QStringList{"0", "0", "12", "2.5", "100", "1", "0.1", "-0.0015", "1.23456789012346e+19", "8999999999999999",
+                       "3.14159265358979"};
+    QTest::newRow("booleans and null") << QByteArray(R"([{"t":true,"f":false,"z":null}])")
+                                       << QStringList{"t", "f", "z"} << QStringList{"1", "0", ""};
+    QTest::newRow("fields by letter case and missing")
+        << QByteArray(R"([{"groupname":"安全部","cardId":"x"}])") << QStringList{"groupName", "CARDID", "missing"}
+        << QStringList{QString::fromUtf8("安全部"), "x", ""};
+    QTest::newRow("members alike but for letter case") << QByteArray(R"([{"Name":"a","NAME":"b"}])")
+                                                       << QStringList{"name", "Name"} << QStringList{"b", "a"};
+    QTest::newRow("rows with other members") << QByteArray(R"([{"a":"1","b":"2"},{"b":"3","c":"4"},{"B":"5"}])")
+                                             << QStringList{"a", "b"} << QStringList{"1", "2", "", "3", "", "5"};
+    QTest::newRow("white space") << QByteArray(" \n[ {\"a\" : \"1\" } ,\r\n\t{\"a\":2} ] \n") << QStringList{"a"}
+                                 << QStringList{"1", "2"};
+    QTest::newRow("member written twice") << QByteArray(R"([{"a":"1","a":"2"}])") << QStringList{"a"}
+                                          << QStringList{"2"};
+    QTest::newRow("object and array values") << QByteArray(R"([{"a":{"b":1},"c":[1],"d":"2"}])")
+                                             << QStringList{"a", "c", "d"} << QStringList{"", "", "2"};
+    QTest::newRow("raw tab in a string") << QByteArray("[{\"a\":\"x\ty\"}]") << QStringList{"a"}
+                                         << QStringList{"x\ty"};
+    QTest::newRow("no rows") << QByteArray("[]") << QStringList{"a"} << QStringList{};
+    QTest::newRow("invalid utf-8") << QByteArray("[{\"a\":\"\xff\"}]") << QStringList{"a"} << QStringList{};
+    QTest::newRow("trailing comma") << QByteArray(R"([{"a":"1"},])") << QStringList{"a"} << QStringList{};
+    QTest::newRow("text after the array") << QByteArray(R"([{"a":"1"}] x)") << QStringList{"a"} << QStringList{};
+    QTest::newRow("leading zero") << QByteArray(R"([{"a":01}])") << QStringList{"a"} << QStringList{};
+    QTest::newRow("point without digits") << QByteArray(R"([{"a":1.}])") << QStringList{"a"} << QStringList{"1"};
+    QTest::newRow("escaped noncharacter") << QByteArray(R"([{"a":"x\uffff"}])") << QStringList{"a"}
+                                          << QStringList{QString("x") + QChar(0xffff)};
+    QTest::newRow("noncharacter") << QByteArray("[{\"a\":\"x\xef\xbf\xbf\"}]") << QStringList{"a"}
+                                  << QStringList{QString("x") + QChar(0xffff)};
+    QTest::newRow("number out of range") << QByteArray(R"([{"a":1e400}])") << QStringList{"a"} << QStringList{};
+}
+
+// Replies are read in one pass where they have the usual shape, through QJsonDocument
+// where not; either way a cell shows what QJsonDocument reads.
+void TestKitSet::replyCellsReadAsJsonDocumentReadsThem()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, cells);
+    QStandardItemModel model;
+    model.appendRow(new QStandardItem("old"));
+    const int rows = KitSet::deserializeItemModel(reply, &model, fields);
+    QCOMPARE(rows, int(cells.size() / fields.size()));
+    QCOMPARE(model.rowCount(), rows);
+    QCOMPARE(model.columnCount(), int(fields.size()));
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (int column = 0; column < model.columnCount(); ++column)
+            texts << model.item(row, column)->text();
+    }
+    QCOMPARE(texts, cells);
 }
 
 void TestKitSet::notAnArrayGivesAnEmptyModel()

@@ -33,6 +33,7 @@ private slots:
     void fileThatIsNoWorkbookIsSaid();
     void sheetWithoutTitleRowIsSaid();
     void previewColumnsFitTheirTexts();
+    void sheetIsShownWhenRead();
     void okWithoutRowsWarnsAndStays();
     void okWithRowsAccepts();
     void cancelRejects();
@@ -287,6 +288,25 @@ void TestImportDialog::previewColumnsFitTheirTexts()
         for (const QString& text : texts)
             QVERIFY2(view->columnWidth(column) > metrics.horizontalAdvance(text), qPrintable(text));
     }
+}
+
+// The view is given a sheet's rows once they are read, not shown them cell by cell (a
+// sheet of thousands of questions would have it follow every cell).
+void TestImportDialog::sheetIsShownWhenRead()
+{
+    ScriptedPrompt prompt;
+    TFmImport dialog;
+    dialog.setHeader(examineeColumns());
+    open(dialog, prompt, m_workbook);
+    auto* view = dialog.findChild<QTableView*>("tableView");
+    QSignalSpy changed(view->model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy laidOut(view->model(), &QAbstractItemModel::layoutChanged);
+    QSignalSpy inserted(view->model(), &QAbstractItemModel::rowsInserted);
+    chooseSheet(dialog, "合并部门");
+    QCOMPARE(changed.count() + laidOut.count() + inserted.count(), 0);
+    QCOMPARE(view->model(), dialog.getFieldModelData());
+    QCOMPARE(view->model()->rowCount(), 4);
+    QCOMPARE(view->model()->index(3, 1).data().toString(), QString("卫四"));
 }
 
 void TestImportDialog::okWithoutRowsWarnsAndStays()

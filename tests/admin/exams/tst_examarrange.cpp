@@ -7,6 +7,7 @@
 #include "scriptedprompt.h"
 #include "servicefixture.h"
 #include "tfmimport.h"
+#include "tfmperson.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -18,6 +19,9 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <functional>
+#include <memory>
 
 using namespace Console;
 
@@ -41,6 +45,8 @@ private slots:
     void deletingAnExamKeepsItsEnrolments();
     void enrolmentDialogOffersTheNotEnrolled();
     void enrolmentDialogFiltersByGroup();
+    void listsReloadInOneStepInTheOperatorsOrder_data();
+    void listsReloadInOneStepInTheOperatorsOrder();
 
 private:
     ExamArrange* openDesk(const QString& examName);
@@ -358,6 +364,45 @@ void TestExamArrange::enrolmentDialogFiltersByGroup()
     QCOMPARE(view->model()->rowCount(), 4);
     dialog.findChild<QLineEdit*>("lineEdit")->setText("王");
     QCOMPARE(shownIds(view), QStringList{"1003"});
+}
+
+void TestExamArrange::listsReloadInOneStepInTheOperatorsOrder_data()
+{
+    QTest::addColumn<int>("list");
+    QTest::newRow("examinee register") << 0;
+    QTest::newRow("exam roster") << 1;
+    QTest::newRow("enrolment dialog") << 2;
+}
+
+// A list's rows reach its view together, not one by one (thousands of them would each be
+// placed and shown), and a reload keeps the order the operator chose.
+void TestExamArrange::listsReloadInOneStepInTheOperatorsOrder()
+{
+    QFETCH(int, list);
+    std::unique_ptr<QWidget> page;
+    std::function<void()> reload;
+    if (list == 0) {
+        auto* people = new TFmPerson;
+        reload = [people] { people->loadData(); };
+        page.reset(people);
+    } else if (list == 1) {
+        ExamArrange* desk = openDesk("2026年度安全知识考试");
+        reload = [desk] { desk->loadData(); };
+        page.reset(desk);
+    } else {
+        auto* dialog = new ExamAddExamnee("e00000000009");
+        reload = [dialog] { dialog->loadData(); };
+        page.reset(dialog);
+    }
+    auto* view = page->findChild<QTableView*>("tableView");
+    view->sortByColumn(1, Qt::DescendingOrder);
+    const QStringList byName{"1004", "1003", "1002", "1001"};
+    QCOMPARE(shownIds(view), byName);
+
+    QSignalSpy arrivals(view->model(), &QAbstractItemModel::rowsInserted);
+    reload();
+    QCOMPARE(arrivals.count(), 0);
+    QCOMPARE(shownIds(view), byName);
 }
 
 QTEST_MAIN(TestExamArrange)
