@@ -30,6 +30,7 @@ const int kScoreColumn = 10;
 TFmSubject::TFmSubject(const QString& storeId, QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::TFmSubject)
+    , m_model(new QStandardItemModel(this))
     , m_proxy(kTypeColumn)
     , m_storeId(storeId)
 {
@@ -40,8 +41,8 @@ TFmSubject::TFmSubject(const QString& storeId, QWidget* parent)
     m_filterState->setObjectName(QStringLiteral("labFilterState"));
     ui->statusbar->addPermanentWidget(m_filterState);
 
-    m_model.setColumnCount(QuestionStore::listColumns().length());
-    m_proxy.setSourceModel(&m_model);
+    m_model->setColumnCount(QuestionStore::listColumns().length());
+    m_proxy.setSourceModel(m_model);
     ui->tableView->setModel(&m_proxy);
     ListTable::setReadOnlyRows(ui->tableView);
     ui->tableView->setAlternatingRowColors(true);
@@ -86,21 +87,27 @@ void TFmSubject::showFilterState()
         parts << QStringLiteral("题型：%1").arg(m_proxy.typeName());
     if (!m_search->text().isEmpty())
         parts << QStringLiteral("检索：%1").arg(m_search->text());
-    parts << QStringLiteral("本页显示%1题，共%2题").arg(m_proxy.rowCount()).arg(m_model.rowCount());
+    parts << QStringLiteral("本页显示%1题，共%2题").arg(m_proxy.rowCount()).arg(m_model->rowCount());
     m_filterState->setText(parts.join(QStringLiteral("  ")));
 }
 
 void TFmSubject::loadData()
 {
-    QuestionStore::loadPage(m_storeId, pageSize, m_page, &m_model);
-    QuestionStore::showPlainText(&m_model);
+    // The page is filled before the view shows it, then handed over whole: the sorting
+    // proxy places it once instead of every row and cell as it arrives.
+    auto* page = new QStandardItemModel(this);
+    QuestionStore::loadPage(m_storeId, pageSize, m_page, page);
+    QuestionStore::showPlainText(page);
     // Numbers in the user role make 题号 and 分数 sort as numbers (9 before 10).
-    for (int row = 0; row < m_model.rowCount(); ++row) {
+    for (int row = 0; row < page->rowCount(); ++row) {
         for (int column : {kIdColumn, kScoreColumn}) {
-            if (QStandardItem* item = m_model.item(row, column))
+            if (QStandardItem* item = page->item(row, column))
                 item->setData(item->text().toDouble(), Qt::UserRole);
         }
     }
+    m_proxy.setSourceModel(page);
+    delete m_model;
+    m_model = page;
     const TableHeader columns = QuestionStore::listColumns();
     for (int column = 0; column < columns.length(); ++column) {
         if (columns.width(column) > 0)
@@ -153,11 +160,11 @@ void TFmSubject::editRow(const QModelIndex& proxyIndex)
         return;
     const int row = m_proxy.mapToSource(proxyIndex).row();
     QList<QStandardItem*> items;
-    for (int column = 0; column < m_model.columnCount(); ++column) {
+    for (int column = 0; column < m_model->columnCount(); ++column) {
         // Empty cells have no item; the editor writes its values back into these.
-        if (!m_model.item(row, column))
-            m_model.setItem(row, column, new QStandardItem);
-        items << m_model.item(row, column);
+        if (!m_model->item(row, column))
+            m_model->setItem(row, column, new QStandardItem);
+        items << m_model->item(row, column);
     }
     SubjectEditor editor(m_storeId, this);
     editor.bindSubject(items);
@@ -170,7 +177,7 @@ QList<int> TFmSubject::selectedQuestionIds() const
     QList<int> ids;
     const QModelIndexList rows = ui->tableView->selectionModel()->selectedRows();
     for (const QModelIndex& index : rows)
-        ids << m_model.index(m_proxy.mapToSource(index).row(), kIdColumn).data().toInt();
+        ids << m_model->index(m_proxy.mapToSource(index).row(), kIdColumn).data().toInt();
     return ids;
 }
 
@@ -251,9 +258,9 @@ void TFmSubject::on_actionExport_triggered()
 
 void TFmSubject::on_actionRuleCheck_triggered()
 {
-    const auto text = [this](int row, int column) { return m_model.index(row, column).data().toString(); };
+    const auto text = [this](int row, int column) { return m_model->index(row, column).data().toString(); };
     QString report;
-    for (int row = 0; row < m_model.rowCount(); ++row) {
+    for (int row = 0; row < m_model->rowCount(); ++row) {
         QString message;
         const QString type = text(row, 1);
         if (type.isEmpty())

@@ -59,7 +59,7 @@ private:
     Ui::TFmSubject* ui;
     QLineEdit* m_search = nullptr;
     QLabel* m_filterState = nullptr;
-    QStandardItemModel m_model;
+    QStandardItemModel* m_model;
     QuestionFilter m_proxy;
     QString m_storeId;
     int m_sortToggle = 1;

@@ -7,6 +7,7 @@
 #include "searchbar.h"
 
 #include <QLineEdit>
+#include <QStandardItemModel>
 #include <QTreeWidgetItem>
 
 namespace Console {
@@ -51,14 +52,14 @@ void ResultLog::buildTreeHeader()
 void ResultLog::iniTree()
 {
     ui->treeWidget->clear();
-    ResultSql::loadGroups(&m_groups);
-    ResultSql::loadPersons(&m_persons);
+    m_groups = ResultSql::loadGroups();
+    m_persons = ResultSql::loadPersons();
     m_groupsByParent.clear();
-    for (int row = 0; row < m_groups.rowCount(); ++row)
-        m_groupsByParent[m_groups.item(row, kParentColumn)->text()].append(row);
+    for (int row = 0; row < m_groups.size(); ++row)
+        m_groupsByParent[m_groups.at(row).at(kParentColumn)].append(row);
     m_personsByGroup.clear();
-    for (int row = 0; row < m_persons.rowCount(); ++row)
-        m_personsByGroup[m_persons.item(row, kPersonGroupColumn)->text()].append(row);
+    for (int row = 0; row < m_persons.size(); ++row)
+        m_personsByGroup[m_persons.at(row).at(kPersonGroupColumn)].append(row);
 
     // The tree is built apart from the view and handed over whole.
     QList<QTreeWidgetItem*> groups;
@@ -69,14 +70,13 @@ void ResultLog::iniTree()
     }
     ui->treeWidget->addTopLevelItems(groups);
     bindPersonItem();
-    ui->treeWidget->expandAll();
 }
 
 QTreeWidgetItem* ResultLog::newGroupItem(int row) const
 {
-    auto* group = new QTreeWidgetItem(QStringList(m_groups.item(row, kGroupNameColumn)->text()), kGroupItem);
+    auto* group = new QTreeWidgetItem(QStringList(m_groups.at(row).at(kGroupNameColumn)), kGroupItem);
     group->setIcon(0, m_groupIcon);
-    group->setData(0, Qt::UserRole, m_groups.item(row, kGroupIdColumn)->text());
+    group->setData(0, Qt::UserRole, m_groups.at(row).at(kGroupIdColumn));
     return group;
 }
 
@@ -85,7 +85,7 @@ void ResultLog::bindGroupItem(QTreeWidgetItem* item)
     const QString groupId = item->data(0, Qt::UserRole).toString();
     for (int row : m_groupsByParent.value(groupId)) {
         // A group listed as its own parent would recurse without end.
-        if (m_groups.item(row, kGroupIdColumn)->text() == groupId)
+        if (m_groups.at(row).at(kGroupIdColumn) == groupId)
             continue;
         QTreeWidgetItem* child = newGroupItem(row);
         item->addChild(child);
@@ -96,9 +96,8 @@ void ResultLog::bindGroupItem(QTreeWidgetItem* item)
 
 QTreeWidgetItem* ResultLog::newPersonItem(int row) const
 {
-    auto* person = new QTreeWidgetItem(QStringList{m_persons.item(row, 0)->text(), m_persons.item(row, 1)->text(),
-                                                   m_persons.item(row, 3)->text()},
-                                       kPersonItem);
+    const QStringList& fields = m_persons.at(row);
+    auto* person = new QTreeWidgetItem(QStringList{fields.at(0), fields.at(1), fields.at(3)}, kPersonItem);
     person->setIcon(0, m_personIcon);
     return person;
 }
@@ -124,17 +123,9 @@ void ResultLog::on_treeWidget_currentItemChanged(QTreeWidgetItem* current, QTree
     if (!current || current->type() != kPersonItem)
         return;
     const QString examneeId = current->text(0);
-    QStringList fields;
-    for (int row = 0; row < m_persons.rowCount(); ++row) {
-        if (m_persons.item(row, 0)->text() != examneeId)
-            continue;
-        for (int column = 0; column < m_persons.columnCount(); ++column)
-            fields << m_persons.item(row, column)->text();
-        break;
-    }
     QStandardItemModel results;
     ResultSql::loadRecord(examneeId, &results);
-    m_report = PaperEngin::ResultLogRender(fields, &results);
+    m_report = PaperEngin::ResultLogRender(ResultSql::loadPerson(examneeId), &results);
     ui->textEdit->setHtml(m_report);
 }
 
@@ -161,10 +152,12 @@ void ResultLog::on_lineEdit_TextChanged(QString text)
 {
     for (int i = 0; i < ui->treeWidget->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = ui->treeWidget->topLevelItem(i);
-        if (SearchChild(item, text))
+        if (SearchChild(item, text)) {
             item->setHidden(false);
-        else
+            revealMatches(item, text);
+        } else {
             item->setHidden(!item->text(0).contains(text, Qt::CaseInsensitive));
+        }
     }
 }
 
@@ -173,14 +166,24 @@ bool ResultLog::SearchChild(QTreeWidgetItem* item, QString& text)
     bool matched = false;
     for (int i = 0; i < item->childCount(); ++i) {
         QTreeWidgetItem* child = item->child(i);
-        if (SearchChild(child, text) || child->text(0).contains(text, Qt::CaseInsensitive)) {
+        const bool below = SearchChild(child, text);
+        if (below || child->text(0).contains(text, Qt::CaseInsensitive)) {
             child->setHidden(false);
+            if (below)
+                revealMatches(child, text);
             matched = true;
         } else {
             child->setHidden(true);
         }
     }
     return matched;
+}
+
+void ResultLog::revealMatches(QTreeWidgetItem* group, const QString& text)
+{
+    // The groups open while nothing is searched for stay as the operator left them.
+    if (!text.isEmpty())
+        group->setExpanded(true);
 }
 
 } // namespace Console

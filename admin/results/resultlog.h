@@ -4,7 +4,7 @@
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
-#include <QStandardItemModel>
+#include <QStringList>
 
 class QLineEdit;
 class QTreeWidgetItem;
@@ -42,13 +42,18 @@ private:
     void on_lineEdit_TextChanged(QString text);
     QTreeWidgetItem* newGroupItem(int row) const;
     QTreeWidgetItem* newPersonItem(int row) const;
+    // Opens a group holding what the search text matches. The tree opens with its groups
+    // closed: thousands of examinees make no list to read through.
+    void revealMatches(QTreeWidgetItem* group, const QString& text);
     // The examinee whose report is shown, or nullptr when a group is chosen.
     QTreeWidgetItem* currentPerson() const;
 
     Ui::ResultLog* ui;
     QLineEdit* m_search;
-    QStandardItemModel m_groups;
-    QStandardItemModel m_persons;
+    // Rows of groupId, groupName, parentId.
+    QList<QStringList> m_groups;
+    // Rows of examneeId, name, groupName, post.
+    QList<QStringList> m_persons;
     // Rows of m_groups by parent id and of m_persons by group name, read once per build.
     QHash<QString, QList<int>> m_groupsByParent;
     QHash<QString, QList<int>> m_personsByGroup;

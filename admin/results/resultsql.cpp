@@ -4,6 +4,7 @@
 #include "datapipe.h"
 #include "kitset.h"
 #include "marktally.h"
+#include "queryrows.h"
 #include "tableheader.h"
 
 #include <QDomDocument>
@@ -13,31 +14,39 @@
 
 namespace Console {
 
+namespace {
+int fill(const QString& sql, const TableHeader& header, QStandardItemModel* model)
+{
+    const int rows = QueryRows::fill(DataPipe::execQuery(sql), header, model);
+    return DataPipe::lastRequestOk() ? rows : -1;
+}
+} // namespace
+
 int ResultSql::loadBest(const QString& examId, const TableHeader& header, QStandardItemModel* model)
 {
-    return DataPipe::execQuery(
+    return fill(
         QStringLiteral(
-            "select a.examneeId,a.name,a.groupName,t.id,t.totalScore,t.flag,t.paperFile,(case when t.timestamp is "
+            "select a.examneeId,a.name,a.groupName,t.totalScore,t.paperFile,(case when t.timestamp is "
             "null then '(缺交)' else t.timestamp end) as timestamp,(case when b.extraMinutes>0 then b.extraMinutes "
             "end) as extraMinutes from examnee_info a inner join exam_examnee b on "
-            "a.examneeId=b.examneeId left join (select id,examneeId,timestamp,totalScore,flag,'查看试卷' as paperFile "
+            "a.examneeId=b.examneeId left join (select examneeId,timestamp,totalScore,'查看试卷' as paperFile "
             "from mark_list as r where r.examId='%1' and not exists(select examneeId from mark_list where "
             "r.TotalScore<TotalScore and r.ExamId=ExamId and r.examneeId=examneeId)) t on a.examneeId=t.examneeId "
             "where b.ExamId='%1'")
             .arg(KitSet::sqlText(examId)),
-        header.headerList(), header.fieldList(), model);
+        header, model);
 }
 
 int ResultSql::loadAll(const QString& examId, const TableHeader& header, QStandardItemModel* model)
 {
-    return DataPipe::execQuery(
+    return fill(
         QStringLiteral(
-            "select a.id,a.examneeId,a.name,b.groupName,a.timestamp,a.totalScore,a.flag,'查看试卷' as paperFile,"
+            "select a.examneeId,a.name,b.groupName,a.timestamp,a.totalScore,'查看试卷' as paperFile,"
             "(case when e.extraMinutes>0 then e.extraMinutes end) as extraMinutes from mark_list a left join "
             "examnee_info b on a.examneeId=b.examneeId left join exam_examnee e on e.examId=a.examId and "
             "e.examneeId=a.examneeId where a.examid='%1'")
             .arg(KitSet::sqlText(examId)),
-        header.headerList(), header.fieldList(), model);
+        header, model);
 }
 
 bool ResultSql::deleteAttempts(const QString& examId, const QList<Attempt>& attempts)
@@ -86,22 +95,29 @@ bool ResultSql::saveMarks(const QString& examId, const QList<Attempt>& attempts,
     return !statements.isEmpty() && DataPipe::execBatCommand(statements) == statements.size();
 }
 
-int ResultSql::loadGroups(QStandardItemModel* model)
+QList<QStringList> ResultSql::loadGroups()
 {
-    return DataPipe::execQuery(QStringLiteral("select * from examnee_group"),
-                               {QStringLiteral("groupId"), QStringLiteral("groupName"), QStringLiteral("parentId")},
-                               model);
+    return QueryRows::texts(DataPipe::execQuery(QStringLiteral("select groupId,groupName,parentId from examnee_group")),
+                            {QStringLiteral("groupId"), QStringLiteral("groupName"), QStringLiteral("parentId")});
 }
 
-int ResultSql::loadPersons(QStandardItemModel* model)
+QList<QStringList> ResultSql::loadPersons()
 {
-    return DataPipe::execQuery(
-        QStringLiteral("select examneeId,name,groupname,post,gender,cardid,birthday,nation,address,role "
-                       "from examnee_info"),
-        {QStringLiteral("examneeId"), QStringLiteral("name"), QStringLiteral("groupName"), QStringLiteral("post"),
-         QStringLiteral("gender"), QStringLiteral("cardId"), QStringLiteral("birthday"), QStringLiteral("nation"),
-         QStringLiteral("address"), QStringLiteral("role")},
-        model);
+    return QueryRows::texts(
+        DataPipe::execQuery(QStringLiteral("select examneeId,name,groupname,post from examnee_info")),
+        {QStringLiteral("examneeId"), QStringLiteral("name"), QStringLiteral("groupName"), QStringLiteral("post")});
+}
+
+QStringList ResultSql::loadPerson(const QString& examneeId)
+{
+    return QueryRows::texts(
+               DataPipe::execQuery(QStringLiteral("select examneeId,name,groupname,post,gender,cardid,birthday,nation,"
+                                                  "address,role from examnee_info where examneeId='%1'")
+                                       .arg(KitSet::sqlText(examneeId))),
+               {QStringLiteral("examneeId"), QStringLiteral("name"), QStringLiteral("groupName"),
+                QStringLiteral("post"), QStringLiteral("gender"), QStringLiteral("cardId"), QStringLiteral("birthday"),
+                QStringLiteral("nation"), QStringLiteral("address"), QStringLiteral("role")})
+        .value(0);
 }
 
 int ResultSql::loadRecord(const QString& examneeId, QStandardItemModel* model)
@@ -174,20 +190,23 @@ QString fullMarksTable()
 
 int ResultSql::loadStatistics(const TableHeader& header, QStandardItemModel* model)
 {
+    return DataPipe::execQuery(statisticsStatement(), header.headerList(), header.fieldList(), model);
+}
+
+QString ResultSql::statisticsStatement()
+{
     // The grouping and the pass count read only the index on (examId, examName,
     // totalScore). A result passes at 60 % of its exam's full marks, compared in whole
     // hundredths so that 60 % of 15 is 9, not a hair above it.
-    return DataPipe::execQuery(
-        QStringLiteral(
-            "with fullmarks(examid,fullscore) as (%1) "
-            "select s.*,round(s.passcount*100.0/s.acount,2) as passrate from (select a.enddate,t.*,f.fullscore,"
-            "(case when f.fullscore is null then null else (select count(*) from mark_list m where "
-            "m.examid=t.examid and m.examname is t.examname and m.totalscore*100>=f.fullscore*60) end) as passcount "
-            "from exam_list a inner join (select examid,examname,count(*) as acount,round(avg(totalscore),2) "
-            "avgscore,max(totalscore) maxscore,min(totalscore) minscore from mark_list group by examid,examname) t "
-            "on a.examid=t.examid left join fullmarks f on f.examid=t.examid where a.trainmode='0') s")
-            .arg(fullMarksTable()),
-        header.headerList(), header.fieldList(), model);
+    return QStringLiteral(
+               "with fullmarks(examid,fullscore) as (%1) "
+               "select s.*,round(s.passcount*100.0/s.acount,2) as passrate from (select a.enddate,t.*,f.fullscore,"
+               "(case when f.fullscore is null then null else (select count(*) from mark_list m where "
+               "m.examid=t.examid and m.examname is t.examname and m.totalscore*100>=f.fullscore*60) end) as passcount "
+               "from exam_list a inner join (select examid,examname,count(*) as acount,round(avg(totalscore),2) "
+               "avgscore,max(totalscore) maxscore,min(totalscore) minscore from mark_list group by examid,examname) t "
+               "on a.examid=t.examid left join fullmarks f on f.examid=t.examid where a.trainmode='0') s")
+        .arg(fullMarksTable());
 }
 
 } // namespace Console

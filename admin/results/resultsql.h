@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QStandardItemModel;
 
@@ -27,7 +28,8 @@ public:
     // as the time stamp of an examinee without results. The row count, -1 on failure.
     // Both lists give each row the examinee's extra minutes (extraMinutes, null for none).
     static int loadBest(const QString& examId, const TableHeader& header, QStandardItemModel* model);
-    // Every stored result row of the exam.
+    // Every stored result row of the exam. Both fill model with the header's columns:
+    // hand them one no view shows yet (see QueryRows::fill).
     static int loadAll(const QString& examId, const TableHeader& header, QStandardItemModel* model);
     // Deletes the attempts' rows in one batch; false when nothing was changed.
     static bool deleteAttempts(const QString& examId, const QList<Attempt>& attempts);
@@ -38,11 +40,14 @@ public:
     // The same for several attempts (tallies[i] for attempts[i]) in one batch, all or none.
     static bool saveMarks(const QString& examId, const QList<Attempt>& attempts, const QList<MarkTally>& tallies);
 
-    // The examinee groups: groupId, groupName, parentId.
-    static int loadGroups(QStandardItemModel* model);
-    // The examinees with the ten fields of the result record, in that order: examneeId,
-    // name, groupName, post, gender, cardId, birthday, nation, address, role.
-    static int loadPersons(QStandardItemModel* model);
+    // The examinee groups, one row each: groupId, groupName, parentId.
+    static QList<QStringList> loadGroups();
+    // The examinees as the group tree lists them: examneeId, name, groupName, post.
+    static QList<QStringList> loadPersons();
+    // The ten fields of the examinee's result record, in that order: examneeId, name,
+    // groupName, post, gender, cardId, birthday, nation, address, role; empty when the
+    // examinee is gone or the service did not answer.
+    static QStringList loadPerson(const QString& examneeId);
     // The examinee's results, current and archived, oldest first: examName, timestamp,
     // totalScore per row.
     static int loadRecord(const QString& examneeId, QStandardItemModel* model);
@@ -51,6 +56,8 @@ public:
     // avgscore, maxscore, minscore, fullscore (empty when unknown), passcount (results
     // with at least 60 % of the full marks; empty when they are unknown), passrate.
     static int loadStatistics(const TableHeader& header, QStandardItemModel* model);
+    // The statement loadStatistics runs (finding each exam's full marks takes requests).
+    static QString statisticsStatement();
 };
 
 } // namespace Console

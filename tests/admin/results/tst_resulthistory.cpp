@@ -3,6 +3,7 @@
 #include "datapipe.h"
 #include "resulthistory.h"
 #include "resultseed.h"
+#include "resultsql.h"
 #include "resulttotal.h"
 #include "scriptedprompt.h"
 #include "servicefixture.h"
@@ -309,11 +310,12 @@ void TestResultHistory::exportWithoutExamIsRefused()
 
 void TestResultHistory::statisticsIndexIsAddedToOlderDatabases()
 {
-    const QString plan = "explain query plan select examid,examname,count(*),avg(totalscore),max(totalscore) "
-                         "from mark_list group by examid,examname";
-    auto coveringIndex = [&plan] {
+    QVERIFY(ResultSeed::addResult(ResultSeed::demoExamId(), "1001", "2026-06-24 09:00:00", 88));
+    // The page's own statement: its grouping reads the index alone, not the table.
+    auto coveringIndex = [] {
+        const QString plan = "explain query plan " + ResultSql::statisticsStatement();
         for (const QJsonValue& row : KitSet::byteArrayToJsonAraay(DataPipe::execQuery(plan))) {
-            if (row.toObject().value("detail").toString().contains("COVERING INDEX"))
+            if (row.toObject().value("detail").toString() == "SCAN mark_list USING COVERING INDEX ix_mark_exam_score")
                 return true;
         }
         return false;

@@ -93,11 +93,16 @@ void TestResultLog::searchShowsMatchingIdsAndTheirGroups()
     ResultLog page;
     auto* tree = page.findChild<QTreeWidget*>("treeWidget");
     auto* search = page.findChild<QLineEdit*>("lineEdit");
+    // The groups open closed, and a search opens those holding a match.
+    QVERIFY(!find(tree, "安全部")->isExpanded());
     search->setText("100");
     QVERIFY(!find(tree, "1001")->isHidden());
     QVERIFY(!find(tree, "安全部")->isHidden());
     QVERIFY(find(tree, "消防班")->isHidden());
     QVERIFY(find(tree, "2002")->isHidden());
+
+    QVERIFY(find(tree, "安全部")->isExpanded());
+    QVERIFY(!find(tree, "消防班")->isExpanded());
 
     search->setText("2001");
     QVERIFY(!find(tree, "2001")->isHidden());
@@ -105,6 +110,8 @@ void TestResultLog::searchShowsMatchingIdsAndTheirGroups()
     QVERIFY(!find(tree, "安全部")->isHidden());
     QVERIFY(find(tree, "1001")->isHidden());
     QVERIFY(find(tree, "生产部")->isHidden());
+    QVERIFY(find(tree, "消防班")->isExpanded());
+    QVERIFY(find(tree, "安全部")->isExpanded());
 
     search->clear();
     QTreeWidgetItemIterator it(tree);

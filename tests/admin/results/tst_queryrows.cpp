@@ -1,0 +1,140 @@
+#include "datapipe.h"
+#include "kitset.h"
+#include "queryrows.h"
+#include "servicefixture.h"
+#include "tableheader.h"
+
+#include <QStandardItemModel>
+#include <QtTest>
+
+using namespace Console;
+
+// Lists of thousands of rows read the service's replies with QueryRows: every cell must
+// read as the kernel's own reading shows it.
+class TestQueryRows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void cellsReadAsTheKernelReadsThem_data();
+    void cellsReadAsTheKernelReadsThem();
+    void fieldsFindTheirColumns();
+    void rowsNamingTheirColumnsOtherwiseAreReadByName();
+    void aModelIsFilledUnderTheHeader();
+    void anUnreadableReplyGivesNoRows_data();
+    void anUnreadableReplyGivesNoRows();
+
+private:
+    ServiceFixture m_service;
+};
+
+void TestQueryRows::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_service.start());
+}
+
+void TestQueryRows::cleanupTestCase()
+{
+    m_service.stop();
+}
+
+void TestQueryRows::cellsReadAsTheKernelReadsThem_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("text") << "'考生123'" << QString("考生123");
+    QTest::newRow("quote and backslash") << "'a\"b\\c/d'" << QString("a\"b\\c/d");
+    QTest::newRow("line breaks and tab") << "'a'||char(10)||'b'||char(13)||char(9)" << QString("a\nb\r\t");
+    QTest::newRow("control character") << "'x'||char(1)" << QString("x") + QChar(1);
+    QTest::newRow("outside the basic plane") << "char(128512)||'!'" << QString::fromUtf8("\xF0\x9F\x98\x80!");
+    QTest::newRow("empty text") << "''" << QString();
+    QTest::newRow("whole number") << "1001" << QString("1001");
+    QTest::newRow("negative") << "-3" << QString("-3");
+    QTest::newRow("whole real") << "12.0" << QString("12");
+    QTest::newRow("fraction") << "88.5" << QString("88.5");
+    QTest::newRow("sum of fractions") << "0.1+0.2" << QString("0.3");
+    QTest::newRow("small") << "1.5e-7" << QString("1.5e-07");
+    QTest::newRow("beyond exact whole numbers") << "12345678901234567" << QString("1.23456789012346e+16");
+    QTest::newRow("null") << "null" << QString();
+    QTest::newRow("blob") << "x'41e88083'" << QString("A考");
+}
+
+void TestQueryRows::cellsReadAsTheKernelReadsThem()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, text);
+    const QByteArray reply = DataPipe::execQuery(QString("select %1 as v, 'next' as w").arg(value));
+    QStandardItemModel kernel;
+    QCOMPARE(KitSet::deserializeItemModel(reply, &kernel, {"v", "w"}), 1);
+    const QList<QStringList> rows = QueryRows::texts(reply, {"v", "w"});
+    QCOMPARE(rows, (QList<QStringList>{{text, "next"}}));
+    QCOMPARE(rows.first().first(), kernel.item(0, 0)->text());
+}
+
+void TestQueryRows::fieldsFindTheirColumns()
+{
+    const QByteArray reply =
+        DataPipe::execQuery("select 'upper' as GroupName, 'exact' as name, 'other case' as NAME, 2 as n "
+                            "union all select 'u2','e2','o2',3");
+    // A field missing from the reply reads empty; a column no field asks for is left out.
+    QCOMPARE(QueryRows::texts(reply, {"groupName", "name", "missing"}),
+             (QList<QStringList>{{"upper", "exact", ""}, {"u2", "e2", ""}}));
+}
+
+void TestQueryRows::rowsNamingTheirColumnsOtherwiseAreReadByName()
+{
+    QCOMPARE(QueryRows::texts(R"([{"a":"1","b":"2"},{"b":"3","a":"4"},{"a":"5","b":"6"}])", {"a", "b"}),
+             (QList<QStringList>{{"1", "2"}, {"4", "3"}, {"5", "6"}}));
+    QCOMPARE(QueryRows::texts(R"([{"a":"1"},{"a":"2","b":"3"},{}])", {"b", "a"}),
+             (QList<QStringList>{{"", "1"}, {"3", "2"}, {"", ""}}));
+    QCOMPARE(QueryRows::texts(R"([{"\u0061":"\u8003\ud83d\ude00"}])", {"a"}),
+             (QList<QStringList>{{QString::fromUtf8("考\xF0\x9F\x98\x80")}}));
+}
+
+void TestQueryRows::aModelIsFilledUnderTheHeader()
+{
+    TableHeader header;
+    header.AddColumn("考号", "examneeId");
+    header.AddColumn("总分", "totalScore");
+    QStandardItemModel model;
+    model.appendRow({new QStandardItem("stale"), new QStandardItem("row"), new QStandardItem("extra")});
+    QCOMPARE(QueryRows::fill(DataPipe::execQuery("select '1001' as examneeId, 88.5 as totalScore "
+                                                 "union all select '1002', null"),
+                             header, &model),
+             2);
+    QCOMPARE(model.columnCount(), 2);
+    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QString("总分"));
+    QCOMPARE(model.item(0, 0)->text(), QString("1001"));
+    QCOMPARE(model.item(0, 1)->text(), QString("88.5"));
+    QCOMPARE(model.item(1, 1)->text(), QString());
+
+    QCOMPARE(QueryRows::fill(R"([{"examneeId":"1"},{"examneeId":)", header, &model), 0);
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(model.columnCount(), 2);
+}
+
+void TestQueryRows::anUnreadableReplyGivesNoRows_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("no reply") << QByteArray();
+    QTest::newRow("no rows") << QByteArray("[]");
+    QTest::newRow("a count") << QByteArray("-1");
+    QTest::newRow("cut short") << QByteArray(R"([{"a":"1"},{"a":"2")");
+    QTest::newRow("unclosed text") << QByteArray(R"([{"a":"1}])");
+    QTest::newRow("nested value") << QByteArray(R"([{"a":"1"},{"a":[1]}])");
+    QTest::newRow("not a number") << QByteArray(R"([{"a":-}])");
+    QTest::newRow("bad escape") << QByteArray(R"([{"a":"\u12"}])");
+    QTest::newRow("text after the rows") << QByteArray(R"([{"a":"1"}] x)");
+}
+
+void TestQueryRows::anUnreadableReplyGivesNoRows()
+{
+    QFETCH(QByteArray, reply);
+    QVERIFY(QueryRows::texts(reply, {"a"}).isEmpty());
+}
+
+QTEST_MAIN(TestQueryRows)
+#include "tst_queryrows.moc"
