@@ -8,8 +8,7 @@ namespace Terminal {
 
 PaperSheet::PaperSheet(QWidget* parent)
     : QFrame(parent)
-{
-}
+{ }
 
 void PaperSheet::setColour(const QColor& colour)
 {

@@ -16,9 +16,9 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QtMath>
 #include <QTextDocument>
 #include <QUrl>
+#include <QtMath>
 
 namespace Terminal {
 
@@ -76,8 +76,7 @@ bool readsAsPlainText(const QString& line)
 QuestionPanel::QuestionPanel(QWidget* parent)
     : QWidget(parent)
     , ui(new Ui::QuestionPanel)
-{
-}
+{ }
 
 QuestionPanel::~QuestionPanel()
 {
@@ -150,7 +149,7 @@ void QuestionPanel::build()
 void QuestionPanel::bindHeading(const QString& text, const QString& score)
 {
     const QColor shade(0xf0, 0xf0, 0xf0);
-    const QColor darkBlue(0x00, 0x00, 0x8b);  // the web's "darkblue"
+    const QColor darkBlue(0x00, 0x00, 0x8b); // the web's "darkblue"
     applyHeadingFont();
     PaperColours::setBackground(ui->textBrowser, shade);
     PaperColours::setForeground(ui->textBrowser, darkBlue);
@@ -167,12 +166,14 @@ void QuestionPanel::bindHeading(const QString& text, const QString& score)
 void QuestionPanel::bindQuestion(const QDomElement& item, const QString& text, const QString& score,
                                  const QString& key, const QString& answer, bool shuffle)
 {
-    const QString line = QStringLiteral("%1、%2%3%3 (%4分)").arg(QString::number(m_number), text, QChar(QChar::Nbsp), score);
+    const QString line =
+        QStringLiteral("%1、%2%3%3 (%4分)").arg(QString::number(m_number), text, QChar(QChar::Nbsp), score);
     if (readsAsPlainText(line))
         ui->textBrowser->setPlainText(line);
     else
-        ui->textBrowser->setHtml(QStringLiteral("<div style='float:left;text-align:left;'>%1、%2&nbsp;&nbsp; (%3分)</div>")
-                                     .arg(QString::number(m_number), text, score));
+        ui->textBrowser->setHtml(
+            QStringLiteral("<div style='float:left;text-align:left;'>%1、%2&nbsp;&nbsp; (%3分)</div>")
+                .arg(QString::number(m_number), text, score));
     if (m_type == QLatin1String("1"))
         addChoices(item, answer, false, shuffle);
     else if (m_type == QLatin1String("2"))
