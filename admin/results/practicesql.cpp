@@ -2,7 +2,6 @@
 
 #include "datapipe.h"
 #include "kitset.h"
-#include "queryrows.h"
 #include "tableheader.h"
 
 #include <QStandardItemModel>
@@ -21,17 +20,15 @@ int PracticeSql::loadMembers(const QString& storeId, const TableHeader& header, 
 {
     // Added examinees and everybody who practised with the bank: a bank open to all has
     // practising examinees who were never added.
-    const int rows = QueryRows::fill(
-        DataPipe::execQuery(
-            QStringLiteral(
-                "select a.examneeId,a.name,c.acount,c.avgscore,c.recent from (select examneeId from exam_examnee "
-                "where examId='%1' union select examneeId from exam_mark where examid='%1') p inner join "
-                "examnee_info a on a.examneeId=p.examneeId left join (select examneeId,count(*) as acount,"
-                "avg(totalScore) avgscore,max(timestamp) recent from exam_mark where examid='%1' group by "
-                "examneeId) c on a.examneeId=c.examneeId")
-                .arg(KitSet::sqlText(storeId))),
-        header, model);
-    return DataPipe::lastRequestOk() ? rows : -1;
+    return DataPipe::execQuery(
+        QStringLiteral(
+            "select a.examneeId,a.name,c.acount,c.avgscore,c.recent from (select examneeId from exam_examnee "
+            "where examId='%1' union select examneeId from exam_mark where examid='%1') p inner join "
+            "examnee_info a on a.examneeId=p.examneeId left join (select examneeId,count(*) as acount,"
+            "avg(totalScore) avgscore,max(timestamp) recent from exam_mark where examid='%1' group by "
+            "examneeId) c on a.examneeId=c.examneeId")
+            .arg(KitSet::sqlText(storeId)),
+        header.headerList(), header.fieldList(), model);
 }
 
 bool PracticeSql::setShared(const QString& storeId, bool shared)

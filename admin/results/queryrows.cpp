@@ -1,13 +1,10 @@
 #include "queryrows.h"
 
 #include "jsonnumber.h"
-#include "tableheader.h"
 
 #include <QByteArrayView>
-#include <QStandardItemModel>
 
 #include <cctype>
-#include <functional>
 
 namespace Console {
 
@@ -187,11 +184,10 @@ Target targetOf(const QString& column, const QStringList& fields)
     return {};
 }
 
-// Calls take(cells) for every row with its cells' texts in the fields' order. Every
-// row of a reply names its columns alike, so a column's field is found in the first row
-// and later rows only check that the name at that place is the same. False when the
-// reply is no array of such rows.
-bool readRows(const QByteArray& reply, const QStringList& fields, const std::function<void(const QStringList&)>& take)
+// Appends every row's cells in the fields' order to rows. Every row of a reply names its
+// columns alike, so a column's field is found in the first row and later rows only check
+// that the name at that place is the same. False when the reply is no array of such rows.
+bool readRows(const QByteArray& reply, const QStringList& fields, QList<QStringList>* rows)
 {
     ReplyText text(reply);
     if (!text.take('['))
@@ -240,7 +236,7 @@ bool readRows(const QByteArray& reply, const QStringList& fields, const std::fun
             if (!text.take('}'))
                 return false;
         }
-        take(cells);
+        rows->append(cells);
     } while (text.take(','));
     return text.take(']') && text.atEnd();
 }
@@ -249,27 +245,10 @@ bool readRows(const QByteArray& reply, const QStringList& fields, const std::fun
 
 QList<QStringList> QueryRows::texts(const QByteArray& reply, const QStringList& fields)
 {
-    QList<QStringList> texts;
-    if (!readRows(reply, fields, [&texts](const QStringList& cells) { texts.append(cells); }))
-        texts.clear();
-    return texts;
-}
-
-int QueryRows::fill(const QByteArray& reply, const TableHeader& header, QStandardItemModel* model)
-{
-    model->setRowCount(0);
-    model->setColumnCount(header.length());
-    model->setHorizontalHeaderLabels(header.headerList());
-    QList<QStandardItem*> items;
-    const bool read = readRows(reply, header.fieldList(), [model, &items](const QStringList& cells) {
-        items.clear();
-        for (const QString& cell : cells)
-            items.append(new QStandardItem(cell));
-        model->appendRow(items);
-    });
-    if (!read)
-        model->setRowCount(0);
-    return model->rowCount();
+    QList<QStringList> rows;
+    if (!readRows(reply, fields, &rows))
+        rows.clear();
+    return rows;
 }
 
 } // namespace Console

@@ -14,17 +14,9 @@
 
 namespace Console {
 
-namespace {
-int fill(const QString& sql, const TableHeader& header, QStandardItemModel* model)
-{
-    const int rows = QueryRows::fill(DataPipe::execQuery(sql), header, model);
-    return DataPipe::lastRequestOk() ? rows : -1;
-}
-} // namespace
-
 int ResultSql::loadBest(const QString& examId, const TableHeader& header, QStandardItemModel* model)
 {
-    return fill(
+    return DataPipe::execQuery(
         QStringLiteral(
             "select a.examneeId,a.name,a.groupName,t.totalScore,t.paperFile,(case when t.timestamp is "
             "null then '(缺交)' else t.timestamp end) as timestamp,(case when b.extraMinutes>0 then b.extraMinutes "
@@ -34,19 +26,19 @@ int ResultSql::loadBest(const QString& examId, const TableHeader& header, QStand
             "r.TotalScore<TotalScore and r.ExamId=ExamId and r.examneeId=examneeId)) t on a.examneeId=t.examneeId "
             "where b.ExamId='%1'")
             .arg(KitSet::sqlText(examId)),
-        header, model);
+        header.headerList(), header.fieldList(), model);
 }
 
 int ResultSql::loadAll(const QString& examId, const TableHeader& header, QStandardItemModel* model)
 {
-    return fill(
+    return DataPipe::execQuery(
         QStringLiteral(
             "select a.examneeId,a.name,b.groupName,a.timestamp,a.totalScore,'查看试卷' as paperFile,"
             "(case when e.extraMinutes>0 then e.extraMinutes end) as extraMinutes from mark_list a left join "
             "examnee_info b on a.examneeId=b.examneeId left join exam_examnee e on e.examId=a.examId and "
             "e.examneeId=a.examneeId where a.examid='%1'")
             .arg(KitSet::sqlText(examId)),
-        header, model);
+        header.headerList(), header.fieldList(), model);
 }
 
 bool ResultSql::deleteAttempts(const QString& examId, const QList<Attempt>& attempts)

@@ -28,8 +28,7 @@ public:
     // as the time stamp of an examinee without results. The row count, -1 on failure.
     // Both lists give each row the examinee's extra minutes (extraMinutes, null for none).
     static int loadBest(const QString& examId, const TableHeader& header, QStandardItemModel* model);
-    // Every stored result row of the exam. Both fill model with the header's columns:
-    // hand them one no view shows yet (see QueryRows::fill).
+    // Every stored result row of the exam.
     static int loadAll(const QString& examId, const TableHeader& header, QStandardItemModel* model);
     // Deletes the attempts' rows in one batch; false when nothing was changed.
     static bool deleteAttempts(const QString& examId, const QList<Attempt>& attempts);

@@ -2,15 +2,14 @@
 #include "kitset.h"
 #include "queryrows.h"
 #include "servicefixture.h"
-#include "tableheader.h"
 
 #include <QStandardItemModel>
 #include <QtTest>
 
 using namespace Console;
 
-// Lists of thousands of rows read the service's replies with QueryRows: every cell must
-// read as the kernel's own reading shows it.
+// Thousands of rows a page keeps as texts are read with QueryRows: every cell must read
+// as the kernel's own reading shows it.
 class TestQueryRows : public QObject
 {
     Q_OBJECT
@@ -22,7 +21,6 @@ private slots:
     void cellsReadAsTheKernelReadsThem();
     void fieldsFindTheirColumns();
     void rowsNamingTheirColumnsOtherwiseAreReadByName();
-    void aModelIsFilledUnderTheHeader();
     void anUnreadableReplyGivesNoRows_data();
     void anUnreadableReplyGivesNoRows();
 
@@ -92,28 +90,6 @@ void TestQueryRows::rowsNamingTheirColumnsOtherwiseAreReadByName()
              (QList<QStringList>{{"", "1"}, {"3", "2"}, {"", ""}}));
     QCOMPARE(QueryRows::texts(R"([{"\u0061":"\u8003\ud83d\ude00"}])", {"a"}),
              (QList<QStringList>{{QString::fromUtf8("考\xF0\x9F\x98\x80")}}));
-}
-
-void TestQueryRows::aModelIsFilledUnderTheHeader()
-{
-    TableHeader header;
-    header.AddColumn("考号", "examneeId");
-    header.AddColumn("总分", "totalScore");
-    QStandardItemModel model;
-    model.appendRow({new QStandardItem("stale"), new QStandardItem("row"), new QStandardItem("extra")});
-    QCOMPARE(QueryRows::fill(DataPipe::execQuery("select '1001' as examneeId, 88.5 as totalScore "
-                                                 "union all select '1002', null"),
-                             header, &model),
-             2);
-    QCOMPARE(model.columnCount(), 2);
-    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QString("总分"));
-    QCOMPARE(model.item(0, 0)->text(), QString("1001"));
-    QCOMPARE(model.item(0, 1)->text(), QString("88.5"));
-    QCOMPARE(model.item(1, 1)->text(), QString());
-
-    QCOMPARE(QueryRows::fill(R"([{"examneeId":"1"},{"examneeId":)", header, &model), 0);
-    QCOMPARE(model.rowCount(), 0);
-    QCOMPARE(model.columnCount(), 2);
 }
 
 void TestQueryRows::anUnreadableReplyGivesNoRows_data()
