@@ -299,6 +299,41 @@ int KitSet::deserializeItemModel(const QByteArray& bytes, QStandardItemModel* mo
     return fillModel(byteArrayToJsonAraay(bytes), model, fields);
 }
 
+QList<QStringList> KitSet::replyTexts(const QByteArray& bytes, const QStringList& fields)
+{
+    QList<QStringList> rows;
+    ReplyRows reply;
+    QList<qsizetype> places;
+    if (reply.read(bytes) && placeFields(reply.names(), fields, &places)) {
+        rows.reserve(reply.rowCount());
+        for (int row = 0; row < reply.rowCount(); ++row) {
+            QStringList texts;
+            texts.reserve(places.size());
+            for (qsizetype place : places)
+                texts << (place < 0 ? QString() : reply.cell(row, int(place)));
+            rows.append(texts);
+        }
+        return rows;
+    }
+    // Rows naming their members otherwise are read by name, as the models read them; a
+    // row that is no object of plain values makes the reply unreadable.
+    for (const QJsonValue& rowValue : byteArrayToJsonAraay(bytes)) {
+        if (!rowValue.isObject())
+            return {};
+        const QJsonObject row = rowValue.toObject();
+        for (const QJsonValue& value : row) {
+            if (value.isArray() || value.isObject())
+                return {};
+        }
+        QStringList texts;
+        texts.reserve(fields.size());
+        for (const QString& field : fields)
+            texts << cellText(memberOf(row, field));
+        rows.append(texts);
+    }
+    return rows;
+}
+
 int KitSet::deserializeItemModel(const QByteArray& bytes, QStandardItemModel* model, const QStringList& headers,
                                  const QStringList& fields)
 {

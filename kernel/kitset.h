@@ -60,6 +60,10 @@ public:
                                     const QStringList& fields);
     static int deserializeItemModel(const QByteArray& bytes, QStandardItemModel* model,
                                     const QStringList& headers, const QStringList& fields);
+    // The reply's rows as texts, one per field in that order, read as the models above
+    // read them, without a model: for thousands of rows a page keeps as texts. A reply
+    // that is not a JSON array gives no rows.
+    static QList<QStringList> replyTexts(const QByteArray& bytes, const QStringList& fields);
     // The model's rows as a JSON array text of objects keyed by fields (one per column,
     // in column order); empty cells are left out of their row object.
     static QByteArray serializeItemModel(const QStandardItemModel* model, const QStringList& fields);

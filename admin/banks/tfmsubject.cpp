@@ -93,21 +93,17 @@ void TFmSubject::showFilterState()
 
 void TFmSubject::loadData()
 {
-    // The page is filled before the view shows it, then handed over whole: the sorting
-    // proxy places it once instead of every row and cell as it arrives.
-    auto* page = new QStandardItemModel(this);
-    QuestionStore::loadPage(m_storeId, pageSize, m_page, page);
-    QuestionStore::showPlainText(page);
-    // Numbers in the user role make 题号 and 分数 sort as numbers (9 before 10).
-    for (int row = 0; row < page->rowCount(); ++row) {
-        for (int column : {kIdColumn, kScoreColumn}) {
-            if (QStandardItem* item = page->item(row, column))
-                item->setData(item->text().toDouble(), Qt::UserRole);
+    ListTable::fillDetached(&m_proxy, [this] {
+        QuestionStore::loadPage(m_storeId, pageSize, m_page, m_model);
+        QuestionStore::showPlainText(m_model);
+        // Numbers in the user role make 题号 and 分数 sort as numbers (9 before 10).
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            for (int column : {kIdColumn, kScoreColumn}) {
+                if (QStandardItem* item = m_model->item(row, column))
+                    item->setData(item->text().toDouble(), Qt::UserRole);
+            }
         }
-    }
-    m_proxy.setSourceModel(page);
-    delete m_model;
-    m_model = page;
+    });
     const TableHeader columns = QuestionStore::listColumns();
     for (int column = 0; column < columns.length(); ++column) {
         if (columns.width(column) > 0)

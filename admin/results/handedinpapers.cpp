@@ -25,14 +25,4 @@ QList<HandedIn> HandedInPapers::of(const QString& examId)
     return rows;
 }
 
-QDomDocument HandedInPapers::read(const QString& examId, const HandedIn& row)
-{
-    return DataPipe::cryptReadXml(AnsweredPaper::path(examId, row.examneeId, row.timestamp));
-}
-
-bool HandedInPapers::write(const QString& examId, const HandedIn& row, const QDomDocument& paper)
-{
-    return DataPipe::cryptWriteXml(paper, AnsweredPaper::path(examId, row.examneeId, row.timestamp));
-}
-
 } // namespace Console

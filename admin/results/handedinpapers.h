@@ -1,5 +1,6 @@
 #pragma once
 
+#include "answeredpaper.h"
 #include "stepprogress.h"
 
 #include <QDomDocument>
@@ -25,9 +26,6 @@ class HandedInPapers
 public:
     // Every result row of the exam, by examinee and time.
     static QList<HandedIn> of(const QString& examId);
-    // The marked paper of a row; the null document when it cannot be read.
-    static QDomDocument read(const QString& examId, const HandedIn& row);
-    static bool write(const QString& examId, const HandedIn& row, const QDomDocument& paper);
 
     // Reads the paper of every row in turn and hands it to visit with the row's index,
     // under a progress dialog over parent whose 取消 stops the sweep. False when
@@ -40,7 +38,7 @@ public:
         for (int i = 0; i < rows.size(); ++i) {
             if (!progress.step(i))
                 return false;
-            visit(i, read(examId, rows.at(i)));
+            visit(i, AnsweredPaper::read(examId, rows.at(i).examneeId, rows.at(i).timestamp));
         }
         return progress.step(int(rows.size()));
     }

@@ -109,14 +109,10 @@ void PractiseManage::bindStoreItem(QTreeWidgetItem* item)
 
 void PractiseManage::loadData()
 {
-    // Filled before the view shows it, then handed over whole: the proxy sorts and the
-    // view lays out once instead of for every row.
-    auto* model = new QStandardItemModel(this);
-    PracticeSql::loadMembers(m_storeId, m_header, model);
-    ListTable::sortAsNumbers(model, {2, 3});
-    m_proxy->setSourceModel(model);
-    delete m_model;
-    m_model = model;
+    ListTable::fillDetached(m_proxy, [this] {
+        PracticeSql::loadMembers(m_storeId, m_header, m_model);
+        ListTable::sortAsNumbers(m_model, {2, 3});
+    });
     ListTable::applyWidths(ui->tableView, m_header);
 }
 

@@ -125,7 +125,7 @@ RegradeStore::Applied RegradeStore::apply(const QString& examId, const QList<Han
     if (!applied.rowsSaved)
         return applied;
     for (const int i : changed) {
-        if (!HandedInPapers::write(examId, rows.at(i), outcomes.at(i).paper))
+        if (!AnsweredPaper::write(outcomes.at(i).paper, examId, rows.at(i).examneeId, rows.at(i).timestamp))
             applied.papersNotWritten << rows.at(i).examneeId;
     }
     return applied;

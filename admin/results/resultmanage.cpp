@@ -89,17 +89,13 @@ void ResultManage::loadData()
 {
     if (m_examId.isEmpty())
         return;
-    // Filled before the view shows it, then handed over whole: the proxy sorts and the
-    // view lays out once instead of for every row.
-    auto* model = new QStandardItemModel(this);
-    if (m_rawState == Qt::Checked)
-        ResultSql::loadAll(m_examId, m_header, model);
-    else
-        ResultSql::loadBest(m_examId, m_header, model);
-    ListTable::sortAsNumbers(model, {kScoreColumn, kExtraMinutesColumn});
-    m_proxy->setSourceModel(model);
-    delete m_model;
-    m_model = model;
+    ListTable::fillDetached(m_proxy, [this] {
+        if (m_rawState == Qt::Checked)
+            ResultSql::loadAll(m_examId, m_header, m_model);
+        else
+            ResultSql::loadBest(m_examId, m_header, m_model);
+        ListTable::sortAsNumbers(m_model, {kScoreColumn, kExtraMinutesColumn});
+    });
     ListTable::applyWidths(ui->tableView, m_header);
 }
 

@@ -4,7 +4,6 @@
 #include "datapipe.h"
 #include "kitset.h"
 #include "marktally.h"
-#include "queryrows.h"
 #include "tableheader.h"
 
 #include <QDomDocument>
@@ -89,20 +88,21 @@ bool ResultSql::saveMarks(const QString& examId, const QList<Attempt>& attempts,
 
 QList<QStringList> ResultSql::loadGroups()
 {
-    return QueryRows::texts(DataPipe::execQuery(QStringLiteral("select groupId,groupName,parentId from examnee_group")),
-                            {QStringLiteral("groupId"), QStringLiteral("groupName"), QStringLiteral("parentId")});
+    return KitSet::replyTexts(
+        DataPipe::execQuery(QStringLiteral("select groupId,groupName,parentId from examnee_group")),
+        {QStringLiteral("groupId"), QStringLiteral("groupName"), QStringLiteral("parentId")});
 }
 
 QList<QStringList> ResultSql::loadPersons()
 {
-    return QueryRows::texts(
+    return KitSet::replyTexts(
         DataPipe::execQuery(QStringLiteral("select examneeId,name,groupname,post from examnee_info")),
         {QStringLiteral("examneeId"), QStringLiteral("name"), QStringLiteral("groupName"), QStringLiteral("post")});
 }
 
 QStringList ResultSql::loadPerson(const QString& examneeId)
 {
-    return QueryRows::texts(
+    return KitSet::replyTexts(
                DataPipe::execQuery(QStringLiteral("select examneeId,name,groupname,post,gender,cardid,birthday,nation,"
                                                   "address,role from examnee_info where examneeId='%1'")
                                        .arg(KitSet::sqlText(examneeId))),

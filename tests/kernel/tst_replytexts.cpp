@@ -1,16 +1,13 @@
 #include "datapipe.h"
 #include "kitset.h"
-#include "queryrows.h"
 #include "servicefixture.h"
 
 #include <QStandardItemModel>
 #include <QtTest>
 
-using namespace Console;
-
-// Thousands of rows a page keeps as texts are read with QueryRows: every cell must read
-// as the kernel's own reading shows it.
-class TestQueryRows : public QObject
+// Thousands of rows a page keeps as texts are read without a model: every cell must read
+// as the kernel's model reading shows it.
+class TestReplyTexts : public QObject
 {
     Q_OBJECT
 private slots:
@@ -28,18 +25,18 @@ private:
     ServiceFixture m_service;
 };
 
-void TestQueryRows::initTestCase()
+void TestReplyTexts::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_service.start());
 }
 
-void TestQueryRows::cleanupTestCase()
+void TestReplyTexts::cleanupTestCase()
 {
     m_service.stop();
 }
 
-void TestQueryRows::cellsReadAsTheKernelReadsThem_data()
+void TestReplyTexts::cellsReadAsTheKernelReadsThem_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("text");
@@ -60,39 +57,39 @@ void TestQueryRows::cellsReadAsTheKernelReadsThem_data()
     QTest::newRow("blob") << "x'41e88083'" << QString("A考");
 }
 
-void TestQueryRows::cellsReadAsTheKernelReadsThem()
+void TestReplyTexts::cellsReadAsTheKernelReadsThem()
 {
     QFETCH(QString, value);
     QFETCH(QString, text);
     const QByteArray reply = DataPipe::execQuery(QString("select %1 as v, 'next' as w").arg(value));
     QStandardItemModel kernel;
     QCOMPARE(KitSet::deserializeItemModel(reply, &kernel, {"v", "w"}), 1);
-    const QList<QStringList> rows = QueryRows::texts(reply, {"v", "w"});
+    const QList<QStringList> rows = KitSet::replyTexts(reply, {"v", "w"});
     QCOMPARE(rows, (QList<QStringList>{{text, "next"}}));
     QCOMPARE(rows.first().first(), kernel.item(0, 0)->text());
 }
 
-void TestQueryRows::fieldsFindTheirColumns()
+void TestReplyTexts::fieldsFindTheirColumns()
 {
     const QByteArray reply =
         DataPipe::execQuery("select 'upper' as GroupName, 'exact' as name, 'other case' as NAME, 2 as n "
                             "union all select 'u2','e2','o2',3");
     // A field missing from the reply reads empty; a column no field asks for is left out.
-    QCOMPARE(QueryRows::texts(reply, {"groupName", "name", "missing"}),
+    QCOMPARE(KitSet::replyTexts(reply, {"groupName", "name", "missing"}),
              (QList<QStringList>{{"upper", "exact", ""}, {"u2", "e2", ""}}));
 }
 
-void TestQueryRows::rowsNamingTheirColumnsOtherwiseAreReadByName()
+void TestReplyTexts::rowsNamingTheirColumnsOtherwiseAreReadByName()
 {
-    QCOMPARE(QueryRows::texts(R"([{"a":"1","b":"2"},{"b":"3","a":"4"},{"a":"5","b":"6"}])", {"a", "b"}),
+    QCOMPARE(KitSet::replyTexts(R"([{"a":"1","b":"2"},{"b":"3","a":"4"},{"a":"5","b":"6"}])", {"a", "b"}),
              (QList<QStringList>{{"1", "2"}, {"4", "3"}, {"5", "6"}}));
-    QCOMPARE(QueryRows::texts(R"([{"a":"1"},{"a":"2","b":"3"},{}])", {"b", "a"}),
+    QCOMPARE(KitSet::replyTexts(R"([{"a":"1"},{"a":"2","b":"3"},{}])", {"b", "a"}),
              (QList<QStringList>{{"", "1"}, {"3", "2"}, {"", ""}}));
-    QCOMPARE(QueryRows::texts(R"([{"\u0061":"\u8003\ud83d\ude00"}])", {"a"}),
+    QCOMPARE(KitSet::replyTexts(R"([{"\u0061":"\u8003\ud83d\ude00"}])", {"a"}),
              (QList<QStringList>{{QString::fromUtf8("考\xF0\x9F\x98\x80")}}));
 }
 
-void TestQueryRows::anUnreadableReplyGivesNoRows_data()
+void TestReplyTexts::anUnreadableReplyGivesNoRows_data()
 {
     QTest::addColumn<QByteArray>("reply");
     QTest::newRow("no reply") << QByteArray();
@@ -106,11 +103,11 @@ void TestQueryRows::anUnreadableReplyGivesNoRows_data()
     QTest::newRow("text after the rows") << QByteArray(R"([{"a":"1"}] x)");
 }
 
-void TestQueryRows::anUnreadableReplyGivesNoRows()
+void TestReplyTexts::anUnreadableReplyGivesNoRows()
 {
     QFETCH(QByteArray, reply);
-    QVERIFY(QueryRows::texts(reply, {"a"}).isEmpty());
+    QVERIFY(KitSet::replyTexts(reply, {"a"}).isEmpty());
 }
 
-QTEST_MAIN(TestQueryRows)
-#include "tst_queryrows.moc"
+QTEST_MAIN(TestReplyTexts)
+#include "tst_replytexts.moc"
