@@ -13,12 +13,15 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonObject>
+#include <QReadWriteLock>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QUuid>
 
+#include <atomic>
 #include <map>
 
 #include <unistd.h>
@@ -29,17 +32,157 @@ namespace {
 const QString kConnection = QStringLiteral("zevano-service");
 ServiceDir g_serviceDir;
 
-// Runs sql with values bound in order; without values the text runs as it stands.
-bool run(QSqlQuery& query, const QString& sql, const QList<QVariant>& values)
+// Bumped whenever the writing connection opens the file anew (start, restore): a
+// reader opened before reads a file that is no longer the live one.
+std::atomic<quint64> g_generation{0};
+// Readers hold it shared while they run; a restore holds it alone while it swaps the file.
+QReadWriteLock g_fileSwap;
+std::atomic<int> g_readersMade{0};
+
+struct Reader
+{
+    QString connection;  // empty while this thread has none
+    quint64 generation = 0;
+};
+thread_local Reader t_reader;
+
+enum class Access { ReadWrite, ReadOnly };
+
+// Only the statement's own verdict counts: a query's text may read, write or both.
+bool changesDatabase(const QSqlQuery& query)
+{
+    const QVariant handle = query.result()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return true;
+    sqlite3_stmt* statement = *static_cast<sqlite3_stmt* const*>(handle.constData());
+    return !statement || !sqlite3_stmt_readonly(statement);
+}
+
+// Prepares sql with values bound in order. Under ReadOnly a statement that would
+// change the database is not run: *writes tells so.
+bool prepare(QSqlQuery& query, const QString& sql, const QList<QVariant>& values, Access access, bool* writes)
 {
     query.setForwardOnly(true);
-    if (values.isEmpty())
-        return query.exec(sql);
     if (!query.prepare(sql))
         return false;
+    if (access == Access::ReadOnly && changesDatabase(query)) {
+        *writes = true;
+        return false;
+    }
     for (const QVariant& v : values)
         query.addBindValue(v);
-    return query.exec();
+    return true;
+}
+
+// JSON array of row objects, members named by the result's columns.
+std::optional<QByteArray> queryReply(const QSqlDatabase& db, const QString& sql, const QList<QVariant>& values,
+                                     Access access)
+{
+    QSqlQuery query(db);
+    const SqlPolicy::Statement statement;
+    bool writes = false;
+    const bool ran = prepare(query, sql, values, access, &writes) && query.exec();
+    if (writes)
+        return std::nullopt;
+    QByteArray out("[");
+    if (ran) {
+        const QSqlRecord record = query.record();
+        const int columns = record.count();
+        QList<QByteArray> names;
+        for (int c = 0; c < columns; ++c) {
+            QByteArray name;
+            JsonWriter::appendJsonString(name, record.fieldName(c));
+            names.append(name + ':');
+        }
+        bool firstRow = true;
+        while (query.next()) {
+            out.append(firstRow ? "{" : ",{");
+            firstRow = false;
+            for (int c = 0; c < columns; ++c) {
+                if (c)
+                    out.append(',');
+                out.append(names.at(c));
+                JsonWriter::appendJsonValue(out, query.value(c));
+            }
+            out.append('}');
+        }
+        // A statement stopped half-way answers no rows rather than some of them.
+        if (query.lastError().isValid())
+            return QByteArrayLiteral("[]");
+    }
+    out.append(']');
+    return out;
+}
+
+// JSON array holding the first column of the first row; [-1] without a row.
+std::optional<QByteArray> scalarReply(const QSqlDatabase& db, const QString& sql, const QList<QVariant>& values,
+                                      Access access)
+{
+    QSqlQuery query(db);
+    const SqlPolicy::Statement statement;
+    bool writes = false;
+    const bool ran = prepare(query, sql, values, access, &writes) && query.exec();
+    if (writes)
+        return std::nullopt;
+    QByteArray out("[");
+    if (ran && query.next() && query.record().count() > 0)
+        JsonWriter::appendJsonValue(out, query.value(0));
+    else
+        out.append("-1");
+    out.append(']');
+    return out;
+}
+
+void dropReaderConnection()
+{
+    if (t_reader.connection.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(t_reader.connection, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(t_reader.connection);
+    t_reader.connection.clear();
+}
+
+// Opens this thread's reader on the live file; the caller holds g_fileSwap.
+bool openReaderConnection()
+{
+    dropReaderConnection();
+    const QString name = QStringLiteral("zevano-reader-%1").arg(++g_readersMade);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(DataPump::serviceDir().databasePath());
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        bool ready = db.open();
+        if (ready) {
+            // Whatever slipped past the check of each statement still cannot write here.
+            // (Closed after a restore, this connection leaves the new file's log alone:
+            // SQLite neither checkpoints nor deletes the log of a file that has moved.)
+            QSqlQuery query(db);
+            ready = query.exec(QStringLiteral("PRAGMA query_only=1")) && SqlPolicy::install(db);
+        }
+        if (!ready) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            return false;
+        }
+    }
+    t_reader.connection = name;
+    t_reader.generation = g_generation;
+    return true;
+}
+
+// This thread's reader on the live file, reopened after a restore; invalid when none.
+// The caller holds g_fileSwap.
+QSqlDatabase currentReader()
+{
+    if (t_reader.connection.isEmpty())
+        return QSqlDatabase();
+    if (t_reader.generation != g_generation && !openReaderConnection())
+        return QSqlDatabase();
+    return QSqlDatabase::database(t_reader.connection, false);
 }
 
 bool isIdentifier(const QString& name)
@@ -210,6 +353,7 @@ bool DataPump::createSqliteConnection()
         closeConnection();
         return false;
     }
+    ++g_generation;
     return true;
 }
 
@@ -242,36 +386,7 @@ QByteArray DataPump::execQuery(const QString& sql)
 
 QByteArray DataPump::execQuery(const QString& sql, const QList<QVariant>& values)
 {
-    QSqlQuery query(database());
-    const SqlPolicy::Statement statement;
-    QByteArray out("[");
-    if (run(query, sql, values)) {
-        const QSqlRecord record = query.record();
-        const int columns = record.count();
-        QList<QByteArray> names;
-        for (int c = 0; c < columns; ++c) {
-            QByteArray name;
-            JsonWriter::appendJsonString(name, record.fieldName(c));
-            names.append(name + ':');
-        }
-        bool firstRow = true;
-        while (query.next()) {
-            out.append(firstRow ? "{" : ",{");
-            firstRow = false;
-            for (int c = 0; c < columns; ++c) {
-                if (c)
-                    out.append(',');
-                out.append(names.at(c));
-                JsonWriter::appendJsonValue(out, query.value(c));
-            }
-            out.append('}');
-        }
-        // A statement stopped half-way answers no rows rather than some of them.
-        if (query.lastError().isValid())
-            return QByteArrayLiteral("[]");
-    }
-    out.append(']');
-    return out;
+    return *queryReply(database(), sql, values, Access::ReadWrite);
 }
 
 QByteArray DataPump::execCommand(const QString& sql)
@@ -289,7 +404,8 @@ QByteArray DataPump::execCommand(const QString& sql, const QList<QVariant>& valu
     const sqlite3_int64 before = sqlite3_total_changes64(connection);
     QSqlQuery query(database());
     const SqlPolicy::Statement statement;
-    if (!run(query, sql, values))
+    bool writes = false;
+    if (!prepare(query, sql, values, Access::ReadWrite, &writes) || !query.exec())
         return QByteArrayLiteral("-1");
     if (sqlite3_total_changes64(connection) == before)
         return QByteArrayLiteral("0");
@@ -303,15 +419,36 @@ QByteArray DataPump::execScalar(const QString& sql)
 
 QByteArray DataPump::execScalar(const QString& sql, const QList<QVariant>& values)
 {
-    QSqlQuery query(database());
-    const SqlPolicy::Statement statement;
-    QByteArray out("[");
-    if (run(query, sql, values) && query.next() && query.record().count() > 0)
-        JsonWriter::appendJsonValue(out, query.value(0));
-    else
-        out.append("-1");
-    out.append(']');
-    return out;
+    return *scalarReply(database(), sql, values, Access::ReadWrite);
+}
+
+bool DataPump::openReader()
+{
+    const QReadLocker noSwap(&g_fileSwap);
+    return openReaderConnection();
+}
+
+void DataPump::closeReader()
+{
+    dropReaderConnection();
+}
+
+std::optional<QByteArray> DataPump::readQuery(const QString& sql, const QList<QVariant>& values)
+{
+    const QReadLocker noSwap(&g_fileSwap);
+    const QSqlDatabase reader = currentReader();
+    if (!reader.isValid())
+        return std::nullopt;
+    return queryReply(reader, sql, values, Access::ReadOnly);
+}
+
+std::optional<QByteArray> DataPump::readScalar(const QString& sql, const QList<QVariant>& values)
+{
+    const QReadLocker noSwap(&g_fileSwap);
+    const QSqlDatabase reader = currentReader();
+    if (!reader.isValid())
+        return std::nullopt;
+    return scalarReply(reader, sql, values, Access::ReadOnly);
 }
 
 QByteArray DataPump::execBatInsert(const QString& table, const QJsonArray& rows)
@@ -390,6 +527,8 @@ bool DataPump::restoreDatabase(const QString& sourcePath)
         QFile::remove(temp);
         return false;
     }
+    // Readers finish their statements first and read the restored file after.
+    const QWriteLocker swap(&g_fileSwap);
     closeConnection();
     // The old log belongs to the old file; replaying it over the restored one would corrupt it.
     QFile::remove(live + QStringLiteral("-wal"));

@@ -12,9 +12,13 @@
 #include <QStringList>
 #include <QVariant>
 
-// The service's side of every database request. All methods run on the service's
-// thread against its one SQLite connection and answer with the reply bytes the
-// client's DataPipe decodes (see docs/protocol.md).
+#include <optional>
+
+// The service's side of every database request, answered with the reply bytes the
+// client's DataPipe decodes (see docs/protocol.md). Everything that may change the
+// database runs on the service's thread against its one writing connection; clients'
+// queries that only read may run on reader threads, each with a connection of its own
+// (openReader).
 class KERNEL_EXPORT DataPump
 {
 public:
@@ -54,12 +58,24 @@ public:
     // or "-1" when one fails.
     static QByteArray execBatCommand(const QStringList& sqls);
 
+    // --- readers -----------------------------------------------------------
+    // Opens a connection of the calling thread's own for clients' statements that only
+    // read. In WAL such a connection reads the last commit while the writing connection
+    // goes on, so a long query holds up no one's saves. Reopened by itself after a restore.
+    static bool openReader();
+    static void closeReader();
+    // A client's query or scalar on this thread's reader: the reply execQuery/execScalar
+    // would give, or none when the statement would change the database or there is no
+    // reader, and so belongs on the writing connection.
+    static std::optional<QByteArray> readQuery(const QString& sql, const QList<QVariant>& values);
+    static std::optional<QByteArray> readScalar(const QString& sql, const QList<QVariant>& values);
+
     // Consistent copy of the live database to target (works while it is in use): true
     // once the file at target is that snapshot, on the disk.
     static bool backupDatabase(const QString& targetPath);
     // Replaces the live database by a copy of the SQLite file at sourcePath once that
-    // copy passes the check, then reopens the connection. The live database is
-    // untouched on failure.
+    // copy passes the check, then reopens the connection; readers wait meanwhile and
+    // then read the restored file. The live database is untouched on failure.
     static bool restoreDatabase(const QString& sourcePath);
 
     // --- papers (the CreatePaper command) -----------------------------------

@@ -43,6 +43,24 @@ QByteArray RequestDispatcher::dispatch(const RequestMsg& msg, SqlPolicy::Role ro
     return run(msg);
 }
 
+std::optional<QByteArray> RequestDispatcher::dispatchRead(const RequestMsg& msg, SqlPolicy::Role role,
+                                                         std::function<bool()> gone)
+{
+    if (role == SqlPolicy::Role::Terminal && !ClientRoles::terminalMayRequest(msg))
+        return std::nullopt;
+    const SqlPolicy::Client client(role, std::move(gone));
+    if (msg.operate == QLatin1String("ExecQuery"))
+        return DataPump::readQuery(msg.cmd, msg.params);
+    if (msg.operate == QLatin1String("ExecScalar"))
+        return DataPump::readScalar(msg.cmd, msg.params);
+    return std::nullopt;
+}
+
+bool RequestDispatcher::isReadCommand(const RequestMsg& msg)
+{
+    return msg.operate == QLatin1String("ExecQuery") || msg.operate == QLatin1String("ExecScalar");
+}
+
 QByteArray RequestDispatcher::refusal(const RequestMsg& msg)
 {
     const QString& op = msg.operate;

@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 #include <functional>
+#include <optional>
 
 // Runs one request against the database and the file store of the service directory
 // and returns the reply payload. Command names match exactly, first match wins; an
@@ -18,6 +19,13 @@ public:
     // stops its statements.
     static QByteArray dispatch(const RequestMsg& msg, SqlPolicy::Role role = SqlPolicy::Role::Console,
                                std::function<bool()> gone = {});
+
+    // A query or scalar run on the calling reader thread's connection; none when it would
+    // change the database (or there is no reader): dispatch it then.
+    static std::optional<QByteArray> dispatchRead(const RequestMsg& msg, SqlPolicy::Role role,
+                                                  std::function<bool()> gone);
+    // True for the commands a reader may answer: queries and scalars, which mostly read.
+    static bool isReadCommand(const RequestMsg& msg);
 
     // True for the commands that touch only the file store, never the database: they
     // may run on any thread while the service's loop goes on serving others. A save

@@ -5,6 +5,21 @@
 #include "requestdispatcher.h"
 
 
+namespace {
+
+std::function<bool()> goneOf(const RequestOrigin& origin)
+{
+    const std::shared_ptr<const std::atomic<bool>> gone = origin.gone;
+    return [gone] { return gone && gone->load(); };
+}
+
+void deliver(QObject* requester, const std::function<void(const QByteArray&)>& done, const QByteArray& reply)
+{
+    QMetaObject::invokeMethod(requester, [done, reply] { done(reply); }, Qt::QueuedConnection);
+}
+
+} // namespace
+
 RequestExecutor::RequestExecutor()
     : m_databaseContext(new QObject)
 {
@@ -13,11 +28,17 @@ RequestExecutor::RequestExecutor()
     m_databaseThread.start();
     m_fileWorkers.setMaxThreadCount(FileWorkers);
     runOnDatabaseThread([this] { m_databaseOpen = DataPump::createSqliteConnection(); });
+    // The writing connection has brought the file up to date before anyone reads it.
+    if (m_databaseOpen)
+        m_readers = std::make_unique<ReaderPool>(Readers, ReadersPerAddress);
 }
 
 RequestExecutor::~RequestExecutor()
 {
     m_fileWorkers.waitForDone();
+    // Queries a reader hands over to the database thread are queued there before the
+    // readers are gone; closing the database runs after them.
+    m_readers.reset();
     runOnDatabaseThread([] { DataPump::closeConnection(); });
     m_databaseThread.quit();
     m_databaseThread.wait();
@@ -27,19 +48,35 @@ RequestExecutor::~RequestExecutor()
 void RequestExecutor::execute(const RequestMsg& msg, const RequestOrigin& origin, QObject* requester,
                               std::function<void(const QByteArray&)> done)
 {
-    const bool fileStore = RequestDispatcher::isFileStoreCommand(msg);
-    auto job = [msg, origin, fileStore, requester, done = std::move(done)] {
-        const std::shared_ptr<const std::atomic<bool>> gone = origin.gone;
-        const QByteArray reply = RequestDispatcher::dispatch(msg, ClientRoles::roleOf(origin.peer),
-                                                             [gone] { return gone && gone->load(); });
-        if (!fileStore)
-            DataPump::closeStrayTransaction();
-        QMetaObject::invokeMethod(requester, [done, reply] { done(reply); }, Qt::QueuedConnection);
+    if (RequestDispatcher::isFileStoreCommand(msg)) {
+        m_fileWorkers.start([msg, origin, requester, done = std::move(done)] {
+            deliver(requester, done, RequestDispatcher::dispatch(msg, ClientRoles::roleOf(origin.peer), goneOf(origin)));
+        });
+        return;
+    }
+    if (m_readers && RequestDispatcher::isReadCommand(msg)) {
+        m_readers->submit(origin.peer, [this, msg, origin, requester, done = std::move(done)]() mutable {
+            const std::optional<QByteArray> reply =
+                RequestDispatcher::dispatchRead(msg, ClientRoles::roleOf(origin.peer), goneOf(origin));
+            if (reply)
+                deliver(requester, done, *reply);
+            else
+                executeOnDatabaseThread(msg, origin, requester, std::move(done));
+        });
+        return;
+    }
+    executeOnDatabaseThread(msg, origin, requester, std::move(done));
+}
+
+void RequestExecutor::executeOnDatabaseThread(const RequestMsg& msg, const RequestOrigin& origin, QObject* requester,
+                                              std::function<void(const QByteArray&)> done)
+{
+    auto job = [msg, origin, requester, done = std::move(done)] {
+        const QByteArray reply = RequestDispatcher::dispatch(msg, ClientRoles::roleOf(origin.peer), goneOf(origin));
+        DataPump::closeStrayTransaction();
+        deliver(requester, done, reply);
     };
-    if (fileStore)
-        m_fileWorkers.start(std::move(job));
-    else
-        QMetaObject::invokeMethod(m_databaseContext, std::move(job), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_databaseContext, std::move(job), Qt::QueuedConnection);
 }
 
 void RequestExecutor::runOnDatabaseThread(const std::function<void()>& fn)

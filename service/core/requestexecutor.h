@@ -1,5 +1,6 @@
 #pragma once
 
+#include "readerpool.h"
 #include "requestmsg.h"
 
 #include <QHostAddress>
@@ -20,15 +21,19 @@ struct RequestOrigin
 };
 
 // Runs requests away from the thread that serves the sockets, so that loop never waits
-// for the disk: database commands one after another on the database thread, where the
-// service's one SQLite connection lives, and file-store commands on a pool of file
-// workers. A save waiting for its file to reach the disk then holds up neither a
-// commit nor another examinee's save.
+// for the disk: commands that may change the database one after another on the
+// database thread, where the service's one writing SQLite connection lives; queries
+// that only read on reader threads with connections of their own; file-store commands
+// on a pool of file workers. A save waiting for its file to reach the disk then holds
+// up neither a commit nor another examinee's save, and a long query holds up neither.
 class RequestExecutor
 {
 public:
     // File-store commands running at once; they mostly wait for the disk.
     static constexpr int FileWorkers = 8;
+    // Queries running at once, and of them at most so many from one client address.
+    static constexpr int Readers = 4;
+    static constexpr int ReadersPerAddress = 2;
 
     // Starts the database thread and opens the service directory's database there.
     RequestExecutor();
@@ -47,8 +52,12 @@ public:
     void runOnDatabaseThread(const std::function<void()>& fn);
 
 private:
+    void executeOnDatabaseThread(const RequestMsg& msg, const RequestOrigin& origin, QObject* requester,
+                                 std::function<void(const QByteArray&)> done);
+
     QThread m_databaseThread;
     QObject* m_databaseContext;
     QThreadPool m_fileWorkers;
     bool m_databaseOpen = false;
+    std::unique_ptr<ReaderPool> m_readers;  // after the database is open, gone before it closes
 };

@@ -8,6 +8,7 @@
 #include "kitset.h"
 #include "paperhandin.h"
 #include "paperpaths.h"
+#include "requestexecutor.h"
 #include "servicefixture.h"
 #include "sqlpolicy.h"
 
@@ -109,6 +110,11 @@ private slots:
     void statementOfADepartedClientStops_data();
     void statementOfADepartedClientStops();
     void serviceWorkIsNotTimed();
+    void othersGoOnBesideEndlessQueries_data();
+    void othersGoOnBesideEndlessQueries();
+    void changesSentAsQueriesAreMade_data();
+    void changesSentAsQueriesAreMade();
+    void readersFollowARestore();
     void terminalRights_data();
     void terminalRights();
     void terminalSequenceUnderTerminalRights();
@@ -120,6 +126,9 @@ private:
     QVariant committedValue(const QString& sql);
     QString bankId();
     void startWithOffice();
+    // Keeps every reader of the service busy at once until its statement reaches the
+    // (short) time limit set here.
+    void occupyEveryReader();
 
     ServiceFixture m_service;
     std::unique_ptr<QTemporaryDir> m_outside;  // a folder outside the service, fresh for each test
@@ -342,6 +351,103 @@ void TestSqlPolicy::serviceWorkIsNotTimed()
     const QDomDocument paper = DataPipe::createPaper(bank, bank, bank, "练习", "1001", "张三", 10,
                                                      PaperPaths::workingCopy(bank, "1001"));
     QVERIFY(!paper.isNull());
+}
+
+void TestSqlPolicy::othersGoOnBesideEndlessQueries_data()
+{
+    QTest::addColumn<QString>("operate");
+    QTest::newRow("scalars") << "ExecScalar";
+    QTest::newRow("rows") << "ExecQuery";
+}
+
+void TestSqlPolicy::othersGoOnBesideEndlessQueries()
+{
+    QFETCH(QString, operate);
+    SqlPolicy::setTimeLimitMs(0);
+    // One address sends as many endless queries as the service has readers.
+    const QHostAddress greedy("127.0.0.3");
+    std::vector<std::unique_ptr<WireClient>> endless;
+    for (int i = 0; i < RequestExecutor::Readers; ++i) {
+        endless.push_back(std::make_unique<WireClient>());
+        QVERIFY(endless.back()->connectTo(m_service.port(), greedy));
+        endless.back()->send(operate, kEndless);
+    }
+    WireClient other;
+    QVERIFY(other.connectTo(m_service.port(), QHostAddress("127.0.0.4")));
+    QCOMPARE(other.request("ExecCommand", "insert into examnee_group(groupid,groupname) values('g1','x')"),
+             QByteArray("1"));
+    QCOMPARE(other.request("ExecScalar", "select count(*) from examnee_group where groupid='g1'"), QByteArray("[1]"));
+    QCOMPARE(other.request("ExecQuery", "select groupname from examnee_group where groupid='g1'"),
+             QByteArray(R"([{"groupname":"x"}])"));
+    QCOMPARE(other.request("ExecBatCommand", QString(), {"update examnee_group set groupname='y' where groupid='g1'"}),
+             QByteArray("1"));
+    // Endless statements cannot have ended: all of that was answered while they ran.
+    for (auto& client : endless)
+        QCOMPARE(client->reply(0), QByteArray("<no reply>"));
+
+    for (auto& client : endless)
+        client->close();
+    WireClient back;
+    QVERIFY(back.connectTo(m_service.port(), greedy));
+    QCOMPARE(back.request("ExecScalar", "select groupname from examnee_group where groupid='g1'"),
+             QByteArray(R"(["y"])"));
+}
+
+void TestSqlPolicy::changesSentAsQueriesAreMade_data()
+{
+    QTest::addColumn<QString>("operate");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("rows") << "ExecQuery"
+                          << "insert into examnee_group(groupid,groupname) values('g1','x') returning groupid"
+                          << QByteArray(R"([{"groupid":"g1"}])");
+    QTest::newRow("scalar") << "ExecScalar"
+                            << "insert into examnee_group(groupid,groupname) values('g1','x') returning groupname"
+                            << QByteArray(R"(["x"])");
+}
+
+void TestSqlPolicy::changesSentAsQueriesAreMade()
+{
+    QFETCH(QString, operate);
+    QFETCH(QString, sql);
+    QFETCH(QByteArray, reply);
+    WireClient client;
+    QVERIFY(client.connectTo(m_service.port()));
+    QCOMPARE(client.request(operate, sql), reply);
+    QCOMPARE(committedValue("select count(*) from examnee_group where groupid='g1'").toInt(), 1);
+    QCOMPARE(client.request("ExecScalar", "select count(*) from examnee_group where groupid='g1'"), QByteArray("[1]"));
+}
+
+void TestSqlPolicy::occupyEveryReader()
+{
+    SqlPolicy::setTimeLimitMs(300);
+    std::vector<std::unique_ptr<WireClient>> clients;
+    for (int i = 0; i < RequestExecutor::Readers; ++i) {
+        const QHostAddress from(QString("127.0.1.%1").arg(1 + i / RequestExecutor::ReadersPerAddress));
+        clients.push_back(std::make_unique<WireClient>());
+        QVERIFY(clients.back()->connectTo(m_service.port(), from));
+        // Reading a table, so the reader has the file and its log open.
+        clients.back()->send("ExecScalar", "with recursive c(x) as (select 1 union all select x+1 from c)"
+                                           " select count(*) from c, code_questionType");
+    }
+    for (auto& client : clients)
+        QCOMPARE(client->reply(), QByteArray("[-1]"));
+    SqlPolicy::setTimeLimitMs(SqlPolicy::DefaultTimeLimitMs);
+}
+
+void TestSqlPolicy::readersFollowARestore()
+{
+    QVERIFY(DataPipe::copyFile("./data/zevanoexam.db", "./data_bak/before.bak"));
+    QCOMPARE(DataPipe::execCommand("insert into examnee_group(groupid,groupname) values('old','g')"), 1);
+    occupyEveryReader();
+    QVERIFY(DataPipe::copyFile("./data_bak/before.bak", "./data/zevanoexam.db"));
+    QCOMPARE(DataPipe::execCommand("insert into examnee_group(groupid,groupname) values('new','g')"), 1);
+    // Each reader leaves the replaced file for the restored one.
+    occupyEveryReader();
+    const QString groups = "select group_concat(groupid) from examnee_group where groupname='g'";
+    QCOMPARE(DataPipe::execScalar(groups).toString(), QString("new"));
+    QCOMPARE(committedValue(groups).toString(), QString("new"));
+    QCOMPARE(serviceValue(groups).toString(), QString("new"));
 }
 
 void TestSqlPolicy::terminalRights_data()
