@@ -48,24 +48,26 @@ thread_local Reader t_reader;
 
 enum class Access { ReadWrite, ReadOnly };
 
-// Only the statement's own verdict counts: a query's text may read, write or both.
-bool changesDatabase(const QSqlQuery& query)
+// Whether the statement must run on the writing connection: only its own verdict counts,
+// a query's text may read, write or both. An explained plan comes from the schema the
+// connection knows, which a reader refreshes only when it next reads a table.
+bool needsWriter(const QSqlQuery& query)
 {
     const QVariant handle = query.result()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
         return true;
     sqlite3_stmt* statement = *static_cast<sqlite3_stmt* const*>(handle.constData());
-    return !statement || !sqlite3_stmt_readonly(statement);
+    return !statement || !sqlite3_stmt_readonly(statement) || sqlite3_stmt_isexplain(statement) != 0;
 }
 
-// Prepares sql with values bound in order. Under ReadOnly a statement that would
-// change the database is not run: *writes tells so.
+// Prepares sql with values bound in order. Under ReadOnly a statement that needs the
+// writing connection is not run: *writes tells so.
 bool prepare(QSqlQuery& query, const QString& sql, const QList<QVariant>& values, Access access, bool* writes)
 {
     query.setForwardOnly(true);
     if (!query.prepare(sql))
         return false;
-    if (access == Access::ReadOnly && changesDatabase(query)) {
+    if (access == Access::ReadOnly && needsWriter(query)) {
         *writes = true;
         return false;
     }

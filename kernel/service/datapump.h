@@ -65,8 +65,9 @@ public:
     static bool openReader();
     static void closeReader();
     // A client's query or scalar on this thread's reader: the reply execQuery/execScalar
-    // would give, or none when the statement would change the database or there is no
-    // reader, and so belongs on the writing connection.
+    // would give, or none when it belongs on the writing connection: it would change the
+    // database, it explains a plan (a reader may know an older schema until it next
+    // reads), or this thread has no reader.
     static std::optional<QByteArray> readQuery(const QString& sql, const QList<QVariant>& values);
     static std::optional<QByteArray> readScalar(const QString& sql, const QList<QVariant>& values);
 

@@ -3,6 +3,7 @@
 #include "clientroles.h"
 #include "datapump.h"
 #include "requestdispatcher.h"
+#include "servicelog.h"
 
 
 namespace {
@@ -26,16 +27,26 @@ RequestExecutor::RequestExecutor()
     m_databaseThread.setObjectName(QStringLiteral("database"));
     m_databaseContext->moveToThread(&m_databaseThread);
     m_databaseThread.start();
-    m_fileWorkers.setMaxThreadCount(FileWorkers);
+    m_fileWorkers = std::make_unique<WorkerPool>(FileWorkers, FileWorkersPerAddress);
     runOnDatabaseThread([this] { m_databaseOpen = DataPump::createSqliteConnection(); });
     // The writing connection has brought the file up to date before anyone reads it.
-    if (m_databaseOpen)
-        m_readers = std::make_unique<ReaderPool>(Readers, ReadersPerAddress);
+    if (m_databaseOpen) {
+        WorkerPool::ThreadSetup reader;
+        reader.start = [] {
+            // Without a connection of its own the thread still takes queries: they then
+            // find no reader and go to the writing connection.
+            if (!DataPump::openReader())
+                qCWarning(lcService) << "[service]: a reading connection could not be opened";
+        };
+        reader.finish = [] { DataPump::closeReader(); };
+        reader.niceness = ReaderNiceness;
+        m_readers = std::make_unique<WorkerPool>(Readers, ReadersPerAddress, reader);
+    }
 }
 
 RequestExecutor::~RequestExecutor()
 {
-    m_fileWorkers.waitForDone();
+    m_fileWorkers.reset();
     // Queries a reader hands over to the database thread are queued there before the
     // readers are gone; closing the database runs after them.
     m_readers.reset();
@@ -49,7 +60,7 @@ void RequestExecutor::execute(const RequestMsg& msg, const RequestOrigin& origin
                               std::function<void(const QByteArray&)> done)
 {
     if (RequestDispatcher::isFileStoreCommand(msg)) {
-        m_fileWorkers.start([msg, origin, requester, done = std::move(done)] {
+        m_fileWorkers->submit(origin.peer, [msg, origin, requester, done = std::move(done)] {
             deliver(requester, done, RequestDispatcher::dispatch(msg, ClientRoles::roleOf(origin.peer), goneOf(origin)));
         });
         return;

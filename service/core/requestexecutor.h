@@ -1,12 +1,11 @@
 #pragma once
 
-#include "readerpool.h"
 #include "requestmsg.h"
+#include "workerpool.h"
 
 #include <QHostAddress>
 #include <QObject>
 #include <QThread>
-#include <QThreadPool>
 
 #include <atomic>
 #include <functional>
@@ -29,11 +28,16 @@ struct RequestOrigin
 class RequestExecutor
 {
 public:
-    // File-store commands running at once; they mostly wait for the disk.
+    // File-store commands running at once (they mostly wait for the disk), and of them
+    // at most so many from one client address.
     static constexpr int FileWorkers = 8;
+    static constexpr int FileWorkersPerAddress = 4;
     // Queries running at once, and of them at most so many from one client address.
     static constexpr int Readers = 4;
     static constexpr int ReadersPerAddress = 2;
+    // Readers yield the cores to saves and commits on a busy machine: a long query is
+    // one client's wait, a save the whole hall's.
+    static constexpr int ReaderNiceness = 5;
 
     // Starts the database thread and opens the service directory's database there.
     RequestExecutor();
@@ -57,7 +61,7 @@ private:
 
     QThread m_databaseThread;
     QObject* m_databaseContext;
-    QThreadPool m_fileWorkers;
     bool m_databaseOpen = false;
-    std::unique_ptr<ReaderPool> m_readers;  // after the database is open, gone before it closes
+    std::unique_ptr<WorkerPool> m_fileWorkers;
+    std::unique_ptr<WorkerPool> m_readers;  // after the database is open, gone before it closes
 };

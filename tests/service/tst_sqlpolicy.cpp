@@ -115,6 +115,8 @@ private slots:
     void changesSentAsQueriesAreMade_data();
     void changesSentAsQueriesAreMade();
     void readersFollowARestore();
+    void readersSeeSchemaChanges_data();
+    void readersSeeSchemaChanges();
     void terminalRights_data();
     void terminalRights();
     void terminalSequenceUnderTerminalRights();
@@ -448,6 +450,55 @@ void TestSqlPolicy::readersFollowARestore()
     QCOMPARE(DataPipe::execScalar(groups).toString(), QString("new"));
     QCOMPARE(committedValue(groups).toString(), QString("new"));
     QCOMPARE(serviceValue(groups).toString(), QString("new"));
+}
+
+void TestSqlPolicy::readersSeeSchemaChanges_data()
+{
+    QTest::addColumn<QString>("operate");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("table_info") << "ExecQuery" << "select name from pragma_table_info('store_new')"
+                                << QByteArray(R"([{"name":"quesId"},{"name":"quesType"},{"name":"score"}])");
+    QTest::newRow("table_info pragma")
+        << "ExecQuery" << "pragma table_info(store_new)"
+        << QByteArray(R"([{"cid":0,"name":"quesId","type":"INTEGER","notnull":0,"dflt_value":null,"pk":0},)"
+                      R"({"cid":1,"name":"quesType","type":"TEXT","notnull":0,"dflt_value":null,"pk":0},)"
+                      R"({"cid":2,"name":"score","type":"REAL","notnull":0,"dflt_value":null,"pk":0}])");
+    QTest::newRow("new column") << "ExecScalar" << "select count(score) from store_new" << QByteArray("[0]");
+    QTest::newRow("new table") << "ExecScalar" << "select count(*) from store_newer" << QByteArray("[0]");
+    QTest::newRow("plan") << "ExecQuery" << "explain query plan select quesId from store_new where quesType='a'"
+                          << QByteArray(R"x([{"id":3,"parent":0,"notused":0,"detail":"SEARCH store_new USING INDEX ix_new (quesType=?)"}])x");
+}
+
+void TestSqlPolicy::readersSeeSchemaChanges()
+{
+    QFETCH(QString, operate);
+    QFETCH(QString, sql);
+    QFETCH(QByteArray, reply);
+    QCOMPARE(DataPipe::execCommand("create table store_new(quesId integer, quesType text)"), 0);
+    // Every reader knows the schema as it is now.
+    SqlPolicy::setTimeLimitMs(300);
+    std::vector<std::unique_ptr<WireClient>> readers;
+    for (int i = 0; i < RequestExecutor::Readers; ++i) {
+        readers.push_back(std::make_unique<WireClient>());
+        QVERIFY(readers.back()->connectTo(m_service.port(), QHostAddress(QString("127.0.1.%1").arg(1 + i))));
+        readers.back()->send("ExecScalar", "with recursive c(x) as (select 1 union all select x+1 from c)"
+                                           " select count(*) from c, store_new");
+    }
+    for (auto& client : readers)
+        QCOMPARE(client->reply(), QByteArray("[-1]"));
+    SqlPolicy::setTimeLimitMs(SqlPolicy::DefaultTimeLimitMs);
+
+    QCOMPARE(DataPipe::execCommand("create index ix_new on store_new(quesType)"), 0);
+    QCOMPARE(DataPipe::execCommand("alter table store_new add column score real"), 0);
+    QCOMPARE(DataPipe::execCommand("create table store_newer(quesId integer)"), 0);
+    // Queries at once from several clients, so that they land on different readers.
+    for (int round = 0; round < 8; ++round) {
+        for (auto& client : readers)
+            client->send(operate, sql);
+        for (auto& client : readers)
+            QCOMPARE(client->reply(), reply);
+    }
 }
 
 void TestSqlPolicy::terminalRights_data()

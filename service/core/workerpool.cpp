@@ -1,22 +1,23 @@
-#include "readerpool.h"
-
-#include "datapump.h"
-#include "servicelog.h"
+#include "workerpool.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
 
-ReaderPool::ReaderPool(int readers, int perAddress)
+WorkerPool::WorkerPool(int threads, int perAddress)
+    : WorkerPool(threads, perAddress, ThreadSetup())
+{
+}
+
+WorkerPool::WorkerPool(int threads, int perAddress, ThreadSetup setup)
     : m_perAddress(qMax(1, perAddress))
 {
-    for (int i = 0; i < readers; ++i) {
-        m_threads.emplace_back(QThread::create([this] { serve(); }));
-        m_threads.back()->setObjectName(QStringLiteral("reader"));
+    for (int i = 0; i < threads; ++i) {
+        m_threads.emplace_back(QThread::create([this, setup] { serve(setup); }));
         m_threads.back()->start();
     }
 }
 
-ReaderPool::~ReaderPool()
+WorkerPool::~WorkerPool()
 {
     {
         const std::lock_guard<std::mutex> lock(m_lock);
@@ -27,7 +28,7 @@ ReaderPool::~ReaderPool()
         thread->wait();
 }
 
-void ReaderPool::submit(const QHostAddress& peer, std::function<void()> job)
+void WorkerPool::submit(const QHostAddress& peer, std::function<void()> job)
 {
     {
         const std::lock_guard<std::mutex> lock(m_lock);
@@ -36,7 +37,7 @@ void ReaderPool::submit(const QHostAddress& peer, std::function<void()> job)
     m_changed.notify_one();
 }
 
-std::deque<ReaderPool::Job>::iterator ReaderPool::nextRunnable()
+std::deque<WorkerPool::Job>::iterator WorkerPool::nextRunnable()
 {
     for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
         if (m_running.value(it->peer) < m_perAddress)
@@ -45,15 +46,12 @@ std::deque<ReaderPool::Job>::iterator ReaderPool::nextRunnable()
     return m_queue.end();
 }
 
-void ReaderPool::serve()
+void WorkerPool::serve(const ThreadSetup& setup)
 {
-    // A long query is the client's wait; a save or a commit is the whole hall's. On a
-    // busy machine the saves' threads get the cores first.
-    setpriority(PRIO_PROCESS, id_t(gettid()), ReaderNiceness);
-    // Without a connection of its own the thread still runs the jobs: they then find
-    // no reader and go to the writing connection.
-    if (!DataPump::openReader())
-        qCWarning(lcService) << "[service]: a reading connection could not be opened";
+    if (setup.niceness > 0)
+        setpriority(PRIO_PROCESS, id_t(gettid()), setup.niceness);
+    if (setup.start)
+        setup.start();
     std::unique_lock<std::mutex> lock(m_lock);
     for (;;) {
         auto next = m_queue.end();
@@ -75,5 +73,6 @@ void ReaderPool::serve()
         m_changed.notify_all();
     }
     lock.unlock();
-    DataPump::closeReader();
+    if (setup.finish)
+        setup.finish();
 }
