@@ -5,7 +5,7 @@
 #include "examissue.h"
 #include "listtable.h"
 #include "modeselectdlg.h"
-#include "paperengin.h"
+#include "paperrender.h"
 #include "paperview.h"
 #include "prompt.h"
 #include "servicealert.h"
@@ -430,10 +430,10 @@ void PaperMode::on_actionPreview_triggered()
 
 void PaperMode::showPaperView(QDomDocument doc)
 {
-    const QString html = PaperEngin::htmlPreviewRender(doc, ui->txtModeName->text());
+    const PreviewPages pages(doc, ui->txtModeName->text());
     auto* view = new PaperView(std::move(doc));
     view->setAttribute(Qt::WA_DeleteOnClose);
-    view->setHtml(html);
+    view->setPages(pages);
     view->showMaximized();
 }
 

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QLabel>
 
+#include <memory>
+
 namespace Console {
 
 PaperView::PaperView(QDomDocument doc, QWidget* parent)
@@ -34,8 +36,7 @@ PaperView::~PaperView()
 
 void PaperView::setHtml(const QString& html)
 {
-    m_html = html;
-    m_pages.clear();
+    QStringList pages;
     const QString pageBreak = QLatin1String(PaperRender::PageBreak);
     const int bodyAt = html.indexOf(QLatin1String("<body>"));
     const int bodyEnd = html.lastIndexOf(QLatin1String("</body>"));
@@ -44,37 +45,52 @@ void PaperView::setHtml(const QString& html)
         const QString head = html.left(bodyAt + 6);
         const QString tail = html.mid(bodyEnd);
         for (const QString& body : html.mid(bodyAt + 6, bodyEnd - bodyAt - 6).split(pageBreak))
-            m_pages.append(head + body + tail);
+            pages.append(head + body + tail);
     } else {
-        m_pages.append(html);
+        pages.append(html);
     }
+    showPages(int(pages.size()), [pages](int page) { return pages.at(page); }, [html] { return html; });
+}
+
+void PaperView::setPages(const PreviewPages& pages)
+{
+    const auto shared = std::make_shared<const PreviewPages>(pages);
+    showPages(qMax(1, pages.count()), [shared](int page) { return shared->page(page); },
+              [shared] { return shared->whole(); });
+}
+
+void PaperView::showPages(int count, std::function<QString(int)> pageAt, std::function<QString()> whole)
+{
+    m_pageCount = count;
+    m_pageAt = std::move(pageAt);
+    m_whole = std::move(whole);
     for (QAction* action : {m_previous, m_next})
-        action->setVisible(m_pages.size() > 1);
-    m_pageLabel->setVisible(m_pages.size() > 1);
+        action->setVisible(m_pageCount > 1);
+    m_pageLabel->setVisible(m_pageCount > 1);
     showPage(0);
 }
 
 void PaperView::showPage(int page)
 {
-    if (page < 0 || page >= m_pages.size())
+    if (page < 0 || page >= m_pageCount)
         return;
     m_page = page;
-    ui->textBrowser->setHtml(m_pages.at(page));
-    m_pageLabel->setText(QStringLiteral("第 %1 / %2 页").arg(page + 1).arg(m_pages.size()));
+    ui->textBrowser->setHtml(m_pageAt(page));
+    m_pageLabel->setText(QStringLiteral("第 %1 / %2 页").arg(page + 1).arg(m_pageCount));
     m_previous->setEnabled(page > 0);
-    m_next->setEnabled(page + 1 < m_pages.size());
+    m_next->setEnabled(page + 1 < m_pageCount);
 }
 
 // A paper shown page by page is saved and printed whole.
 void PaperView::on_action_word_triggered()
 {
     DocumentOutput::saveAs(this, QStringLiteral("导出试卷"),
-                           QCoreApplication::applicationDirPath() + QStringLiteral("/试卷.doc"), m_html);
+                           QCoreApplication::applicationDirPath() + QStringLiteral("/试卷.doc"), m_whole());
 }
 
 void PaperView::on_actionPrint_triggered()
 {
-    DocumentOutput::print(this, QStringLiteral("打印试卷"), m_html);
+    DocumentOutput::print(this, QStringLiteral("打印试卷"), m_whole());
 }
 
 } // namespace Console

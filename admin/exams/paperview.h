@@ -4,6 +4,10 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
+
+class PreviewPages;
+
 class QAction;
 class QLabel;
 
@@ -24,19 +28,24 @@ public:
     PaperView(QDomDocument doc, QWidget* parent = nullptr);
     ~PaperView() override;
 
+    // A rendered paper; its PaperRender::PageBreak marks divide it into pages.
     void setHtml(const QString& html);
+    // A paper rendered a page at a time, as each is shown.
+    void setPages(const PreviewPages& pages);
 
 private slots:
     void on_action_word_triggered();
     void on_actionPrint_triggered();
 
 private:
+    void showPages(int count, std::function<QString(int)> pageAt, std::function<QString()> whole);
     void showPage(int page);
 
     Ui::PaperView* ui;
     QDomDocument m_doc;
-    QString m_html;
-    QStringList m_pages;
+    int m_pageCount = 0;
+    std::function<QString(int)> m_pageAt;
+    std::function<QString()> m_whole;  // the paper saved and printed
     int m_page = 0;
     QAction* m_previous;
     QAction* m_next;

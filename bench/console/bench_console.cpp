@@ -18,6 +18,7 @@
 #include "examarrange.h"
 #include "hallmonitor.h"
 #include "papermode.h"
+#include "paperview.h"
 #include "practisemanage.h"
 #include "questionstore.h"
 #include "resulthistory.h"
@@ -60,7 +61,7 @@ QWidget* pressEntry(QWidget* page, const QString& name)
 QWidget* preview(QWidget* page)
 {
     B::child<QAction>(page, "actionPreview")->trigger();
-    return B::openedWindow("PaperView");
+    return B::openedWindow<PaperView>();
 }
 
 } // namespace

@@ -216,13 +216,3 @@ QWidget* PageBench::select(QWidget* page, const QString& id)
     qFatal("no tree item %s", qPrintable(id));
     return page;
 }
-
-QWidget* PageBench::openedWindow(const char* className)
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->inherits(className) && widget->isVisible())
-            return widget;
-    }
-    qFatal("no %s was opened", className);
-    return nullptr;
-}

@@ -3,6 +3,7 @@
 #include "requestrecorder.h"
 #include "servicefixture.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QList>
 #include <QSize>
@@ -60,7 +61,16 @@ public:
     // Makes the tree item holding id in Qt::UserRole (or showing it) current.
     static QWidget* select(QWidget* page, const QString& id);
     // The visible top-level window of that class an action opened.
-    static QWidget* openedWindow(const char* className);
+    template <typename Window>
+    static Window* openedWindow()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* window = qobject_cast<Window*>(widget);
+            if (window && window->isVisible())
+                return window;
+        }
+        qFatal("no %s was opened", Window::staticMetaObject.className());
+    }
 
 private:
     struct Row

@@ -29,7 +29,7 @@ const QString kStyle = QStringLiteral(
     "</style>");
 const QString kGap = QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;");
 
-QString page(const QString& body)
+QString htmlDocument(const QString& body)
 {
     return QStringLiteral("<html><head><meta charset=\"utf-8\"/>") + kStyle + QStringLiteral("</head><body>")
            + body + QStringLiteral("</body></html>");
@@ -113,11 +113,12 @@ Totals paperTotals(const QDomElement& root)
 }
 
 // The paper as the terminal lays it out: part headings, a caption at every change of
-// question type, questions numbered through. question(item, number) renders one.
-template <typename Question>
-QString walk(const QDomElement& root, Question question)
+// question type, questions numbered through. visit(lead, item, number) gets each question
+// with the headings just before it; headings after the last question come with a null item.
+template <typename Visit>
+void forEachQuestion(const QDomElement& root, Visit visit)
 {
-    QString html;
+    QString lead;
     int section = 1;
     int part = 1;
     int number = 1;
@@ -125,20 +126,35 @@ QString walk(const QDomElement& root, Question question)
     for (QDomElement item = root.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
         const QString type = item.attribute(PaperDoc::kType);
         if (type == PaperDoc::kPartType) {
-            html += QStringLiteral("<p class=\"part\">第%1部分&nbsp;&nbsp;%2（%3分）</p>")
+            lead += QStringLiteral("<p class=\"part\">第%1部分&nbsp;&nbsp;%2（%3分）</p>")
                         .arg(KitSet::getUpperNum(part++), escaped(item.firstChildElement().text()),
                              points(questionScore(item)));
             continue;
         }
         if (type != previous) {
             const Totals totals = sectionFrom(item);
-            html += QStringLiteral("<p class=\"section\">%1、%2（共%3题，计%4分）</p>")
+            lead += QStringLiteral("<p class=\"section\">%1、%2（共%3题，计%4分）</p>")
                         .arg(KitSet::getUpperNum(section++), typeName(type), QString::number(totals.count),
                              points(totals.score));
             previous = type;
         }
-        html += question(item, number++);
+        visit(lead, item, number++);
+        lead.clear();
     }
+    if (!lead.isEmpty())
+        visit(lead, QDomElement(), number);
+}
+
+// The whole paper; question(item, number) renders one question.
+template <typename Question>
+QString walk(const QDomElement& root, Question question)
+{
+    QString html;
+    forEachQuestion(root, [&](const QString& lead, const QDomElement& item, int number) {
+        html += lead;
+        if (!item.isNull())
+            html += question(item, number);
+    });
     return html;
 }
 
@@ -201,34 +217,92 @@ QString PaperRender::answered(const QDomDocument& doc)
         info << QStringLiteral("时间：%1").arg(escaped(root.attribute(PaperDoc::kStamp)));
     info << QStringLiteral("得分：<b>%1</b> / %2分").arg(mark, points(totals.score));
 
-    return page(QStringLiteral("<h2 align=\"center\">%1</h2><p class=\"info\" align=\"center\">%2</p>")
+    return htmlDocument(QStringLiteral("<h2 align=\"center\">%1</h2><p class=\"info\" align=\"center\">%2</p>")
                     .arg(escaped(root.attribute(PaperDoc::kExamName)), info.join(kGap))
                 + walk(root, answeredQuestion));
 }
 
 QString PaperRender::preview(const QDomDocument& doc, const QString& title)
 {
+    return PreviewPages(doc, title).whole();
+}
+
+PreviewPages::PreviewPages(const QDomDocument& doc, const QString& title)
+    : m_doc(doc)
+{
     const QDomElement root = doc.documentElement();
     if (root.isNull())
-        return QString();
+        return;
     const Totals totals = paperTotals(root);
-    const QString pageBreak = QLatin1String(PageBreak);
-    const QString keysTable = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\">"
-                                             "<tr><th width=\"12%\">题号</th><th>答案</th></tr>");
-    // Pages of questions and of keys: no page holds thousands of paragraphs or table rows.
-    const auto endsPage = [&totals](int number, int perPage) { return number % perPage == 0 && number < totals.count; };
-    QString keys;
-    const QString body = walk(root, [&](const QDomElement& q, int number) {
-        keys += QStringLiteral("<tr><td align=\"center\">%1</td><td>%2</td></tr>")
-                    .arg(QString::number(number), answerText(q.attribute(PaperDoc::kType), q.attribute(PaperDoc::kKey)));
-        if (endsPage(number, KeysPerPage))
-            keys += QStringLiteral("</table>") + pageBreak + keysTable;
-        return questionBody(q, QString::number(number)) + (endsPage(number, QuestionsPerPage) ? pageBreak : QString());
+    m_count = totals.count;
+    m_header = QStringLiteral("<h2 align=\"center\">%1</h2><p class=\"info\" align=\"center\">共%2题，满分%3分</p>")
+                   .arg(escaped(title), QString::number(totals.count), points(totals.score));
+    m_questions.reserve(size_t(m_count));
+    forEachQuestion(root, [this](const QString& lead, const QDomElement& item, int) {
+        if (item.isNull())
+            m_trailingLead = lead;
+        else
+            m_questions.push_back({lead, item});
     });
-    return page(QStringLiteral("<h2 align=\"center\">%1</h2><p class=\"info\" align=\"center\">共%2题，满分%3分</p>")
-                    .arg(escaped(title), QString::number(totals.count), points(totals.score))
-                + body + (totals.count > QuestionsPerPage ? pageBreak : QString())
-                + QStringLiteral("<p class=\"section\">参考答案</p>") + keysTable + keys + QStringLiteral("</table>"));
+    const int perPage = PaperRender::QuestionsPerPage;
+    m_questionPages = qMax(1, (m_count + perPage - 1) / perPage);
+    // A short paper has its keys on its one page.
+    if (m_count > perPage)
+        m_keyPages = (m_count + PaperRender::KeysPerPage - 1) / PaperRender::KeysPerPage;
+}
+
+int PreviewPages::count() const
+{
+    return m_questionPages + m_keyPages;
+}
+
+QString PreviewPages::page(int index) const
+{
+    return index >= 0 && index < count() ? htmlDocument(body(index)) : QString();
+}
+
+QString PreviewPages::whole() const
+{
+    if (count() == 0)
+        return QString();
+    QStringList bodies;
+    for (int index = 0; index < count(); ++index)
+        bodies.append(body(index));
+    return htmlDocument(bodies.join(QLatin1String(PaperRender::PageBreak)));
+}
+
+QString PreviewPages::body(int index) const
+{
+    if (index >= m_questionPages)
+        return keys(index - m_questionPages);
+    const int perPage = PaperRender::QuestionsPerPage;
+    QString html = index == 0 ? m_header : QString();
+    const int last = qMin((index + 1) * perPage, m_count);
+    for (int number = index * perPage + 1; number <= last; ++number) {
+        const Question& question = m_questions.at(size_t(number - 1));
+        html += question.lead + questionBody(question.element, QString::number(number));
+    }
+    if (index == m_questionPages - 1) {
+        html += m_trailingLead;
+        if (m_keyPages == 0)
+            html += keys(0);
+    }
+    return html;
+}
+
+QString PreviewPages::keys(int keyPage) const
+{
+    const int perPage = PaperRender::KeysPerPage;
+    QString html = keyPage == 0 ? QStringLiteral("<p class=\"section\">参考答案</p>") : QString();
+    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\">"
+                           "<tr><th width=\"12%\">题号</th><th>答案</th></tr>");
+    const int last = qMin((keyPage + 1) * perPage, m_count);
+    for (int number = keyPage * perPage + 1; number <= last; ++number) {
+        const QDomElement& q = m_questions.at(size_t(number - 1)).element;
+        html += QStringLiteral("<tr><td align=\"center\">%1</td><td>%2</td></tr>")
+                    .arg(QString::number(number), answerText(q.attribute(PaperDoc::kType), q.attribute(PaperDoc::kKey)));
+    }
+    return html + QStringLiteral("</table>");
 }
 
 QString PaperRender::resultLog(const QStringList& fields, const QAbstractItemModel* model)
@@ -268,5 +342,5 @@ QString PaperRender::resultLog(const QStringList& fields, const QAbstractItemMod
                                  "<th width=\"12%\">成绩</th></tr>")
                 + results + QStringLiteral("</table>");
     }
-    return page(body);
+    return htmlDocument(body);
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "kernel_global.h"
+
 #include <QDomDocument>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 class QAbstractItemModel;
 
@@ -15,10 +19,8 @@ public:
     // The answered paper: title, examinee, total, and per question its answer, key and
     // points, lost points in red. Questions without a key attribute show no key.
     static QString answered(const QDomDocument& doc);
-    // The clean paper for review or printing, the keys at the end. A long paper is a
-    // sequence of pages separated by PageBreak, each page whole in itself (no table runs
-    // across a break), so a viewer may show one page at a time; the text as a whole is
-    // still one document.
+    // The clean paper for review or printing, the keys at the end, as one document: the
+    // pages of PreviewPages separated by PageBreak.
     static QString preview(const QDomDocument& doc, const QString& title);
     static constexpr char PageBreak[] = "<!--page-->";
     static constexpr int QuestionsPerPage = 200;
@@ -27,4 +29,39 @@ public:
     // birthday, nation, address, role) and one row per result (exam name, time stamp,
     // total score).
     static QString resultLog(const QStringList& fields, const QAbstractItemModel* model);
+};
+
+// The clean paper for review or printing page by page: the questions QuestionsPerPage to a
+// page, then the keys KeysPerPage to a page (a paper of one page has its keys on it). Each
+// page is a document whole in itself (no table runs across pages) and is rendered when
+// asked for, so looking at the first questions of a long paper renders only those.
+class KERNEL_EXPORT PreviewPages
+{
+public:
+    PreviewPages(const QDomDocument& doc, const QString& title);
+
+    // 0 for a document without a paper.
+    int count() const;
+    // The page at index (from 0); empty outside the pages.
+    QString page(int index) const;
+    // All pages as one document, PageBreak between them.
+    QString whole() const;
+
+private:
+    struct Question
+    {
+        QString lead;  // the part heading and caption just before the question
+        QDomElement element;
+    };
+
+    QString body(int index) const;
+    QString keys(int keyPage) const;
+
+    QDomDocument m_doc;  // keeps the questions' elements alive
+    QString m_header;
+    QString m_trailingLead;
+    std::vector<Question> m_questions;
+    int m_count = 0;
+    int m_questionPages = 0;
+    int m_keyPages = 0;
 };

@@ -1,4 +1,5 @@
 #include "paperengin.h"
+#include "paperrender.h"
 
 #include <QStandardItemModel>
 #include <QTextBlock>
@@ -18,6 +19,8 @@ private slots:
     void viewShowsPointsAndLosses();
     void previewPutsTheKeysAtTheEnd();
     void nullDocumentRendersNothing();
+    void previewPagesHoldEachQuestionAndKeyOnce_data();
+    void previewPagesHoldEachQuestionAndKeyOnce();
     void resultLog();
     void resultLogWithoutResults();
 
@@ -158,6 +161,65 @@ void TestPaperRender::nullDocumentRendersNothing()
 {
     QVERIFY(PaperEngin::htmlViewRender(QDomDocument()).isEmpty());
     QVERIFY(PaperEngin::htmlPreviewRender(QDomDocument(), "卷").isEmpty());
+}
+
+void TestPaperRender::previewPagesHoldEachQuestionAndKeyOnce_data()
+{
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("none") << 0 << 1;
+    QTest::newRow("one") << 1 << 1;
+    QTest::newRow("one full page, keys on it") << 200 << 1;
+    QTest::newRow("a question over") << 201 << 2 + 1;
+    QTest::newRow("keys over a page") << 501 << 3 + 2;
+    QTest::newRow("long") << 1234 << 7 + 3;
+}
+
+void TestPaperRender::previewPagesHoldEachQuestionAndKeyOnce()
+{
+    QFETCH(int, questions);
+    QFETCH(int, pages);
+    // Types change every 150 questions, a part opens every 300, and one closes the paper.
+    QString xml = "<paper>";
+    for (int n = 1; n <= questions; ++n) {
+        if (n % 300 == 1)
+            xml += QString("<part type='p' score='0'><title>卷%1</title></part>").arg(n / 300 + 1);
+        xml += QString("<q type='%1' score='1' key='K%2'><text>题干%2题</text></q>").arg(1 + (n / 150) % 2 * 5).arg(n);
+    }
+    xml += "<part type='p' score='0'><title>附卷</title></part></paper>";
+    QDomDocument doc;
+    QVERIFY(doc.setContent(xml));
+
+    const PreviewPages preview(doc, "长卷");
+    QCOMPARE(preview.count(), pages);
+    QVERIFY(preview.page(-1).isEmpty());
+    QVERIFY(preview.page(pages).isEmpty());
+    QStringList texts;
+    QStringList bodies;
+    for (int i = 0; i < pages; ++i) {
+        const QString html = preview.page(i);
+        texts.append(shown(html));
+        bodies.append(html.mid(html.indexOf("<body>") + 6).chopped(14));
+        QCOMPARE(html.count("<table"), html.count("</table>"));
+        QVERIFY(html.count("题</p>") <= PaperRender::QuestionsPerPage);
+        QVERIFY(html.count("<tr><td") <= PaperRender::KeysPerPage);
+    }
+    // The whole paper is the pages, one after the other.
+    QCOMPARE(PaperEngin::htmlPreviewRender(doc, "长卷").count(PaperRender::PageBreak), pages - 1);
+    QCOMPARE(bodies.join(PaperRender::PageBreak),
+             PaperEngin::htmlPreviewRender(doc, "长卷").section("<body>", 1).chopped(14));
+
+    const QString all = texts.join("\n");
+    QVERIFY(texts.first().startsWith("长卷"));
+    QCOMPARE(all.count("参考答案"), 1);
+    QCOMPARE(all.count("附卷"), 1);
+    QCOMPARE(all.count("卷1"), questions > 0 ? 1 : 0);
+    for (int n = 1; n <= questions; ++n) {
+        QCOMPARE(all.count(QString("题干%1题").arg(n)), 1);
+        QCOMPARE(all.count(QString("K%1\n").arg(n)) + (all.endsWith(QString("K%1").arg(n)) ? 1 : 0), 1);
+        const int page = texts.indexOf(QRegularExpression(QString("(?s).*题干%1题.*").arg(n)));
+        QCOMPARE(page, (n - 1) / PaperRender::QuestionsPerPage);
+    }
 }
 
 void TestPaperRender::resultLog()
