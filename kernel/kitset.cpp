@@ -299,21 +299,18 @@ int KitSet::deserializeItemModel(const QByteArray& bytes, QStandardItemModel* mo
     return fillModel(byteArrayToJsonAraay(bytes), model, fields);
 }
 
-QList<QStringList> KitSet::replyTexts(const QByteArray& bytes, const QStringList& fields)
+QStringList KitSet::replyCells(const QByteArray& bytes, const QStringList& fields)
 {
-    QList<QStringList> rows;
+    QStringList cells;
     ReplyRows reply;
     QList<qsizetype> places;
     if (reply.read(bytes) && placeFields(reply.names(), fields, &places)) {
-        rows.reserve(reply.rowCount());
+        cells.reserve(qsizetype(reply.rowCount()) * places.size());
         for (int row = 0; row < reply.rowCount(); ++row) {
-            QStringList texts;
-            texts.reserve(places.size());
             for (qsizetype place : places)
-                texts << (place < 0 ? QString() : reply.cell(row, int(place)));
-            rows.append(texts);
+                cells << (place < 0 ? QString() : reply.cell(row, int(place)));
         }
-        return rows;
+        return cells;
     }
     // Rows naming their members otherwise are read by name, as the models read them; a
     // row that is no object of plain values makes the reply unreadable.
@@ -325,11 +322,25 @@ QList<QStringList> KitSet::replyTexts(const QByteArray& bytes, const QStringList
             if (value.isArray() || value.isObject())
                 return {};
         }
+        for (const QString& field : fields)
+            cells << cellText(memberOf(row, field));
+    }
+    return cells;
+}
+
+QList<QStringList> KitSet::replyTexts(const QByteArray& bytes, const QStringList& fields)
+{
+    QList<QStringList> rows;
+    if (fields.isEmpty())
+        return rows;
+    QStringList cells = replyCells(bytes, fields);
+    rows.reserve(cells.size() / fields.size());
+    for (qsizetype start = 0; start < cells.size(); start += fields.size()) {
         QStringList texts;
         texts.reserve(fields.size());
-        for (const QString& field : fields)
-            texts << cellText(memberOf(row, field));
-        rows.append(texts);
+        for (qsizetype i = start; i < start + fields.size(); ++i)
+            texts << std::move(cells[i]);
+        rows.append(std::move(texts));
     }
     return rows;
 }

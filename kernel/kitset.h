@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+class QAbstractItemModel;
 class QStandardItem;
 class QStandardItemModel;
 
@@ -64,6 +65,9 @@ public:
     // read them, without a model: for thousands of rows a page keeps as texts. A reply
     // that is not a JSON array gives no rows.
     static QList<QStringList> replyTexts(const QByteArray& bytes, const QStringList& fields);
+    // The same texts row after row in one list, fields.size() per row: for a list that
+    // holds its cells without a list per row.
+    static QStringList replyCells(const QByteArray& bytes, const QStringList& fields);
     // The model's rows as a JSON array text of objects keyed by fields (one per column,
     // in column order); empty cells are left out of their row object.
     static QByteArray serializeItemModel(const QStandardItemModel* model, const QStringList& fields);
@@ -87,7 +91,7 @@ public:
     static QStandardItemModel* importExcel(const QString& file, int sheetIndex, const TableHeader& header);
     // Writes the model with its headers as the first row into a one-sheet workbook
     // named title. False when the file cannot be written.
-    static bool exportExcel(const QString& fileName, const QString& title, const QStandardItemModel* model);
+    static bool exportExcel(const QString& fileName, const QString& title, const QAbstractItemModel* model);
 
     // --- papers -------------------------------------------------------------
     static QString getQuesTypeName(const QString& typeCode);

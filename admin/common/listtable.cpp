@@ -59,8 +59,11 @@ void ListTable::sortAsNumbers(QStandardItemModel* model, const QList<int>& colum
 {
     for (int row = 0; row < model->rowCount(); ++row) {
         for (int column : columns) {
-            if (QStandardItem* item = model->item(row, column))
-                item->setData(item->text(), Qt::UserRole);
+            QStandardItem* item = model->item(row, column);
+            bool numeric = false;
+            const double number = item ? item->text().toDouble(&numeric) : 0;
+            if (numeric)
+                item->setData(number, Qt::UserRole);
         }
     }
 }

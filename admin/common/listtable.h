@@ -31,7 +31,8 @@ public:
     static void fillDetached(QSortFilterProxyModel* proxy, const std::function<void()>& fill);
     // The search text as the proxy's filter expression.
     static void filter(QSortFilterProxyModel* proxy, const QString& text);
-    // Copies the cells' text into Qt::UserRole, which makes the proxy sort them as numbers.
+    // Puts the number of each cell whose text is one into Qt::UserRole, which makes the
+    // proxy sort them as numbers.
     static void sortAsNumbers(QStandardItemModel* model, const QList<int>& columns);
     // The header's widths, each widened to show its title whole; columns of width -1
     // keep the view's default. Call once the view's model has its header labels.

@@ -26,6 +26,7 @@ ExamAddExamnee::ExamAddExamnee(QString examId, QWidget* parent)
     m_header.AddColumn(QStringLiteral("身份证号"), QStringLiteral("cardId"), 3, false);
     m_header.AddColumn(QStringLiteral("部门"), QStringLiteral("groupName"), 4, false);
     m_header.AddColumn(QStringLiteral("岗位"), QStringLiteral("post"), 5, false);
+    m_model.setHeaderLabels(m_header.headerList());
     m_proxy->setSourceModel(&m_model);
     m_proxy->setFilterKeyColumn(-1);
     m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
@@ -49,10 +50,7 @@ void ExamAddExamnee::iniTree()
 void ExamAddExamnee::loadData()
 {
     // An unreachable service shows in the main window's status bar; the list stays empty.
-    ListTable::fillDetached(m_proxy, [this] {
-        m_model.clear();
-        ExamRoster(m_examId).loadCandidates(m_header, &m_model);
-    });
+    ExamRoster(m_examId).loadCandidates(m_header, &m_model);
 }
 
 void ExamAddExamnee::setFilter(const QString& pattern)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "replytablemodel.h"
 #include "tableheader.h"
 
 #include <QDialog>
-#include <QStandardItemModel>
 
 class QSortFilterProxyModel;
 
@@ -37,7 +37,7 @@ private:
 
     Ui::ExamAddExamnee* ui;
     QString m_examId;
-    QStandardItemModel m_model;
+    ReplyTableModel m_model;
     QSortFilterProxyModel* m_proxy;
     bool m_ascending = true;
     TableHeader m_header;

@@ -50,7 +50,7 @@ ExamArrange::ExamArrange(QWidget* parent)
     m_importHeader.AddColumn(QStringLiteral("考号"), QStringLiteral("examneeId"));
     m_importHeader.AddColumn(QStringLiteral("姓名"), QStringLiteral("name"));
 
-    m_model.setHorizontalHeaderLabels(m_header.headerList());
+    m_model.setHeaderLabels(m_header.headerList());
     m_proxy->setSourceModel(&m_model);
     m_proxy->setFilterKeyColumn(-1);
     m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
@@ -102,10 +102,7 @@ void ExamArrange::on_treeWidget_currentItemChanged(QTreeWidgetItem* current, QTr
 void ExamArrange::loadData()
 {
     // An unreachable service shows in the main window's status bar; the list stays empty.
-    ListTable::fillDetached(m_proxy, [this] {
-        m_model.clear();
-        ExamRoster(m_examId).loadExaminees(m_header, &m_model);
-    });
+    ExamRoster(m_examId).loadExaminees(m_header, &m_model);
     setRowActions(m_model.rowCount() > 0);
     for (int i = 0; i < m_header.length(); ++i) {
         if (m_header.width(i) > 0)

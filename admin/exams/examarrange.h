@@ -1,9 +1,9 @@
 #pragma once
 
+#include "replytablemodel.h"
 #include "tableheader.h"
 
 #include <QMainWindow>
-#include <QStandardItemModel>
 
 class QTreeWidgetItem;
 
@@ -52,7 +52,7 @@ private:
 
     Ui::ExamArrange* ui;
     QString m_examId;
-    QStandardItemModel m_model;
+    ReplyTableModel m_model;
     CustomSortFilterProxy* m_proxy;
     bool m_ascending = true;
     TableHeader m_header;

@@ -3,6 +3,7 @@
 #include "consolelog.h"
 #include "datapipe.h"
 #include "kitset.h"
+#include "replytablemodel.h"
 
 namespace Console {
 
@@ -32,12 +33,14 @@ TableHeader ExamineeRegister::columns()
     return header;
 }
 
-int ExamineeRegister::loadAll(const TableHeader& header, QStandardItemModel* model)
+int ExamineeRegister::loadAll(const TableHeader& header, ReplyTableModel* model)
 {
-    const QByteArray rows = DataPipe::execQuery(QStringLiteral("select * from examnee_info"));
-    if (!DataPipe::lastRequestOk())
+    const QByteArray reply = DataPipe::execQuery(QStringLiteral("select * from examnee_info"));
+    if (!DataPipe::lastRequestOk()) {
+        model->clearRows();
         return -1;
-    return KitSet::deserializeItemModel(rows, model, header.headerList(), header.fieldList());
+    }
+    return model->setReply(reply, header.fieldList());
 }
 
 int ExamineeRegister::insertRows(const QJsonArray& rows)

@@ -8,9 +8,9 @@
 #include <QStringList>
 #include <QVariant>
 
-class QStandardItemModel;
-
 namespace Console {
+
+class ReplyTableModel;
 
 // The register of examinees and their groups as the examinee page changes it.
 class ExamineeRegister
@@ -19,8 +19,9 @@ public:
     // The eleven columns of a record, in table and form order.
     static TableHeader columns();
 
-    // Every registered examinee, laid out by header; -1 when the service did not answer.
-    static int loadAll(const TableHeader& header, QStandardItemModel* model);
+    // Every registered examinee's texts in place of model's rows, one column per field of
+    // header; -1 when the service did not answer.
+    static int loadAll(const TableHeader& header, ReplyTableModel* model);
     // Rows from an import (objects keyed by field); ids already registered are skipped.
     // Rows inserted, -1 on failure.
     static int insertRows(const QJsonArray& rows);

@@ -3,6 +3,7 @@
 #include "datapipe.h"
 #include "kitset.h"
 #include "paperengin.h"
+#include "replytablemodel.h"
 
 namespace Console {
 
@@ -48,21 +49,28 @@ QString ExamRoster::questionCountQuery() const
         .arg(KitSet::sqlText(m_examId));
 }
 
-int ExamRoster::loadExaminees(const TableHeader& header, QStandardItemModel* model) const
+int ExamRoster::load(const QString& query, const TableHeader& header, ReplyTableModel* model)
 {
-    const int rows = DataPipe::execQuery(examineesQuery(), header.headerList(), header.fieldList(), model);
-    return DataPipe::lastRequestOk() ? rows : -1;
+    const QByteArray reply = DataPipe::execQuery(query);
+    if (!DataPipe::lastRequestOk()) {
+        model->clearRows();
+        return -1;
+    }
+    return model->setReply(reply, header.fieldList());
 }
 
-int ExamRoster::loadCandidates(const TableHeader& header, QStandardItemModel* model) const
+int ExamRoster::loadExaminees(const TableHeader& header, ReplyTableModel* model) const
 {
-    const int rows = DataPipe::execQuery(
-        QStringLiteral("select a.examneeId,a.name,a.gender,a.cardid,a.groupName,a.post from examnee_info a"
-                       " left join (select examneeId from exam_examnee where examId = '%1') b on"
-                       " a.examneeId=b.examneeId  where b.examneeId is null")
-            .arg(KitSet::sqlText(m_examId)),
-        header.headerList(), header.fieldList(), model);
-    return DataPipe::lastRequestOk() ? rows : -1;
+    return load(examineesQuery(), header, model);
+}
+
+int ExamRoster::loadCandidates(const TableHeader& header, ReplyTableModel* model) const
+{
+    return load(QStringLiteral("select a.examneeId,a.name,a.gender,a.cardid,a.groupName,a.post from examnee_info a"
+                               " left join (select examneeId from exam_examnee where examId = '%1') b on"
+                               " a.examneeId=b.examneeId  where b.examneeId is null")
+                    .arg(KitSet::sqlText(m_examId)),
+                header, model);
 }
 
 bool ExamRoster::readHall(QByteArray* rows) const

@@ -6,9 +6,9 @@
 #include <QString>
 #include <QStringList>
 
-class QStandardItemModel;
-
 namespace Console {
+
+class ReplyTableModel;
 
 // The examinees enrolled in one exam and the changes the exam office makes to their
 // attempts: enrolment, removal, retakes, remaining attempts and hand-in on behalf.
@@ -18,11 +18,12 @@ public:
     explicit ExamRoster(QString examId);
 
     // Columns examneeId, name, retrytimes, loginTime, leaveTime, usedtime,
-    // onlineState (the state's name), clientIp, paperStatus, extraMinutes; rows read,
-    // -1 when the service did not answer.
-    int loadExaminees(const TableHeader& header, QStandardItemModel* model) const;
+    // onlineState (the state's name), clientIp, paperStatus, extraMinutes, in place of
+    // model's rows, one column per field of header; rows read, -1 (and no rows) when the
+    // service did not answer.
+    int loadExaminees(const TableHeader& header, ReplyTableModel* model) const;
     // Registered examinees not enrolled yet: examneeId, name, gender, cardid, groupName, post.
-    int loadCandidates(const TableHeader& header, QStandardItemModel* model) const;
+    int loadCandidates(const TableHeader& header, ReplyTableModel* model) const;
     // The exam hall in one statement: examneeId, name, onlineState (the code), clientIp,
     // loginTime, usedTime (seconds the terminal recorded), extraMinutes, saveStatus
     // (the terminal's "HH:mm:ss保存"), lastSaveTime (by the service's clock, null
@@ -67,6 +68,7 @@ private:
     QStringList enrolStatements(const QStringList& examineeIds) const;
     QStringList enrolStatements(const QStringList& examineeIds, int attempts) const;
     static int run(const QStringList& statements);
+    static int load(const QString& query, const TableHeader& header, ReplyTableModel* model);
     QStringList perExaminee(const QString& statement, const QStringList& examineeIds) const;
 
     QString m_examId;

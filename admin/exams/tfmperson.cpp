@@ -28,6 +28,7 @@ TFmPerson::TFmPerson(QWidget* parent)
     ui->setupUi(this);
     ui->splitter->setStretchFactor(0, 0);
     ui->splitter->setStretchFactor(1, 1);
+    m_model.setHeaderLabels(m_header.headerList());
     m_proxy->setSourceModel(&m_model);
     m_proxy->setFilterKeyColumn(-1);
     m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
@@ -55,11 +56,7 @@ QList<QLineEdit*> TFmPerson::formFields() const
 
 void TFmPerson::loadData()
 {
-    ListTable::fillDetached(m_proxy, [this] {
-        m_model.clear();
-        ExamineeRegister::loadAll(m_header, &m_model);
-        m_model.setHorizontalHeaderLabels(m_header.headerList());
-    });
+    ExamineeRegister::loadAll(m_header, &m_model);
 }
 
 void TFmPerson::iniTree()
@@ -174,30 +171,24 @@ void TFmPerson::on_txtName_textChanged(const QString&)
 void TFmPerson::on_btnSave_clicked()
 {
     QList<QVariant> values;
-    QList<QStandardItem*> row;
+    QStringList row;
     for (const QLineEdit* field : formFields()) {
         values << field->text();
-        row << new QStandardItem(field->text());
+        row << field->text();
     }
     if (ui->rdbEditMode->isChecked()) {
         if (ExamineeRegister::update(values) < 1) {
-            qDeleteAll(row);
             ui->txtMsg->setText(QStringLiteral("人员信息修改失败。"));
             Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("糟糕，人员信息修改失败了。"));
             return;
         }
         ui->txtMsg->setText(QStringLiteral("人员信息修改成功。"));
         const QModelIndex current = m_proxy->mapToSource(m_proxy->index(m_currentRow, 0));
-        for (int column = 0; column < row.size(); ++column) {
-            if (current.isValid())
-                m_model.setItem(current.row(), column, row[column]);
-            else
-                delete row[column];
-        }
+        if (current.isValid())
+            m_model.setRow(current.row(), row);
         return;
     }
     if (ExamineeRegister::insert(values) < 1) {
-        qDeleteAll(row);
         ui->txtMsg->setText(QStringLiteral("人员新增失败。"));
         Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("糟糕，人员信息新增失败了。"));
         return;

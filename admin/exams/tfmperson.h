@@ -1,10 +1,10 @@
 #pragma once
 
+#include "replytablemodel.h"
 #include "tableheader.h"
 
 #include <QMainWindow>
 #include <QPixmap>
-#include <QStandardItemModel>
 
 class QLineEdit;
 
@@ -63,7 +63,7 @@ private:
     void sortByHeader(int column);
 
     Ui::TFmPerson* ui;
-    QStandardItemModel m_model;
+    ReplyTableModel m_model;
     CustomSortFilterProxy* m_proxy;
     TableHeader m_header;
     QPixmap m_photo;

@@ -21,7 +21,7 @@ QStandardItemModel* KitSet::importExcel(const QString& file, int sheetIndex, con
     return model;
 }
 
-bool KitSet::exportExcel(const QString& fileName, const QString& title, const QStandardItemModel* model)
+bool KitSet::exportExcel(const QString& fileName, const QString& title, const QAbstractItemModel* model)
 {
     QString error;
     if (model && XlsxTableWriter::write(fileName, title, *model, &error))

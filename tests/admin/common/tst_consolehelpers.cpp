@@ -1,6 +1,7 @@
 #include "common.h"
 #include "customsortfilterproxy.h"
 #include "datapipe.h"
+#include "replytablemodel.h"
 #include "scriptedprompt.h"
 #include "servicefixture.h"
 #include "tcolumncolordelegate.h"
@@ -37,6 +38,8 @@ private slots:
 
     void proxySorts_data();
     void proxySorts();
+    void replyRowsSortAsItemsDo_data();
+    void replyRowsSortAsItemsDo();
     void proxyNumbersRowsAsShown();
     void proxyFiltersOverAllColumns();
 
@@ -212,6 +215,49 @@ void TestConsoleHelpers::proxySorts()
     for (int row = 0; row < proxy.rowCount(); ++row)
         shown << proxy.index(row, 0).data().toString();
     QCOMPARE(shown, expected);
+}
+
+void TestConsoleHelpers::replyRowsSortAsItemsDo_data()
+{
+    proxySorts_data();
+    QTest::newRow("numbers with an empty cell") << QStringList{"10", "", "2"} << true << Qt::AscendingOrder
+                                                << QStringList{"", "2", "10"};
+}
+
+// Lists held as reply texts sort like lists of items marked the same way, by the number
+// worked out when the rows were filled.
+void TestConsoleHelpers::replyRowsSortAsItemsDo()
+{
+    QFETCH(QStringList, values);
+    QFETCH(bool, numericRole);
+    QFETCH(Qt::SortOrder, order);
+    QFETCH(QStringList, expected);
+
+    QStandardItemModel items;
+    ReplyTableModel rows;
+    rows.setHeaderLabels({"分数", "序"});
+    if (numericRole)
+        rows.setNumberColumns({0});
+    for (int i = 0; i < values.size(); ++i) {
+        auto* item = new QStandardItem(values.at(i));
+        if (numericRole)
+            item->setData(values.at(i), Qt::UserRole);
+        items.appendRow(item);
+        rows.appendRow({values.at(i), QString::number(i)});
+    }
+    bool number = false;
+    const double first = values.first().toDouble(&number);
+    QCOMPARE(rows.index(0, 0).data(Qt::UserRole), numericRole && number ? QVariant(first) : QVariant());
+    for (QAbstractItemModel* model : {static_cast<QAbstractItemModel*>(&items), static_cast<QAbstractItemModel*>(&rows)}) {
+        CustomSortFilterProxy proxy;
+        proxy.setSourceModel(model);
+        proxy.sort(0, order);
+        QStringList shown;
+        for (int row = 0; row < proxy.rowCount(); ++row)
+            shown << proxy.index(row, 0).data().toString();
+        QCOMPARE(shown, expected);
+    }
+    QCOMPARE(rows.headerData(0, Qt::Horizontal).toString(), QString("分数"));
 }
 
 void TestConsoleHelpers::proxyNumbersRowsAsShown()
