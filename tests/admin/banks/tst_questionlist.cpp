@@ -1,5 +1,6 @@
 #include "bankfixture.h"
 #include "globaldata.h"
+#include "questiontext.h"
 #include "servicefixture.h"
 #include "subjectcopydlg.h"
 #include "tfmsubject.h"
@@ -42,6 +43,8 @@ private slots:
     void rowActionsNeedASelection();
     void importAddsNewQuestionsAndSaysWhatItSkipped();
     void listShowsAndSearchesPlainText();
+    void plainTextReadsAsTheRichTextReading_data();
+    void plainTextReadsAsTheRichTextReading();
     void pagerFollowsImportsAndDeletions();
     void importSkipsWhatItCannotStore();
 
@@ -190,6 +193,35 @@ void TestQuestionList::listShowsAndSearchesPlainText()
     QVERIFY(column(page, 2).isEmpty());
     search->setText(QStringLiteral("图片"));
     QCOMPARE(column(page, 2).size(), 1);
+}
+
+void TestQuestionList::plainTextReadsAsTheRichTextReading_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("plain") << QStringLiteral("下列说法中正确的是哪一项？(A) x > y \"甲\"");
+    QTest::newRow("trailing space") << QStringLiteral("题干 ");
+    QTest::newRow("leading space") << QStringLiteral(" 题干");
+    QTest::newRow("two spaces") << QStringLiteral("甲  乙");
+    QTest::newRow("tab and line break") << QStringLiteral("甲\t乙\n丙");
+    QTest::newRow("no-break space") << QStringLiteral("甲") + QChar(QChar::Nbsp) + QStringLiteral("乙");
+    QTest::newRow("ideographic space") << QStringLiteral("甲") + QChar(0x3000) + QStringLiteral("乙");
+    QTest::newRow("paragraph separator") << QStringLiteral("甲") + QChar(QChar::ParagraphSeparator) + QStringLiteral("乙");
+    QTest::newRow("object mark") << QStringLiteral("甲") + QChar(QChar::ObjectReplacementCharacter);
+    QTest::newRow("frame mark") << QStringLiteral("甲") + QChar(0xFDD0) + QStringLiteral("乙");
+    QTest::newRow("entity") << QStringLiteral("甲&amp;乙&lt;");
+    QTest::newRow("bare ampersand") << QStringLiteral("甲 & 乙");
+    QTest::newRow("markup") << QStringLiteral("<b>甲</b>乙<br />丙");
+    QTest::newRow("empty") << QString();
+}
+
+// Texts without markup skip the rich-text reading; they must read as it reads them.
+void TestQuestionList::plainTextReadsAsTheRichTextReading()
+{
+    QFETCH(QString, stored);
+    QTextDocument document;
+    document.setHtml(stored);
+    const QString read = document.toPlainText().replace(QChar::ObjectReplacementCharacter, QStringLiteral("[图片]"));
+    QCOMPARE(QuestionText::plain(stored), read);
 }
 
 void TestQuestionList::pagerFollowsImportsAndDeletions()
