@@ -4,11 +4,15 @@
 #include "kitset.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QMenu>
 #include <QStandardItemModel>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <iterator>
 
 namespace Console {
 
@@ -18,6 +22,19 @@ namespace {
 
 const QString kQuestypeSql = QStringLiteral("select * from code_questionType");
 const QStringList kCodeFields = {QStringLiteral("code"), QStringLiteral("name")};
+
+// The number written by the digits text[from, from + count); -1 when one is no digit.
+int digits(const QString& text, int from, int count)
+{
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
 
 QString cellText(const QStandardItemModel& model, int row, int column)
 {
@@ -81,6 +98,21 @@ void Common::bindQuestypeBox(QComboBox* box)
 void Common::bindQuestypeTree(QTreeWidget* tree)
 {
     fillTree(kQuestypeSql, kCodeFields, tree, QStringLiteral("题型"));
+}
+
+QDateTime Common::readStamp(const QString& text)
+{
+    static const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    if (text.size() == format.size() && text.at(4) == u'-' && text.at(7) == u'-' && text.at(10) == u' '
+        && text.at(13) == u':' && text.at(16) == u':') {
+        const int parts[] = {digits(text, 0, 4),  digits(text, 5, 2),  digits(text, 8, 2),
+                             digits(text, 11, 2), digits(text, 14, 2), digits(text, 17, 2)};
+        const QDate date(parts[0], parts[1], parts[2]);
+        const QTime time(parts[3], parts[4], parts[5]);
+        if (*std::min_element(std::begin(parts), std::end(parts)) >= 0 && date.isValid() && time.isValid())
+            return QDateTime(date, time);
+    }
+    return QDateTime::fromString(text, format);
 }
 
 QMap<QString, QString> Common::createMap(const QString& sql, const QString& keyField, const QString& valueField)

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QAction;
+class QDateTime;
 class QComboBox;
 class QToolBar;
 class QTreeWidget;
@@ -42,6 +43,10 @@ public:
     static void bindTreeWidget(const QString& sql, const QStringList& fields, QTreeWidget* tree);
     static void bindQuestypeBox(QComboBox* box);
     static void bindQuestypeTree(QTreeWidget* tree);
+    // A time as the service writes it ("yyyy-MM-dd HH:mm:ss", the datetime of SQLite), read
+    // as QDateTime::fromString reads it with that format: local time, invalid for any other
+    // text. Lists read thousands of these; the usual text is read without a format parser.
+    static QDateTime readStamp(const QString& text);
     // keyField -> valueField of every row; a repeated key keeps the later row.
     static QMap<QString, QString> createMap(const QString& sql, const QString& keyField, const QString& valueField);
 

@@ -1,5 +1,6 @@
 #include "examtree.h"
 
+#include "common.h"
 #include "datapipe.h"
 
 #include <QDateTime>
@@ -28,10 +29,16 @@ QTreeWidgetItem* folder(const QString& title)
     return item;
 }
 
-void addExam(QTreeWidgetItem* parent, const QStandardItemModel& exams, int row)
+// Every exam shows the same icon, read once per tree.
+QIcon examIcon()
+{
+    return QIcon(QStringLiteral(":/res/calenda.png"));
+}
+
+void addExam(QTreeWidgetItem* parent, const QStandardItemModel& exams, int row, const QIcon& icon)
 {
     auto* exam = new QTreeWidgetItem(parent, QStringList(exams.item(row, NameColumn)->text()), ExamTree::ExamItem);
-    exam->setIcon(0, QIcon(QStringLiteral(":/res/calenda.png")));
+    exam->setIcon(0, icon);
     exam->setData(0, Qt::UserRole, exams.item(row, IdColumn)->text());
 }
 
@@ -45,10 +52,10 @@ void ExamTree::fillByPeriod(QTreeWidget* tree)
     QTreeWidgetItem* current = folder(QStringLiteral("本期考试"));
     QTreeWidgetItem* past = folder(QStringLiteral("往期考试"));
     const QDateTime now = QDateTime::currentDateTime();
+    const QIcon icon = examIcon();
     for (int row = 0; row < exams.rowCount(); ++row) {
-        const QDateTime end =
-            QDateTime::fromString(exams.item(row, EndColumn)->text(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        addExam(end.isValid() && end < now ? past : current, exams, row);
+        const QDateTime end = Common::readStamp(exams.item(row, EndColumn)->text());
+        addExam(end.isValid() && end < now ? past : current, exams, row, icon);
     }
     tree->addTopLevelItems({current, past});
     current->setExpanded(true);
@@ -64,8 +71,9 @@ void ExamTree::fillArchive(QTreeWidget* tree, const QString& title)
               &exams);
     tree->clear();
     QTreeWidgetItem* all = folder(title);
+    const QIcon icon = examIcon();
     for (int row = 0; row < exams.rowCount(); ++row)
-        addExam(all, exams, row);
+        addExam(all, exams, row, icon);
     tree->addTopLevelItem(all);
     all->setExpanded(true);
 }

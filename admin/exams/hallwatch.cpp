@@ -1,12 +1,12 @@
 #include "hallwatch.h"
 
+#include "common.h"
+
 #include <QTime>
 
 namespace Console {
 
 namespace {
-
-const QString kStamp = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 int number(const QJsonValue& value)
 {
@@ -61,11 +61,11 @@ HallSeat HallSeat::fromRow(const QJsonObject& row)
         return seat;
     }
     seat.state = State::InExam;
-    const QDateTime now = QDateTime::fromString(row.value(QStringLiteral("now")).toString(), kStamp);
-    const QDateTime start = QDateTime::fromString(seat.loginTime, kStamp);
+    const QDateTime now = Common::readStamp(row.value(QStringLiteral("now")).toString());
+    const QDateTime start = Common::readStamp(seat.loginTime);
     // The save time is cleared when an attempt starts; a save status older than the
     // attempt's start belongs to an earlier attempt.
-    QDateTime last = QDateTime::fromString(row.value(QStringLiteral("lastSaveTime")).toString(), kStamp);
+    QDateTime last = Common::readStamp(row.value(QStringLiteral("lastSaveTime")).toString());
     if (!last.isValid()) {
         last = lastSave(row.value(QStringLiteral("saveStatus")).toString(), now);
         if (!last.isValid() || (start.isValid() && last < start))

@@ -35,6 +35,8 @@ private slots:
     void treesAndBoxesStartAfresh();
     void emptyOrUnreachableTablesGiveNoEntries();
     void mapKeepsTheLaterRowOfARepeatedKey();
+    void stampsReadAsTheirFormatReadsThem_data();
+    void stampsReadAsTheirFormatReadsThem();
 
     void proxySorts_data();
     void proxySorts();
@@ -177,6 +179,30 @@ void TestConsoleHelpers::mapKeepsTheLaterRowOfARepeatedKey()
         "select 'k' as Code, 'first' as Name union all select 'k', 'second'", "code", "name");
     QCOMPARE(repeated.size(), 1);
     QCOMPARE(repeated.value("k"), QString("second"));
+}
+
+void TestConsoleHelpers::stampsReadAsTheirFormatReadsThem_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("stamp") << "2026-12-13 08:05:09";
+    QTest::newRow("end of a leap day") << "2028-02-29 23:59:59";
+    QTest::newRow("no such day") << "2026-02-30 10:00:00";
+    QTest::newRow("no such hour") << "2026-12-13 24:00:00";
+    QTest::newRow("letter T") << "2026-12-13T08:05:09";
+    QTest::newRow("sign in the year") << "+026-12-13 08:05:09";
+    QTest::newRow("no seconds") << "2026-12-13 08:05";
+    QTest::newRow("fraction") << "2026-12-13 08:05:09.5";
+    QTest::newRow("empty") << "";
+}
+
+// Lists read the service's times without a format parser; they must read as it does.
+void TestConsoleHelpers::stampsReadAsTheirFormatReadsThem()
+{
+    QFETCH(QString, text);
+    const QDateTime expected = QDateTime::fromString(text, "yyyy-MM-dd HH:mm:ss");
+    const QDateTime read = Common::readStamp(text);
+    QCOMPARE(read.isValid(), expected.isValid());
+    QCOMPARE(read, expected);
 }
 
 void TestConsoleHelpers::proxySorts_data()
