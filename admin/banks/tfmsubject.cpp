@@ -43,6 +43,7 @@ TFmSubject::TFmSubject(const QString& storeId, QWidget* parent)
 
     m_model->setColumnCount(QuestionStore::listColumns().length());
     m_proxy.setSourceModel(m_model);
+    ListTable::numberRows(ui->tableView);
     ui->tableView->setModel(&m_proxy);
     ListTable::setReadOnlyRows(ui->tableView);
     ui->tableView->setAlternatingRowColors(true);

@@ -1,6 +1,7 @@
 #include "listtable.h"
 
 #include "prompt.h"
+#include "rownumberheader.h"
 #include "tableheader.h"
 
 #include <QHeaderView>
@@ -20,6 +21,11 @@ void ListTable::setReadOnlyRows(QTableView* view)
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     styleHeader(view);
+}
+
+void ListTable::numberRows(QTableView* view)
+{
+    view->setVerticalHeader(new RowNumberHeader(view));
 }
 
 void ListTable::styleHeader(QTableView* view)

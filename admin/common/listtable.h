@@ -20,6 +20,9 @@ class ListTable
 public:
     // Whole rows, extended selection, no editing and the console's header style.
     static void setReadOnlyRows(QTableView* view);
+    // Gives a list whose proxy numbers its rows from the top (CustomSortFilterProxy) a row
+    // header measured from its first and last numbers (RowNumberHeader).
+    static void numberRows(QTableView* view);
     // The lists' one header look.
     static void styleHeader(QTableView* view);
     // setReadOnlyRows on a proxy over the list; a click on a column header sorts by it, the order flipping with every click. The proxy

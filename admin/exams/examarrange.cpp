@@ -54,6 +54,7 @@ ExamArrange::ExamArrange(QWidget* parent)
     m_proxy->setSourceModel(&m_model);
     m_proxy->setFilterKeyColumn(-1);
     m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    ListTable::numberRows(ui->tableView);
     ui->tableView->setModel(m_proxy);
     ui->tableView->sortByColumn(0, Qt::AscendingOrder);
     ListTable::styleHeader(ui->tableView);
