@@ -2,6 +2,8 @@
 
 #include "kitset.h"
 
+#include <QBrush>
+
 #include <cmath>
 #include <limits>
 
@@ -57,6 +59,7 @@ int ReplyTableModel::setReply(const QByteArray& reply, const QStringList& fields
 {
     beginResetModel();
     m_cells = KitSet::replyCells(reply, fields);
+    m_rowColours.clear();
     // The columns are the titles: fields beyond them are dropped, missing ones read empty.
     const qsizetype columns = m_titles.size();
     m_rows = fields.isEmpty() ? 0 : int(m_cells.size() / fields.size());
@@ -74,9 +77,26 @@ int ReplyTableModel::setReply(const QByteArray& reply, const QStringList& fields
     return m_rows;
 }
 
+void ReplyTableModel::setRows(const QList<QStringList>& rows, const QList<QColor>& rowColours)
+{
+    beginResetModel();
+    m_cells.clear();
+    m_cells.reserve(rows.size() * m_titles.size());
+    for (const QStringList& texts : rows) {
+        for (qsizetype column = 0; column < m_titles.size(); ++column)
+            m_cells << texts.value(column);
+    }
+    m_rows = int(rows.size());
+    m_rowColours = rowColours;
+    m_rowColours.resize(rowColours.isEmpty() ? 0 : m_rows);
+    renumber();
+    endResetModel();
+}
+
 void ReplyTableModel::clearRows()
 {
     beginResetModel();
+    m_rowColours.clear();
     m_cells.clear();
     m_numbers.clear();
     m_rows = 0;
@@ -99,6 +119,8 @@ void ReplyTableModel::appendRow(const QStringList& texts)
     for (qsizetype column = 0; column < m_titles.size(); ++column)
         m_cells << texts.value(column);
     m_numbers.resize(m_numbers.size() + m_numberColumns.size());
+    if (!m_rowColours.isEmpty())
+        m_rowColours.append(QColor());
     numberRow(m_rows++);
     endInsertRows();
 }
@@ -144,6 +166,10 @@ QVariant ReplyTableModel::data(const QModelIndex& index, int role) const
     case Qt::UserRole: {
         double value = 0;
         return number(index.row(), index.column(), &value) ? QVariant(value) : QVariant();
+    }
+    case Qt::BackgroundRole: {
+        const QColor colour = m_rowColours.value(index.row());
+        return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
     }
     default:
         return QVariant();

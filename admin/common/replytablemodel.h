@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QList>
 #include <QStringList>
 
@@ -26,6 +27,9 @@ public:
     // The rows of a query's reply, one column per field (read as KitSet::replyTexts reads
     // them), in place of the rows held; returns how many.
     int setReply(const QByteArray& reply, const QStringList& fields);
+    // Replaces every row by texts made for the list (cells a row lacks are empty), a row
+    // painted in its colour of rowColours where that is valid.
+    void setRows(const QList<QStringList>& rows, const QList<QColor>& rowColours = {});
     void clearRows();
     // Replaces one row's texts / adds a row at the end; cells a row lacks are empty.
     void setRow(int row, const QStringList& texts);
@@ -58,6 +62,8 @@ private:
     int m_rows = 0;
     // Row after row, one per number column; NaN where the text is no number.
     QList<double> m_numbers;
+    // Empty, or one per row (Qt::BackgroundRole).
+    QList<QColor> m_rowColours;
 };
 
 } // namespace Console

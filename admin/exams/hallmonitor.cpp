@@ -8,7 +8,9 @@
 #include "rosteractions.h"
 
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QJsonArray>
+#include <QSet>
 #include <QTime>
 
 #include <iterator>
@@ -24,7 +26,7 @@ HallMonitor::HallMonitor(const QString& examId, const QString& examName, QWidget
     setWindowTitle(QStringLiteral("考场监控 - %1").arg(examName));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     ui->labExam->setText(examName);
-    m_model.setHorizontalHeaderLabels({QStringLiteral("考号"), QStringLiteral("姓名"), QStringLiteral("状态"),
+    m_model.setHeaderLabels({QStringLiteral("考号"), QStringLiteral("姓名"), QStringLiteral("状态"),
                                        QStringLiteral("终端IP"), QStringLiteral("开始时间"), QStringLiteral("已用时间"),
                                        QStringLiteral("剩余时间"), QStringLiteral("加时(分钟)"),
                                        QStringLiteral("距上次保存"), QStringLiteral("已答")});
@@ -64,35 +66,35 @@ void HallMonitor::refresh()
 void HallMonitor::showSeats(const QStringList& selected)
 {
     int counts[4] = {0, 0, 0, 0};
-    m_model.setRowCount(0);
-    for (const HallSeat& seat : m_seats) {
+    QList<QStringList> rows;
+    QList<QColor> colours;
+    rows.reserve(m_seats.size());
+    colours.reserve(m_seats.size());
+    for (const HallSeat& seat : std::as_const(m_seats)) {
         ++counts[int(seat.state)];
         const bool started = seat.state != HallSeat::State::NotStarted;
-        const QStringList texts{seat.examneeId,
-                                seat.name,
-                                HallSeat::stateName(seat.state),
-                                seat.clientIp,
-                                started ? seat.loginTime : QString(),
-                                started ? HallSeat::clock(seat.usedSeconds) : QString(),
-                                seat.state == HallSeat::State::HandedIn ? QString() : HallSeat::clock(seat.leftSeconds),
-                                seat.extraMinutes > 0 ? QString::number(seat.extraMinutes) : QString(),
-                                seat.saveAgeSeconds >= 0 ? HallSeat::clock(seat.saveAgeSeconds) : QString(),
-                                seat.answeredText()};
-        QList<QStandardItem*> items;
-        const QColor colour = HallSeat::alertColor(seat.alert);
-        for (const QString& text : texts) {
-            auto* item = new QStandardItem(text);
-            if (colour.isValid())
-                item->setBackground(colour);
-            items.append(item);
-        }
-        m_model.appendRow(items);
+        rows.append({seat.examneeId,
+                     seat.name,
+                     HallSeat::stateName(seat.state),
+                     seat.clientIp,
+                     started ? seat.loginTime : QString(),
+                     started ? HallSeat::clock(seat.usedSeconds) : QString(),
+                     seat.state == HallSeat::State::HandedIn ? QString() : HallSeat::clock(seat.leftSeconds),
+                     seat.extraMinutes > 0 ? QString::number(seat.extraMinutes) : QString(),
+                     seat.saveAgeSeconds >= 0 ? HallSeat::clock(seat.saveAgeSeconds) : QString(),
+                     seat.answeredText()});
+        colours.append(HallSeat::alertColor(seat.alert));
     }
+    // The rows are shown in one step, and the selection made again in one.
+    m_model.setRows(rows, colours);
+    const QSet<QString> chosen(selected.cbegin(), selected.cend());
+    QItemSelection selection;
     for (int row = 0; row < m_model.rowCount(); ++row) {
-        if (selected.contains(m_model.item(row, 0)->text()))
-            ui->tableView->selectionModel()->select(m_model.index(row, 0),
-                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        if (chosen.contains(m_model.text(row, 0)))
+            selection.select(m_model.index(row, 0), m_model.index(row, m_model.columnCount() - 1));
     }
+    if (!selection.isEmpty())
+        ui->tableView->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     using State = HallSeat::State;
     ui->labNotStarted->setText(QStringLiteral("未开始：%1").arg(counts[int(State::NotStarted)]));
     ui->labInExam->setText(QStringLiteral("考试中：%1").arg(counts[int(State::InExam)]));

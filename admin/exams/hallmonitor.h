@@ -1,10 +1,10 @@
 #pragma once
 
 #include "hallwatch.h"
+#include "replytablemodel.h"
 
 #include <QDialog>
 #include <QList>
-#include <QStandardItemModel>
 #include <QTimer>
 
 namespace Console {
@@ -41,7 +41,7 @@ private:
 
     Ui::HallMonitor* ui;
     QString m_examId;
-    QStandardItemModel m_model;
+    ReplyTableModel m_model;
     QList<HallSeat> m_seats;
     QTimer m_timer;
     QString m_refreshedAt;
