@@ -1,13 +1,12 @@
 #include "examaddexamnee.h"
 #include "ui_examaddexamnee.h"
 
+#include "customsortfilterproxy.h"
 #include "examineegroups.h"
 #include "examroster.h"
 #include "listtable.h"
 #include "prompt.h"
 #include "servicealert.h"
-
-#include <QSortFilterProxyModel>
 
 namespace Console {
 
@@ -15,7 +14,7 @@ ExamAddExamnee::ExamAddExamnee(QString examId, QWidget* parent)
     : QDialog(parent)
     , ui(new Ui::ExamAddExamnee)
     , m_examId(std::move(examId))
-    , m_proxy(new QSortFilterProxyModel(this))
+    , m_proxy(new CustomSortFilterProxy(this))
 {
     ui->setupUi(this);
     ui->splitter->setStretchFactor(0, 0);
@@ -30,6 +29,7 @@ ExamAddExamnee::ExamAddExamnee(QString examId, QWidget* parent)
     m_proxy->setSourceModel(&m_model);
     m_proxy->setFilterKeyColumn(-1);
     m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    ListTable::numberRows(ui->tableView);
     ui->tableView->setModel(m_proxy);
     ui->tableView->sortByColumn(0, Qt::AscendingOrder);
     connect(ui->tableView->horizontalHeader(), &QHeaderView::sectionClicked, this, &ExamAddExamnee::sortByHeader);

@@ -5,9 +5,9 @@
 
 #include <QDialog>
 
-class QSortFilterProxyModel;
-
 namespace Console {
+
+class CustomSortFilterProxy;
 
 namespace Ui {
 class ExamAddExamnee;
@@ -38,7 +38,7 @@ private:
     Ui::ExamAddExamnee* ui;
     QString m_examId;
     ReplyTableModel m_model;
-    QSortFilterProxyModel* m_proxy;
+    CustomSortFilterProxy* m_proxy;
     bool m_ascending = true;
     TableHeader m_header;
 };
