@@ -305,6 +305,11 @@ QStringList KitSet::replyCells(const QByteArray& bytes, const QStringList& field
     ReplyRows reply;
     QList<qsizetype> places;
     if (reply.read(bytes) && placeFields(reply.names(), fields, &places)) {
+        bool inOrder = places.size() == reply.names().size();
+        for (qsizetype i = 0; inOrder && i < places.size(); ++i)
+            inOrder = places.at(i) == i;
+        if (inOrder)
+            return reply.takeCells();
         cells.reserve(qsizetype(reply.rowCount()) * places.size());
         for (int row = 0; row < reply.rowCount(); ++row) {
             for (qsizetype place : places)

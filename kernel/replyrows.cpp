@@ -70,6 +70,17 @@ public:
         return true;
     }
 
+    // The quoted text "raw" exactly as written, as a string already read was.
+    bool takeQuoted(QByteArrayView raw)
+    {
+        skipSpace();
+        if (m_end - m_p < raw.size() + 2 || m_p[0] != '"' || m_p[raw.size() + 1] != '"'
+            || QByteArrayView(m_p + 1, raw.size()) != raw)
+            return false;
+        m_p += raw.size() + 2;
+        return true;
+    }
+
     bool atEnd()
     {
         skipSpace();
@@ -273,21 +284,22 @@ bool ReplyRows::read(const QByteArray& bytes)
             // Every row names the same members in the same order as the first, written
             // alike; a member named twice is left to QJsonDocument's rules.
             while (ok) {
-                QByteArrayView raw;
-                QString name;
                 QString text;
-                ok = in.string(&raw, m_rows == 0 ? &name : nullptr) && in.take(':') && in.value(&text);
-                if (!ok)
-                    break;
                 if (m_rows == 0) {
-                    ok = !m_names.contains(name);
+                    QByteArrayView raw;
+                    QString name;
+                    ok = in.string(&raw, &name) && !m_names.contains(name);
                     rawNames.append(raw);
                     m_names.append(name);
                 } else {
-                    ok = member < rawNames.size() && rawNames.at(member) == raw;
+                    // Later rows name the members in the first row's words: compared as bytes.
+                    ok = member < rawNames.size() && in.takeQuoted(rawNames.at(member));
                 }
+                ok = ok && in.take(':') && in.value(&text);
+                if (!ok)
+                    break;
                 ++member;
-                m_cells.append(text);
+                m_cells.append(std::move(text));
                 if (in.take('}'))
                     break;
                 ok = ok && in.take(',');

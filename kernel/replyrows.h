@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 // The cell texts of a query reply read in one pass, for the shape the service gives: a
 // JSON array of objects with the same members in the same order, each value a string,
 // a number, true, false or null. Values read as KitSet's models show them: numbers by
@@ -24,6 +26,8 @@ public:
     int rowCount() const { return m_rows; }
     // The text of member column of row row.
     const QString& cell(int row, int column) const { return m_cells.at(qsizetype(row) * m_names.size() + column); }
+    // Every cell, row after row, taken out of the reading.
+    QList<QString> takeCells() { return std::exchange(m_cells, {}); }
 
 private:
     QStringList m_names;

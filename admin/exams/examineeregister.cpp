@@ -35,7 +35,9 @@ TableHeader ExamineeRegister::columns()
 
 int ExamineeRegister::loadAll(const TableHeader& header, ReplyTableModel* model)
 {
-    const QByteArray reply = DataPipe::execQuery(QStringLiteral("select * from examnee_info"));
+    // Only the columns shown: the reply then reads straight into the list's cells.
+    const QByteArray reply = DataPipe::execQuery(
+        QStringLiteral("select %1 from examnee_info").arg(header.fieldList().join(QLatin1Char(','))));
     if (!DataPipe::lastRequestOk()) {
         model->clearRows();
         return -1;

@@ -14,8 +14,8 @@ ExamRoster::ExamRoster(QString examId)
 
 QString ExamRoster::examineesQuery() const
 {
-    return QStringLiteral("select a.examneeId,b.name,a.retrytimes,a.loginTime,a.leaveTime,a.usedtime,"
-                          "c.name as onlineState,clientIp,roomName as paperStatus,a.extraMinutes from exam_examnee a"
+    return QStringLiteral("select a.examneeId,b.name,a.retrytimes,c.name as onlineState,a.loginTime,a.leaveTime,"
+                          "clientIp,roomName as paperStatus,a.extraMinutes from exam_examnee a"
                           " inner join examnee_info b on a.examneeId=b.examneeId"
                           " inner join code_onlinestate c on a.onlinestate=c.code where a.examid='%1'")
         .arg(KitSet::sqlText(m_examId));

@@ -17,10 +17,9 @@ class ExamRoster
 public:
     explicit ExamRoster(QString examId);
 
-    // Columns examneeId, name, retrytimes, loginTime, leaveTime, usedtime,
-    // onlineState (the state's name), clientIp, paperStatus, extraMinutes, in place of
-    // model's rows, one column per field of header; rows read, -1 (and no rows) when the
-    // service did not answer.
+    // Columns examneeId, name, retrytimes, onlineState (the state's name), loginTime,
+    // leaveTime, clientIp, paperStatus, extraMinutes, in place of model's rows, one column
+    // per field of header; rows read, -1 (and no rows) when the service did not answer.
     int loadExaminees(const TableHeader& header, ReplyTableModel* model) const;
     // Registered examinees not enrolled yet: examneeId, name, gender, cardid, groupName, post.
     int loadCandidates(const TableHeader& header, ReplyTableModel* model) const;
