@@ -85,7 +85,7 @@ QString HallSeat::answeredText() const
 {
     if (answeredCount < 0)
         return QString();
-    return questionCount > 0 ? QStringLiteral("%1/%2").arg(answeredCount).arg(questionCount)
+    return questionCount > 0 ? QString::number(answeredCount) + QLatin1Char('/') + QString::number(questionCount)
                              : QString::number(answeredCount);
 }
 
@@ -119,11 +119,19 @@ QColor HallSeat::alertColor(Alert alert)
 
 QString HallSeat::clock(int seconds)
 {
+    // Written digit by digit: the monitor writes three of these for each of thousands of
+    // rows at every refresh, which formatting through QString::arg made its largest cost.
     seconds = qMax(0, seconds);
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    const int hours = seconds / 3600;
+    QString text = QString::number(hours);
+    if (hours < 10)
+        text.prepend(QLatin1Char('0'));
+    for (const int part : {seconds / 60 % 60, seconds % 60}) {
+        text += QLatin1Char(':');
+        text += QLatin1Char(char('0' + part / 10));
+        text += QLatin1Char(char('0' + part % 10));
+    }
+    return text;
 }
 
 } // namespace Console

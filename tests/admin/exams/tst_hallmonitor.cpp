@@ -36,6 +36,8 @@ private slots:
     void lastSaveIsTheSaveTimeBeforeTheStatus();
     void answeredCountOfThePaper_data();
     void answeredCountOfThePaper();
+    void clockShowsHoursMinutesAndSeconds_data();
+    void clockShowsHoursMinutesAndSeconds();
 
 private:
     void seedHall();
@@ -408,6 +410,26 @@ void TestHallMonitor::answeredCountOfThePaper()
     QCOMPARE(rowTexts(&monitor, "1002").value(9, "(no column)"), shown);
     // Not started again: what an earlier attempt answered is not shown.
     QCOMPARE(rowTexts(&monitor, "1001").value(9, "(no column)"), QString());
+}
+
+void TestHallMonitor::clockShowsHoursMinutesAndSeconds_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("none") << 0 << "00:00:00";
+    QTest::newRow("negative") << -5 << "00:00:00";
+    QTest::newRow("seconds") << 59 << "00:00:59";
+    QTest::newRow("minutes and seconds") << 10 * 60 + 7 << "00:10:07";
+    QTest::newRow("hours") << 5 * 3600 + 61 << "05:01:01";
+    QTest::newRow("two-digit hours") << 23 * 3600 + 59 * 60 + 59 << "23:59:59";
+    QTest::newRow("hundred hours") << 100 * 3600 << "100:00:00";
+}
+
+void TestHallMonitor::clockShowsHoursMinutesAndSeconds()
+{
+    QFETCH(int, seconds);
+    QFETCH(QString, shown);
+    QCOMPARE(HallSeat::clock(seconds), shown);
 }
 
 QTEST_MAIN(TestHallMonitor)
