@@ -9,7 +9,6 @@
 
 #include <QHeaderView>
 #include <QItemSelection>
-#include <QJsonArray>
 #include <QSet>
 #include <QTime>
 
@@ -56,8 +55,8 @@ void HallMonitor::refresh()
     }
     const QStringList selected = ListTable::selectedIds(ui->tableView);
     m_seats.clear();
-    for (const QJsonValue& row : KitSet::byteArrayToJsonAraay(reply))
-        m_seats.append(HallSeat::fromRow(row.toObject()));
+    for (const QStringList& row : KitSet::replyTexts(reply, HallSeat::fields()))
+        m_seats.append(HallSeat::fromRow(row));
     m_refreshedAt = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
     ui->labRefresh->setText(QStringLiteral("每 %1 秒刷新，上次刷新 %2").arg(kRefreshMs / 1000).arg(m_refreshedAt));
     showSeats(selected);

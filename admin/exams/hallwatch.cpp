@@ -8,16 +8,17 @@ namespace Console {
 
 namespace {
 
-int number(const QJsonValue& value)
-{
-    return value.isString() ? value.toString().toInt() : value.toInt();
-}
+// The row's fields in the order of HallSeat::fields().
+enum Field {
+    ExamineeId, Name, OnlineState, ClientIp, LoginTime, UsedTime, ExtraMinutes, SaveStatus, LastSaveTime,
+    AnsweredCount, TimeSpan, Now, QuestionCount
+};
 
 // -1 for null and for what is no count.
-int countOrUnknown(const QJsonValue& value)
+int countOrUnknown(const QString& text)
 {
-    bool ok = value.isDouble();
-    const int count = value.isString() ? value.toString().toInt(&ok) : value.toInt();
+    bool ok = false;
+    const int count = text.toInt(&ok);
     return ok && count >= 0 ? count : -1;
 }
 
@@ -33,23 +34,32 @@ QDateTime lastSave(const QString& status, const QDateTime& now)
 
 } // namespace
 
-HallSeat HallSeat::fromRow(const QJsonObject& row)
+QStringList HallSeat::fields()
+{
+    return {QStringLiteral("examneeId"),     QStringLiteral("name"),       QStringLiteral("onlineState"),
+            QStringLiteral("clientIp"),      QStringLiteral("loginTime"),  QStringLiteral("usedTime"),
+            QStringLiteral("extraMinutes"),  QStringLiteral("saveStatus"), QStringLiteral("lastSaveTime"),
+            QStringLiteral("answeredCount"), QStringLiteral("timeSpan"),   QStringLiteral("now"),
+            QStringLiteral("questionCount")};
+}
+
+HallSeat HallSeat::fromRow(const QStringList& row)
 {
     HallSeat seat;
-    seat.examneeId = row.value(QStringLiteral("examneeId")).toString();
-    seat.name = row.value(QStringLiteral("name")).toString();
-    seat.clientIp = row.value(QStringLiteral("clientIp")).toString();
-    seat.loginTime = row.value(QStringLiteral("loginTime")).toString();
-    seat.extraMinutes = qMax(0, number(row.value(QStringLiteral("extraMinutes"))));
-    const int allowed = (qMax(0, number(row.value(QStringLiteral("timeSpan")))) + seat.extraMinutes) * 60;
-    const QString code = row.value(QStringLiteral("onlineState")).toString();
+    seat.examneeId = row.value(ExamineeId);
+    seat.name = row.value(Name);
+    seat.clientIp = row.value(ClientIp);
+    seat.loginTime = row.value(LoginTime);
+    seat.extraMinutes = qMax(0, row.value(ExtraMinutes).toInt());
+    const int allowed = (qMax(0, row.value(TimeSpan).toInt()) + seat.extraMinutes) * 60;
+    const QString code = row.value(OnlineState);
     if (code == QLatin1String("0")) {
         seat.leftSeconds = allowed;
         return seat;
     }
-    seat.answeredCount = countOrUnknown(row.value(QStringLiteral("answeredCount")));
-    seat.questionCount = countOrUnknown(row.value(QStringLiteral("questionCount")));
-    seat.usedSeconds = qMax(0, number(row.value(QStringLiteral("usedTime"))));
+    seat.answeredCount = countOrUnknown(row.value(AnsweredCount));
+    seat.questionCount = countOrUnknown(row.value(QuestionCount));
+    seat.usedSeconds = qMax(0, row.value(UsedTime).toInt());
     seat.leftSeconds = qMax(0, allowed - seat.usedSeconds);
     if (code == QLatin1String("9")) {
         seat.state = State::HandedIn;
@@ -61,13 +71,13 @@ HallSeat HallSeat::fromRow(const QJsonObject& row)
         return seat;
     }
     seat.state = State::InExam;
-    const QDateTime now = Common::readStamp(row.value(QStringLiteral("now")).toString());
+    const QDateTime now = Common::readStamp(row.value(Now));
     const QDateTime start = Common::readStamp(seat.loginTime);
     // The save time is cleared when an attempt starts; a save status older than the
     // attempt's start belongs to an earlier attempt.
-    QDateTime last = Common::readStamp(row.value(QStringLiteral("lastSaveTime")).toString());
+    QDateTime last = Common::readStamp(row.value(LastSaveTime));
     if (!last.isValid()) {
-        last = lastSave(row.value(QStringLiteral("saveStatus")).toString(), now);
+        last = lastSave(row.value(SaveStatus), now);
         if (!last.isValid() || (start.isValid() && last < start))
             last = start;
     }

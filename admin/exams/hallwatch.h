@@ -2,8 +2,8 @@
 
 #include <QColor>
 #include <QDateTime>
-#include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 namespace Console {
 
@@ -38,7 +38,10 @@ struct HallSeat
     int answeredCount = -1;
     int questionCount = -1;
 
-    static HallSeat fromRow(const QJsonObject& row);
+    // The fields fromRow reads, in the order it takes them.
+    static QStringList fields();
+    // row: the texts of fields(), as KitSet::replyTexts reads them.
+    static HallSeat fromRow(const QStringList& row);
 
     // "answered/questions", or the answered count alone when the paper's is unknown;
     // empty before the attempt's first save.
