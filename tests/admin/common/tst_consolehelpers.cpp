@@ -2,6 +2,7 @@
 #include "customsortfilterproxy.h"
 #include "datapipe.h"
 #include "replytablemodel.h"
+#include "rownumberheader.h"
 #include "scriptedprompt.h"
 #include "servicefixture.h"
 #include "tcolumncolordelegate.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QSpinBox>
+#include <QTableView>
 #include <QStandardItemModel>
 #include <QTreeWidget>
 #include <QtTest>
@@ -44,6 +46,8 @@ private slots:
     void replyRowsSortAsItemsDo();
     void proxyNumbersRowsAsShown();
     void proxyFiltersOverAllColumns();
+    void rowHeaderIsAsWideAsTheNumbersNeed_data();
+    void rowHeaderIsAsWideAsTheNumbersNeed();
 
     void comboDelegateRoundTrip_data();
     void comboDelegateRoundTrip();
@@ -322,6 +326,38 @@ void TestConsoleHelpers::proxyFiltersOverAllColumns()
     proxy.setFilterRegularExpression("zhang|LI");
     QCOMPARE(proxy.rowCount(), 2);
     QCOMPARE(proxy.headerData(1, Qt::Vertical).toString(), QString("2"));
+}
+
+void TestConsoleHelpers::rowHeaderIsAsWideAsTheNumbersNeed_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("none") << 0;
+    QTest::newRow("one") << 1;
+    QTest::newRow("to 99") << 99;
+    QTest::newRow("to 250") << 250;
+    QTest::newRow("to 10000") << 10000;
+}
+
+// The row header measures its first and last numbers alone; it must come out as wide as
+// a header that measures every number.
+void TestConsoleHelpers::rowHeaderIsAsWideAsTheNumbersNeed()
+{
+    QFETCH(int, rows);
+    ReplyTableModel model;
+    model.setHeaderLabels({"考号"});
+    QList<QStringList> texts;
+    for (int row = 0; row < rows; ++row)
+        texts.append({QString::number(row)});
+    model.setRows(texts);
+    CustomSortFilterProxy proxy;
+    proxy.setSourceModel(&model);
+    QTableView measured;
+    measured.setVerticalHeader(new RowNumberHeader(&measured));
+    measured.setModel(&proxy);
+    QTableView every;
+    every.setModel(&proxy);
+    QCOMPARE(measured.verticalHeader()->sizeHint().width(), every.verticalHeader()->sizeHint().width());
+    QVERIFY(measured.verticalHeader()->sectionsClickable());
 }
 
 void TestConsoleHelpers::comboDelegateRoundTrip_data()
