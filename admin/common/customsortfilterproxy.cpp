@@ -2,6 +2,8 @@
 
 #include "replytablemodel.h"
 
+#include <QRegularExpression>
+
 namespace Console {
 
 CustomSortFilterProxy::CustomSortFilterProxy(QObject* parent)
@@ -22,6 +24,21 @@ void CustomSortFilterProxy::setSourceModel(QAbstractItemModel* model)
 {
     m_replyRows = qobject_cast<const ReplyTableModel*>(model);
     QSortFilterProxyModel::setSourceModel(model);
+}
+
+bool CustomSortFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+{
+    if (!m_replyRows || filterKeyColumn() != -1 || filterRole() != Qt::DisplayRole || sourceParent.isValid())
+        return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
+    // Any column matching, as QSortFilterProxyModel filters over all columns.
+    const QRegularExpression expression = filterRegularExpression();
+    if (expression.pattern().isEmpty())
+        return true;
+    for (int column = 0; column < m_replyRows->columnCount(); ++column) {
+        if (m_replyRows->text(sourceRow, column).contains(expression))
+            return true;
+    }
+    return false;
 }
 
 bool CustomSortFilterProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const

@@ -21,9 +21,11 @@ public:
 
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private:
-    // The source when it is a ReplyTableModel, which orders its rows by the same rule.
+    // The source when it is a ReplyTableModel, which orders its rows by the same rule and
+    // whose texts are searched without a QVariant per cell.
     const ReplyTableModel* m_replyRows = nullptr;
 };
 
