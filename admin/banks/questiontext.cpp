@@ -39,7 +39,7 @@ bool readsAsItself(const QString& text)
         case u'<':
         case u'&':
         case QChar::ObjectReplacementCharacter:
-        case 0xFDD0:  // frame marks
+        case 0xFDD0: // frame marks
         case 0xFDD1:
             return false;
         default:

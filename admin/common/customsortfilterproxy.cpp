@@ -56,7 +56,7 @@ bool CustomSortFilterProxy::lessThan(const QModelIndex& left, const QModelIndex&
     if (mark.typeId() == QMetaType::Double) {
         const QVariant other = right.data(Qt::UserRole);
         return mark.toDouble()
-            < (other.typeId() == QMetaType::Double ? other.toDouble() : right.data(Qt::DisplayRole).toDouble());
+               < (other.typeId() == QMetaType::Double ? other.toDouble() : right.data(Qt::DisplayRole).toDouble());
     }
     bool numeric = false;
     mark.toString().toLower().toDouble(&numeric);

@@ -11,8 +11,7 @@ namespace Console {
 
 ReplyTableModel::ReplyTableModel(QObject* parent)
     : QAbstractTableModel(parent)
-{
-}
+{ }
 
 void ReplyTableModel::setHeaderLabels(const QStringList& titles)
 {

@@ -26,9 +26,9 @@ HallMonitor::HallMonitor(const QString& examId, const QString& examName, QWidget
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     ui->labExam->setText(examName);
     m_model.setHeaderLabels({QStringLiteral("考号"), QStringLiteral("姓名"), QStringLiteral("状态"),
-                                       QStringLiteral("终端IP"), QStringLiteral("开始时间"), QStringLiteral("已用时间"),
-                                       QStringLiteral("剩余时间"), QStringLiteral("加时(分钟)"),
-                                       QStringLiteral("距上次保存"), QStringLiteral("已答")});
+                             QStringLiteral("终端IP"), QStringLiteral("开始时间"), QStringLiteral("已用时间"),
+                             QStringLiteral("剩余时间"), QStringLiteral("加时(分钟)"), QStringLiteral("距上次保存"),
+                             QStringLiteral("已答")});
     ui->tableView->setModel(&m_model);
     ui->tableView->horizontalHeader()->setStretchLastSection(true);
     ListTable::styleHeader(ui->tableView);
@@ -72,16 +72,11 @@ void HallMonitor::showSeats(const QStringList& selected)
     for (const HallSeat& seat : std::as_const(m_seats)) {
         ++counts[int(seat.state)];
         const bool started = seat.state != HallSeat::State::NotStarted;
-        rows.append({seat.examneeId,
-                     seat.name,
-                     HallSeat::stateName(seat.state),
-                     seat.clientIp,
-                     started ? seat.loginTime : QString(),
-                     started ? HallSeat::clock(seat.usedSeconds) : QString(),
+        rows.append({seat.examneeId, seat.name, HallSeat::stateName(seat.state), seat.clientIp,
+                     started ? seat.loginTime : QString(), started ? HallSeat::clock(seat.usedSeconds) : QString(),
                      seat.state == HallSeat::State::HandedIn ? QString() : HallSeat::clock(seat.leftSeconds),
                      seat.extraMinutes > 0 ? QString::number(seat.extraMinutes) : QString(),
-                     seat.saveAgeSeconds >= 0 ? HallSeat::clock(seat.saveAgeSeconds) : QString(),
-                     seat.answeredText()});
+                     seat.saveAgeSeconds >= 0 ? HallSeat::clock(seat.saveAgeSeconds) : QString(), seat.answeredText()});
         colours.append(HallSeat::alertColor(seat.alert));
     }
     // The rows are shown in one step, and the selection made again in one.

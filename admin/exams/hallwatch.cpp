@@ -10,8 +10,19 @@ namespace {
 
 // The row's fields in the order of HallSeat::fields().
 enum Field {
-    ExamineeId, Name, OnlineState, ClientIp, LoginTime, UsedTime, ExtraMinutes, SaveStatus, LastSaveTime,
-    AnsweredCount, TimeSpan, Now, QuestionCount
+    ExamineeId,
+    Name,
+    OnlineState,
+    ClientIp,
+    LoginTime,
+    UsedTime,
+    ExtraMinutes,
+    SaveStatus,
+    LastSaveTime,
+    AnsweredCount,
+    TimeSpan,
+    Now,
+    QuestionCount
 };
 
 // -1 for null and for what is no count.

@@ -205,7 +205,8 @@ void TestQuestionList::plainTextReadsAsTheRichTextReading_data()
     QTest::newRow("tab and line break") << QStringLiteral("甲\t乙\n丙");
     QTest::newRow("no-break space") << QStringLiteral("甲") + QChar(QChar::Nbsp) + QStringLiteral("乙");
     QTest::newRow("ideographic space") << QStringLiteral("甲") + QChar(0x3000) + QStringLiteral("乙");
-    QTest::newRow("paragraph separator") << QStringLiteral("甲") + QChar(QChar::ParagraphSeparator) + QStringLiteral("乙");
+    QTest::newRow("paragraph separator") << QStringLiteral("甲") + QChar(QChar::ParagraphSeparator)
+                                                + QStringLiteral("乙");
     QTest::newRow("object mark") << QStringLiteral("甲") + QChar(QChar::ObjectReplacementCharacter);
     QTest::newRow("frame mark") << QStringLiteral("甲") + QChar(0xFDD0) + QStringLiteral("乙");
     QTest::newRow("entity") << QStringLiteral("甲&amp;乙&lt;");

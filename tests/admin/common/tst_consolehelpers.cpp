@@ -17,8 +17,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QSpinBox>
-#include <QTableView>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -250,8 +250,8 @@ void TestConsoleHelpers::proxySorts()
 void TestConsoleHelpers::replyRowsSortAsItemsDo_data()
 {
     proxySorts_data();
-    QTest::newRow("numbers with an empty cell") << QStringList{"10", "", "2"} << true << Qt::AscendingOrder
-                                                << QStringList{"", "2", "10"};
+    QTest::newRow("numbers with an empty cell")
+        << QStringList{"10", "", "2"} << true << Qt::AscendingOrder << QStringList{"", "2", "10"};
 }
 
 // Lists held as reply texts sort like lists of items marked the same way, by the number
@@ -278,7 +278,8 @@ void TestConsoleHelpers::replyRowsSortAsItemsDo()
     bool number = false;
     const double first = values.first().toDouble(&number);
     QCOMPARE(rows.index(0, 0).data(Qt::UserRole), numericRole && number ? QVariant(first) : QVariant());
-    for (QAbstractItemModel* model : {static_cast<QAbstractItemModel*>(&items), static_cast<QAbstractItemModel*>(&rows)}) {
+    for (QAbstractItemModel* model :
+         {static_cast<QAbstractItemModel*>(&items), static_cast<QAbstractItemModel*>(&rows)}) {
         CustomSortFilterProxy proxy;
         proxy.setSourceModel(model);
         proxy.sort(0, order);
