@@ -20,7 +20,6 @@ public:
 
     // The column titles; the columns number as many. Kept across refills.
     void setHeaderLabels(const QStringList& titles);
-    QStringList headerLabels() const { return m_titles; }
     // Columns whose cells sort as numbers from now on (a text that is no number has no mark).
     void setNumberColumns(const QList<int>& columns);
 
