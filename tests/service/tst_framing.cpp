@@ -241,11 +241,11 @@ const QString kLongQuery = QStringLiteral(
 
 void TestFraming::longQueryHoldsUpNeitherFilesNorOtherSockets()
 {
-    // Here the query is to run to its end, however slow the machine.
+    // A query that only its client's departure ends, so it is surely still running below.
     SqlPolicy::setTimeLimitMs(0);
     auto restoreLimit = qScopeGuard([] { SqlPolicy::setTimeLimitMs(SqlPolicy::DefaultTimeLimitMs); });
     QTcpSocket* slow = connectClient();
-    slow->write(frameOf("ExecScalar", kLongQuery));
+    slow->write(frameOf("ExecScalar", "with recursive c(x) as (select 1 union all select x+1 from c) select count(*) from c"));
     QVERIFY(slow->waitForBytesWritten(1000));
 
     QTcpSocket* saver = connectClient();
@@ -259,7 +259,10 @@ void TestFraming::longQueryHoldsUpNeitherFilesNorOtherSockets()
     // All of that happened while the query was still running.
     QCOMPARE(slow->bytesAvailable(), qint64(0));
     QVERIFY(!slow->waitForReadyRead(0));
-    QCOMPARE(readFrame(slow, 60000).mid(4), QByteArray("[40000000]"));
+    // Its client leaves; the service goes on serving.
+    slow->abort();
+    reader->write(frameOf("ExecScalar", "select 7"));
+    QCOMPARE(readFrame(reader).mid(4), QByteArray("[7]"));
 }
 
 void TestFraming::clientLeavingMidRequestHarmsNobody()
