@@ -76,9 +76,11 @@ bool prepare(QSqlQuery& query, const QString& sql, const QList<QVariant>& values
     return true;
 }
 
-// JSON array of row objects, members named by the result's columns.
-std::optional<QByteArray> queryReply(const QSqlDatabase& db, const QString& sql, const QList<QVariant>& values,
-                                     Access access)
+// Runs a client's statement and answers with reply(query, ran); none when the
+// statement needs the writing connection and access is ReadOnly.
+template <typename Reply>
+std::optional<QByteArray> clientStatement(const QSqlDatabase& db, const QString& sql, const QList<QVariant>& values,
+                                          Access access, Reply reply)
 {
     QSqlQuery query(db);
     const SqlPolicy::Statement statement;
@@ -86,6 +88,12 @@ std::optional<QByteArray> queryReply(const QSqlDatabase& db, const QString& sql,
     const bool ran = prepare(query, sql, values, access, &writes) && query.exec();
     if (writes)
         return std::nullopt;
+    return reply(query, ran);
+}
+
+// JSON array of row objects, members named by the result's columns.
+QByteArray rowsOf(QSqlQuery& query, bool ran)
+{
     QByteArray out("[");
     if (ran) {
         const QSqlRecord record = query.record();
@@ -117,15 +125,8 @@ std::optional<QByteArray> queryReply(const QSqlDatabase& db, const QString& sql,
 }
 
 // JSON array holding the first column of the first row; [-1] without a row.
-std::optional<QByteArray> scalarReply(const QSqlDatabase& db, const QString& sql, const QList<QVariant>& values,
-                                      Access access)
+QByteArray firstValueOf(QSqlQuery& query, bool ran)
 {
-    QSqlQuery query(db);
-    const SqlPolicy::Statement statement;
-    bool writes = false;
-    const bool ran = prepare(query, sql, values, access, &writes) && query.exec();
-    if (writes)
-        return std::nullopt;
     QByteArray out("[");
     if (ran && query.next() && query.record().count() > 0)
         JsonWriter::appendJsonValue(out, query.value(0));
@@ -388,7 +389,7 @@ QByteArray DataPump::execQuery(const QString& sql)
 
 QByteArray DataPump::execQuery(const QString& sql, const QList<QVariant>& values)
 {
-    return *queryReply(database(), sql, values, Access::ReadWrite);
+    return *clientStatement(database(), sql, values, Access::ReadWrite, rowsOf);
 }
 
 QByteArray DataPump::execCommand(const QString& sql)
@@ -421,7 +422,7 @@ QByteArray DataPump::execScalar(const QString& sql)
 
 QByteArray DataPump::execScalar(const QString& sql, const QList<QVariant>& values)
 {
-    return *scalarReply(database(), sql, values, Access::ReadWrite);
+    return *clientStatement(database(), sql, values, Access::ReadWrite, firstValueOf);
 }
 
 bool DataPump::openReader()
@@ -441,7 +442,7 @@ std::optional<QByteArray> DataPump::readQuery(const QString& sql, const QList<QV
     const QSqlDatabase reader = currentReader();
     if (!reader.isValid())
         return std::nullopt;
-    return queryReply(reader, sql, values, Access::ReadOnly);
+    return clientStatement(reader, sql, values, Access::ReadOnly, rowsOf);
 }
 
 std::optional<QByteArray> DataPump::readScalar(const QString& sql, const QList<QVariant>& values)
@@ -450,7 +451,7 @@ std::optional<QByteArray> DataPump::readScalar(const QString& sql, const QList<Q
     const QSqlDatabase reader = currentReader();
     if (!reader.isValid())
         return std::nullopt;
-    return scalarReply(reader, sql, values, Access::ReadOnly);
+    return clientStatement(reader, sql, values, Access::ReadOnly, firstValueOf);
 }
 
 QByteArray DataPump::execBatInsert(const QString& table, const QJsonArray& rows)
