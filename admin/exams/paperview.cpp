@@ -36,20 +36,7 @@ PaperView::~PaperView()
 
 void PaperView::setHtml(const QString& html)
 {
-    QStringList pages;
-    const QString pageBreak = QLatin1String(PaperRender::PageBreak);
-    const int bodyAt = html.indexOf(QLatin1String("<body>"));
-    const int bodyEnd = html.lastIndexOf(QLatin1String("</body>"));
-    if (html.contains(pageBreak) && bodyAt >= 0 && bodyEnd > bodyAt) {
-        // Every page is a document of its own with the paper's head.
-        const QString head = html.left(bodyAt + 6);
-        const QString tail = html.mid(bodyEnd);
-        for (const QString& body : html.mid(bodyAt + 6, bodyEnd - bodyAt - 6).split(pageBreak))
-            pages.append(head + body + tail);
-    } else {
-        pages.append(html);
-    }
-    showPages(int(pages.size()), [pages](int page) { return pages.at(page); }, [html] { return html; });
+    showPages(1, [html](int) { return html; }, [html] { return html; });
 }
 
 void PaperView::setPages(const PreviewPages& pages)

@@ -2,7 +2,6 @@
 
 #include <QDomDocument>
 #include <QMainWindow>
-#include <QStringList>
 
 #include <functional>
 
@@ -19,8 +18,8 @@ class PaperView;
 
 // A paper shown as formatted text; the whole paper can be saved (Word, PDF, web page) or
 // printed. A long
-// paper (the renderer's pages) is shown one page at a time, so no giant document is
-// parsed and laid out to look at its first questions.
+// paper (PreviewPages) is shown one page at a time, each rendered when shown, so no
+// giant document is made and laid out to look at its first questions.
 class PaperView : public QMainWindow
 {
     Q_OBJECT
@@ -28,7 +27,7 @@ public:
     PaperView(QDomDocument doc, QWidget* parent = nullptr);
     ~PaperView() override;
 
-    // A rendered paper; its PaperRender::PageBreak marks divide it into pages.
+    // A rendered paper, shown as one page.
     void setHtml(const QString& html);
     // A paper rendered a page at a time, as each is shown.
     void setPages(const PreviewPages& pages);

@@ -18,11 +18,6 @@ QString PaperEngin::htmlViewRender(const QDomDocument& doc)
     return PaperRender::answered(doc);
 }
 
-QString PaperEngin::htmlPreviewRender(const QDomDocument& doc, const QString& title)
-{
-    return PaperRender::preview(doc, title);
-}
-
 QString PaperEngin::ResultLogRender(const QStringList& fields, const QAbstractItemModel* model)
 {
     return PaperRender::resultLog(fields, model);

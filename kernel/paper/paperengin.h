@@ -22,8 +22,6 @@ public:
 
     // The answered, marked paper, read-only. Empty for the null document.
     static QString htmlViewRender(const QDomDocument& doc);
-    // The clean paper under title, answer keys at the end. Empty for the null document.
-    static QString htmlPreviewRender(const QDomDocument& doc, const QString& title);
     // An examinee's record: the ten personal fields in the order of the console's
     // person model and a row per result of model (exam name, time stamp, total score).
     static QString ResultLogRender(const QStringList& fields, const QAbstractItemModel* model);

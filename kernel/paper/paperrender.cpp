@@ -222,11 +222,6 @@ QString PaperRender::answered(const QDomDocument& doc)
                 + walk(root, answeredQuestion));
 }
 
-QString PaperRender::preview(const QDomDocument& doc, const QString& title)
-{
-    return PreviewPages(doc, title).whole();
-}
-
 PreviewPages::PreviewPages(const QDomDocument& doc, const QString& title)
     : m_doc(doc)
 {

@@ -19,9 +19,7 @@ public:
     // The answered paper: title, examinee, total, and per question its answer, key and
     // points, lost points in red. Questions without a key attribute show no key.
     static QString answered(const QDomDocument& doc);
-    // The clean paper for review or printing, the keys at the end, as one document: the
-    // pages of PreviewPages separated by PageBreak.
-    static QString preview(const QDomDocument& doc, const QString& title);
+    // Separates the pages of PreviewPages::whole.
     static constexpr char PageBreak[] = "<!--page-->";
     static constexpr int QuestionsPerPage = 200;
     static constexpr int KeysPerPage = 500;

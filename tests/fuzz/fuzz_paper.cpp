@@ -2,6 +2,7 @@
 #include "filehelper.h"
 #include "kitset.h"
 #include "paperengin.h"
+#include "paperrender.h"
 #include "papermarker.h"
 
 #include <QDomDocument>
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)wellFormed;
     PaperMarker::markPaper(doc);
     (void)PaperEngin::htmlViewRender(doc);
-    (void)PaperEngin::htmlPreviewRender(doc, QStringLiteral("预览"));
+    (void)PreviewPages(doc, QStringLiteral("预览")).whole();
     (void)KitSet::getNodeCountByAttribute(doc, QStringLiteral("q"), QStringLiteral("type"), QStringLiteral("1"));
     (void)KitSet::getQuestionCount(doc, QStringLiteral("s"), QStringLiteral("2"));
     return 0;

@@ -105,7 +105,7 @@ void TestPaperRender::questionTextKeepsItsMarkup()
     QDomDocument doc = oneQuestion("6", "答");
     QDomElement text = doc.documentElement().firstChildElement().firstChildElement();
     text.firstChild().setNodeValue("<b>粗体</b>题干<img src=\"attach/p.png\"/>");
-    for (const QString& html : {PaperEngin::htmlViewRender(doc), PaperEngin::htmlPreviewRender(doc, "卷")}) {
+    for (const QString& html : {PaperEngin::htmlViewRender(doc), PreviewPages(doc, "卷").whole()}) {
         QVERIFY(shown(html).contains("粗体题干"));
         QVERIFY(!shown(html).contains("<b>"));
         QVERIFY(hasImage(html));
@@ -145,7 +145,7 @@ void TestPaperRender::viewShowsPointsAndLosses()
 
 void TestPaperRender::previewPutsTheKeysAtTheEnd()
 {
-    const QString text = shown(PaperEngin::htmlPreviewRender(m_paper, "<期中>卷"));
+    const QString text = shown(PreviewPages(m_paper, "<期中>卷").whole());
     QVERIFY(text.startsWith("<期中>卷"));
     QVERIFY(text.contains("共5题，满分18分"));
     QVERIFY(!text.contains("考生答案"));
@@ -160,7 +160,7 @@ void TestPaperRender::previewPutsTheKeysAtTheEnd()
 void TestPaperRender::nullDocumentRendersNothing()
 {
     QVERIFY(PaperEngin::htmlViewRender(QDomDocument()).isEmpty());
-    QVERIFY(PaperEngin::htmlPreviewRender(QDomDocument(), "卷").isEmpty());
+    QVERIFY(PreviewPages(QDomDocument(), "卷").whole().isEmpty());
 }
 
 void TestPaperRender::previewPagesHoldEachQuestionAndKeyOnce_data()
@@ -205,9 +205,9 @@ void TestPaperRender::previewPagesHoldEachQuestionAndKeyOnce()
         QVERIFY(html.count("<tr><td") <= PaperRender::KeysPerPage);
     }
     // The whole paper is the pages, one after the other.
-    QCOMPARE(PaperEngin::htmlPreviewRender(doc, "长卷").count(PaperRender::PageBreak), pages - 1);
+    QCOMPARE(preview.whole().count(PaperRender::PageBreak), pages - 1);
     QCOMPARE(bodies.join(PaperRender::PageBreak),
-             PaperEngin::htmlPreviewRender(doc, "长卷").section("<body>", 1).chopped(14));
+             preview.whole().section("<body>", 1).chopped(14));
 
     const QString all = texts.join("\n");
     QVERIFY(texts.first().startsWith("长卷"));

@@ -4,6 +4,7 @@
 #include "examtestkit.h"
 #include "modeselectdlg.h"
 #include "papermode.h"
+#include "paperrender.h"
 #include "paperview.h"
 #include "scriptedprompt.h"
 #include "servicefixture.h"
@@ -539,6 +540,18 @@ void TestPaperMode::chooserSearchHidesButKeepsTickedTemplates()
 }
 
 // A paper of two pages as the viewer shows them: one at a time, but saved and printed whole.
+// A paper of two pages of questions: the first and the 201st question named.
+PreviewPages pagedPaper()
+{
+    QString xml = "<paper><q type='1' score='1' key='A'><text>第一题</text></q>";
+    for (int n = 2; n <= 200; ++n)
+        xml += "<q type='1' score='1' key='A'><text>题</text></q>";
+    xml += "<q type='1' score='1' key='A'><text>第二百零一题</text></q></paper>";
+    QDomDocument doc;
+    doc.setContent(xml);
+    return PreviewPages(doc, "期中试卷");
+}
+
 const QString kPagedPaper = QStringLiteral("<html><head><meta charset=\"utf-8\"/></head><body><h1>期中试卷</h1>"
                                            "<p>第一题</p><!--page--><p>第二百零一题</p></body></html>");
 
@@ -562,7 +575,7 @@ void TestPaperMode::viewerSavesTheWholePaper()
     QTemporaryDir target;
     PaperView view{QDomDocument()};
     QCOMPARE(view.windowTitle(), QString("试卷查看器"));
-    view.setHtml(kPagedPaper);
+    view.setPages(pagedPaper());
     QVERIFY(!view.findChild<QTextBrowser*>("textBrowser")->toPlainText().contains("第二百零一题"));
     m_prompt->push(QMessageBox::Ok, target.filePath(chosen), filter);
     view.findChild<QAction*>("action_word")->trigger();
@@ -607,7 +620,7 @@ void TestPaperMode::viewerReportsAFailedSave()
     plain.close();
     QVERIFY(QDir(target.path()).mkdir("taken.pdf"));
     PaperView view{QDomDocument()};
-    view.setHtml(kPagedPaper);
+    view.setPages(pagedPaper());
     m_prompt->push(QMessageBox::Ok, target.filePath(chosen));
     view.findChild<QAction*>("action_word")->trigger();
 
@@ -674,7 +687,7 @@ void TestPaperMode::viewerPrintsThroughThePrintDialog()
     QFETCH(QString, message);
     QTemporaryDir folder;
     PaperView view{QDomDocument()};
-    view.setHtml(kPagedPaper);
+    view.setPages(pagedPaper());
     m_prompt->push(answer, folder.filePath(target));
     view.findChild<QAction*>("actionPrint")->trigger();
 
