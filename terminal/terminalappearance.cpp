@@ -1,7 +1,8 @@
 #include "terminalappearance.h"
 
+#include "chinesefont.h"
+
 #include <QApplication>
-#include <QFont>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -11,9 +12,7 @@ void TerminalAppearance::apply(QTranslator& translator)
 {
     if (translator.load(QStringLiteral("qt_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&translator);
-    QFont font = QApplication::font();
-    font.setPointSize(12);
-    QApplication::setFont(font);
+    ChineseFont::applyToApplication(12);
 }
 
 } // namespace Terminal

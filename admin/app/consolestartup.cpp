@@ -1,5 +1,6 @@
 #include "consolestartup.h"
 
+#include "chinesefont.h"
 #include "globaldata.h"
 #include "logindialog.h"
 #include "operatorstore.h"
@@ -9,7 +10,6 @@
 #include "tcpclient.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -23,9 +23,7 @@ void ConsoleStartup::prepareApplication(QApplication& app)
     auto* translator = new QTranslator(&app);
     if (translator->load(QStringLiteral("qt_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
-    QFont font = QApplication::font();
-    font.setPointSize(11);
-    QApplication::setFont(font);
+    ChineseFont::applyToApplication(11);
 }
 
 bool ConsoleStartup::reachService()

@@ -6,9 +6,11 @@
 #include "exampaperform.h"
 #include "officedata.h"
 #include "pagebench.h"
+#include "terminalappearance.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QTranslator>
 
 using namespace Terminal;
 
@@ -51,6 +53,9 @@ int main(int argc, char* argv[])
     QTemporaryDir work;
     PageBench::useOffscreenScreen(work);
     QApplication app(argc, argv);
+    // The form as the terminal shows it: its font and Qt's texts.
+    QTranslator translator;
+    TerminalAppearance::apply(translator);
     QDir::setCurrent(work.path());
     const QStringList args = app.arguments();
     PageBench bench(args);

@@ -4,6 +4,7 @@
 #include "autosaveschedule.h"
 #include "datapipe.h"
 #include "examinfowidget.h"
+#include "facecheck.h"
 #include "exampaperform.h"
 #include "kitset.h"
 #include "mainwindow.h"
@@ -969,6 +970,8 @@ void TestExamPaperForm::textSizeIsKeptForTheAttempt()
         auto* text = panel->findChild<QTextBrowser*>("textBrowser");
         QTRY_VERIFY(text->height() >= qCeil(text->document()->size().height()));
         QCOMPARE(text->font().pointSize(), largest);
+        // The number, the text and the score in one face, whatever the machine's language.
+        QCOMPARE(FaceCheck::facesFor(text->toPlainText(), text->font()), 1);
     }
     QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
     auto* essay = panels(form).at(2)->findChild<QPlainTextEdit*>();

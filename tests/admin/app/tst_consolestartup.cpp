@@ -1,5 +1,6 @@
 #include "consolestartup.h"
 #include "datapipe.h"
+#include "facecheck.h"
 #include "globaldata.h"
 #include "kitset.h"
 #include "logindialog.h"
@@ -285,6 +286,8 @@ void TestConsoleStartup::calendarAndQtTextsAreChinese()
     ConsoleStartup::prepareApplication(*qApp);
     QCOMPARE(QLocale().name(), QString("zh_CN"));
     QCOMPARE(QApplication::font().pointSize(), 11);
+    // Chinese, letters and digits in one face, whatever the machine's language.
+    QCOMPARE(FaceCheck::facesFor(QString("第1题 ABC 安全生产"), QApplication::font()), 1);
     // Qt's own buttons and dialogs.
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("取消"));
     TFmHome home;
