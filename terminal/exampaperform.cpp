@@ -188,8 +188,8 @@ void ExamPaperForm::layoutPaper()
         connect(panel, &QuestionPanel::done, m_journal, &AnswerJournal::answersChanged);
         ++question;
     }
-    // The form is shown full screen: its first screen and the one below it.
-    m_rows->showFirst(2 * screen()->size().height());
+    // The form is shown full screen: its first screen.
+    m_rows->showFirst(screen()->size().height());
     ui->paperLayout->addStretch();
 }
 

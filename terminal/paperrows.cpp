@@ -86,7 +86,7 @@ void PaperRows::fillView()
         return;
     const QScopedValueRollback<bool> filling(m_filling, true);
     settle();
-    const int reach = m_area->verticalScrollBar()->value() + 2 * m_viewport->height();
+    const int reach = m_area->verticalScrollBar()->value() + m_viewport->height();
     while (m_shown < m_rows.size() && m_unshown->geometry().top() < reach) {
         const Heights heights = shownHeights();
         int gap = reach - m_unshown->geometry().top();

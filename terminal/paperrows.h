@@ -11,8 +11,8 @@ class QWidget;
 namespace Terminal {
 
 // The rows of a paper in its scroll area, section captions and question panels, shown
-// in paper order as the view comes within a screen of them. A question's widgets are
-// made when its row is first shown, so a long paper opens with its first screens only.
+// in paper order as the view reaches them. A question's widgets are made when its row is
+// first shown, so a long paper opens with its first screen only.
 // The rows not shown yet are stood for by a space of their estimated height, so that
 // the scroll bar spans the whole paper; the paper above the view never changes height.
 class PaperRows : public QObject
@@ -29,8 +29,8 @@ public:
     void showFirst(int height);
     // Shows the rows through row and lays the paper out, so that row can be scrolled to.
     void reach(QWidget* row);
-    // Shows the rows down to a screen below the view, so that scrolling by a screen never
-    // waits for widgets to be made.
+    // Shows the rows down to the bottom of the view. Called as the view moves, before it
+    // is painted, so that it never shows the space of rows not made yet.
     void fillView();
 
 protected:

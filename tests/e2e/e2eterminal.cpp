@@ -195,8 +195,12 @@ void E2ETerminal::answer(ExamPaperForm* form)
 
 void E2ETerminal::checkAnswers(ExamPaperForm* form)
 {
+    auto* tree = form->findChild<QTreeWidget*>("treeWidget");
+    const QList<QTreeWidgetItem*> index = entries(form);
     QList<Kind> seen;
     for (QuestionPanel* panel : panels(form)) {
+        // Looked at as a person does: picked in the index, which brings it into view.
+        tree->setCurrentItem(index.value(seen.size()));
         const Kind kind = kindOf(panel);
         seen.append(kind);
         switch (kind) {

@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdio>
 #include <unistd.h>
@@ -96,10 +97,18 @@ int main(int argc, char* argv[])
             return;
         const QList<QuestionPanel*> panels =
             form->findChild<QScrollArea*>("scrollArea")->widget()->findChildren<QuestionPanel*>();
+        // Each question picked in the index first, which brings it into view.
+        auto* tree = form->findChild<QTreeWidget*>("treeWidget");
+        QList<QTreeWidgetItem*> entries;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            for (int j = 0; j < tree->topLevelItem(i)->childCount(); ++j)
+                entries.append(tree->topLevelItem(i)->child(j));
+        }
         QJsonArray answers;
-        for (QuestionPanel* panel : panels) {
-            answer(panel);
-            answers.append(panel->pickAnswer());
+        for (int i = 0; i < panels.size(); ++i) {
+            tree->setCurrentItem(entries.value(i));
+            answer(panels.at(i));
+            answers.append(panels.at(i)->pickAnswer());
         }
         say(QStringLiteral("ANSWERS ") + QString::fromUtf8(QJsonDocument(answers).toJson(QJsonDocument::Compact)));
     });

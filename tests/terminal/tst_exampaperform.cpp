@@ -176,6 +176,7 @@ private slots:
     void topBarStaysOnEveryScreen();
     void tipsKeepClearOfBoxes();
     void textSizeIsKeptForTheAttempt();
+    void viewShowsMadeRowsOnly();
 
 private:
     QPointer<ExamPaperForm> start(const ExamInfoEntity& info);
@@ -987,6 +988,77 @@ void TestExamPaperForm::textSizeIsKeptForTheAttempt()
     QVERIFY(form);
     QCOMPARE(panels(form).at(1)->findChild<QLineEdit*>()->font().pointSize(), largest);
     QVERIFY(!form->findChild<QToolButton*>("btnTextLarger")->isEnabled());
+}
+
+// The rows in view are made: the lowest shown question reaches the bottom of the view,
+// or every question is shown.
+bool viewIsFilled(ExamPaperForm* form)
+{
+    auto* area = form->findChild<QScrollArea*>("scrollArea");
+    int lowest = 0;
+    for (QuestionPanel* panel : panels(form)) {
+        if (!panel->isVisible())
+            return lowest >= area->verticalScrollBar()->value() + area->viewport()->height();
+        lowest = qMax(lowest, panel->geometry().bottom());
+    }
+    return true;
+}
+
+void TestExamPaperForm::viewShowsMadeRowsOnly()
+{
+    QDomDocument paper;
+    QDomElement root = paper.createElement("paper");
+    root.setAttribute("stamp", "2024-06-24 09:00:00");
+    root.setAttribute("examname", "长卷");
+    paper.appendChild(root);
+    for (int i = 0; i < 80; ++i) {
+        QDomElement item = paper.createElement("q");
+        item.setAttribute("type", i < 40 ? "1" : "4");
+        item.setAttribute("store", "b1");
+        item.setAttribute("score", "1");
+        item.setAttribute("key", i < 40 ? "A" : "甲|乙");
+        QDomElement text = paper.createElement("text");
+        text.appendChild(paper.createTextNode(QString::fromUtf8("题干").repeated(1 + i % 30)));
+        item.appendChild(text);
+        for (int option = 0; i < 40 && option < 4; ++option) {
+            QDomElement element = paper.createElement("option");
+            element.appendChild(paper.createTextNode(QString::fromUtf8("选项%1").arg(option)));
+            item.appendChild(element);
+        }
+        root.appendChild(item);
+    }
+    QVERIFY(DataPipe::cryptWriteXml(paper, workingCopyPath(m_examId, "1001")));
+    exec("update exam_examnee set onlineState='1', retryTimes=0 where examneeId='1001'");
+
+    QPointer<ExamPaperForm> form = start(listedExam("1001"));
+    QVERIFY(form);
+    QVERIFY(showOn(form, QGuiApplication::primaryScreen()));
+    QTRY_VERIFY(viewIsFilled(form));
+    // A long paper opens with its first questions only.
+    QVERIFY(!panels(form).last()->isVisible());
+
+    // Down a screen at a time to the end, then back to the middle and to a question
+    // picked in the index.
+    QScrollBar* bar = form->findChild<QScrollArea*>("scrollArea")->verticalScrollBar();
+    for (int step = 0; step < 200 && bar->value() < bar->maximum(); ++step) {
+        bar->setValue(bar->value() + bar->pageStep());
+        QVERIFY2(viewIsFilled(form), qPrintable(QString("at %1 of %2").arg(bar->value()).arg(bar->maximum())));
+    }
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(panels(form).last()->isVisible());
+    bar->setValue(bar->maximum() / 2);
+    QVERIFY(viewIsFilled(form));
+    closeWindows();
+
+    // Opened again, the index leads to a question far down.
+    form = start(listedExam("1001"));
+    QVERIFY(form);
+    QVERIFY(showOn(form, QGuiApplication::primaryScreen()));
+    auto* tree = form->findChild<QTreeWidget*>("treeWidget");
+    tree->setCurrentItem(tree->topLevelItem(1)->child(30));
+    QTRY_VERIFY(viewIsFilled(form));
+    QVERIFY(panels(form).at(70)->visibleRegion().boundingRect().height() > 0);
+    closeWindows();
 }
 
 // The terminal's look (12-point text) on three screens side by side, of the sizes
