@@ -65,6 +65,10 @@ void PaperRows::showFirst(int height)
         filled += estimate(m_shown, none) + m_layout->spacing();
         showNext();
     }
+    // A paper longer than its first screen scrolls: with its bar there from the first
+    // layout, the rows are not laid out again at a narrower width when the bar appears.
+    if (m_shown < m_rows.size())
+        m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     updateSpace();
 }
 
