@@ -2,11 +2,11 @@
 
 #include "datapipe.h"
 #include "kitset.h"
+#include "replytablemodel.h"
 #include "tableheader.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QStandardItemModel>
 
 namespace Console {
 
@@ -144,12 +144,16 @@ ArchiveCarry::Outcome ArchiveCarry::carry(const QList<Exam>& exams, const StepCh
     return Outcome::LeftBehind;
 }
 
-int ArchiveCarry::loadResults(const QString& examId, const TableHeader& header, QStandardItemModel* model)
+int ArchiveCarry::loadResults(const QString& examId, const TableHeader& header, ReplyTableModel* model)
 {
-    return DataPipe::execQuery(QStringLiteral("select examneeId,name,examName,timestamp,totalScore,'查看试卷' as "
-                                              "paperFile from mark_history where examid='%1'")
-                                   .arg(KitSet::sqlText(examId)),
-                               header.headerList(), header.fieldList(), model);
+    const QByteArray reply = DataPipe::execQuery(QStringLiteral("select examneeId,name,examName,timestamp,totalScore,"
+                                                                "'查看试卷' as paperFile from mark_history where examid='%1'")
+                                                     .arg(KitSet::sqlText(examId)));
+    if (!DataPipe::lastRequestOk()) {
+        model->clearRows();
+        return -1;
+    }
+    return model->setReply(reply, header.fieldList());
 }
 
 } // namespace Console

@@ -7,11 +7,11 @@
 #include <QString>
 #include <QStringList>
 
-class QStandardItemModel;
-
 class TableHeader;
 
 namespace Console {
+
+class ReplyTableModel;
 
 // Moving finished exams and results into the archive tables, and reading them back.
 class ArchiveCarry
@@ -42,8 +42,8 @@ public:
     // back to their places with their results (Cancelled, Failed); LeftBehind when even
     // that was refused, and *moved then says how many stay in the archive.
     static Outcome carry(const QList<Exam>& exams, const StepCheck& step = StepCheck(), int* moved = nullptr);
-    // The archived results of one exam.
-    static int loadResults(const QString& examId, const TableHeader& header, QStandardItemModel* model);
+    // The archived results of one exam, one column per field of header.
+    static int loadResults(const QString& examId, const TableHeader& header, ReplyTableModel* model);
 };
 
 } // namespace Console

@@ -9,6 +9,8 @@ class TableHeader;
 
 namespace Console {
 
+class ReplyTableModel;
+
 // The statements of practice management, run through DataPipe. A bank is open to
 // everybody by its flag, or to single examinees by enrolment rows whose exam id is the
 // bank's id.
@@ -19,8 +21,8 @@ public:
     static int loadBanks(QStandardItemModel* model);
     // One row per examinee added to the bank or having practised with it: examneeId,
     // name, and over the examinee's practice results acount, avgscore and recent (empty
-    // without any).
-    static int loadMembers(const QString& storeId, const TableHeader& header, QStandardItemModel* model);
+    // without any), one column per field of header.
+    static int loadMembers(const QString& storeId, const TableHeader& header, ReplyTableModel* model);
     static bool setShared(const QString& storeId, bool shared);
     // Drops the examinees' enrolment in the bank in one batch.
     static bool removeMembers(const QString& storeId, const QStringList& examneeIds);

@@ -39,7 +39,6 @@ void stylePopup(QMenu& menu, const QString& name)
 PractiseManage::PractiseManage(QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::PractiseManage)
-    , m_model(new QStandardItemModel(this))
     , m_proxy(new CustomSortFilterProxy(this))
 {
     ui->setupUi(this);
@@ -53,7 +52,8 @@ PractiseManage::PractiseManage(QWidget* parent)
     m_header.AddColumn(QStringLiteral("练习次数"), QStringLiteral("acount"));
     m_header.AddColumn(QStringLiteral("平均分"), QStringLiteral("avgscore"));
     m_header.AddColumn(QStringLiteral("最近一次练习时间"), QStringLiteral("recent"), 200);
-    m_proxy->setSourceModel(m_model);
+    m_model.setNumberColumns({2, 3});
+    m_proxy->setSourceModel(&m_model);
     ListTable::setUp(ui->tableView, m_proxy);
 
     iniTree();
@@ -110,8 +110,10 @@ void PractiseManage::bindStoreItem(QTreeWidgetItem* item)
 void PractiseManage::loadData()
 {
     ListTable::fillDetached(m_proxy, [this] {
-        PracticeSql::loadMembers(m_storeId, m_header, m_model);
-        ListTable::sortAsNumbers(m_model, {2, 3});
+        // The columns appear with the first bank's rows.
+        if (m_model.columnCount() == 0)
+            m_model.setHeaderLabels(m_header.headerList());
+        PracticeSql::loadMembers(m_storeId, m_header, &m_model);
     });
     ListTable::applyWidths(ui->tableView, m_header);
 }
@@ -211,7 +213,7 @@ void PractiseManage::on_actionExport_triggered()
                                                  QStringLiteral("Excel文档(*.xlsx)"));
     if (file.isEmpty())
         return;
-    if (KitSet::exportExcel(file, QStringLiteral("练习情况一览表"), m_model))
+    if (KitSet::exportExcel(file, QStringLiteral("练习情况一览表"), &m_model))
         Prompt::information(this, QStringLiteral("提示"), QStringLiteral("导出完成."));
     else
         Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("导出失败."));

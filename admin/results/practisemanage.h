@@ -1,5 +1,6 @@
 #pragma once
 
+#include "replytablemodel.h"
 #include "tableheader.h"
 
 #include <QMainWindow>
@@ -44,7 +45,7 @@ private:
 
     Ui::PractiseManage* ui;
     QStandardItemModel m_stores;
-    QStandardItemModel* m_model;
+    ReplyTableModel m_model;
     CustomSortFilterProxy* m_proxy;
     TableHeader m_header;
     QString m_storeId;

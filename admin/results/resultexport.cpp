@@ -4,11 +4,11 @@
 #include "kitset.h"
 #include "prompt.h"
 
-#include <QStandardItemModel>
+#include <QAbstractItemModel>
 
 namespace Console {
 
-void exportExamResults(QWidget* parent, const QString& examId, const QString& examName, QStandardItemModel* model)
+void exportExamResults(QWidget* parent, const QString& examId, const QString& examName, const QAbstractItemModel* model)
 {
     if (examId.isEmpty()) {
         Prompt::information(parent, QStringLiteral("提示"), QStringLiteral("请先选择考试。"));

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class QStandardItemModel;
+class QAbstractItemModel;
 class QWidget;
 
 namespace Console {
@@ -10,6 +10,6 @@ namespace Console {
 // Writes an exam's result list as shown to a workbook or a PDF file the operator names
 // (the format follows the name's suffix), and says how it went. Without an exam nothing
 // is asked: the file would be empty.
-void exportExamResults(QWidget* parent, const QString& examId, const QString& examName, QStandardItemModel* model);
+void exportExamResults(QWidget* parent, const QString& examId, const QString& examName, const QAbstractItemModel* model);
 
 } // namespace Console

@@ -12,7 +12,6 @@
 #include "stepprogress.h"
 
 #include <QLineEdit>
-#include <QStandardItemModel>
 
 namespace Console {
 
@@ -23,7 +22,6 @@ const int kScoreColumn = 4;
 ResultHistory::ResultHistory(QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::ResultHistory)
-    , m_model(new QStandardItemModel(this))
     , m_proxy(new CustomSortFilterProxy(this))
 {
     ui->setupUi(this);
@@ -38,7 +36,8 @@ ResultHistory::ResultHistory(QWidget* parent)
     m_header.AddColumn(QStringLiteral("时间戳"), QStringLiteral("timestamp"), 190);
     m_header.AddColumn(QStringLiteral("考试总分"), QStringLiteral("totalScore"));
     m_header.AddColumn(QStringLiteral("试卷"), QStringLiteral("paperFile"));
-    m_proxy->setSourceModel(m_model);
+    m_model.setNumberColumns({kScoreColumn});
+    m_proxy->setSourceModel(&m_model);
     ListTable::setUp(ui->tableView, m_proxy);
 
     iniTree();
@@ -56,8 +55,12 @@ void ResultHistory::iniTree()
 
 void ResultHistory::loadData()
 {
-    ArchiveCarry::loadResults(m_examId, m_header, m_model);
-    ListTable::sortAsNumbers(m_model, {kScoreColumn});
+    ListTable::fillDetached(m_proxy, [this] {
+        // The columns appear with the first exam's rows.
+        if (m_model.columnCount() == 0)
+            m_model.setHeaderLabels(m_header.headerList());
+        ArchiveCarry::loadResults(m_examId, m_header, &m_model);
+    });
     ListTable::applyWidths(ui->tableView, m_header);
 }
 
@@ -107,7 +110,7 @@ void ResultHistory::on_actionCarry_triggered()
 
 void ResultHistory::on_actionExport_triggered()
 {
-    exportExamResults(this, m_examId, m_examName, m_model);
+    exportExamResults(this, m_examId, m_examName, &m_model);
 }
 
 } // namespace Console

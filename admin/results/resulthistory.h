@@ -1,10 +1,10 @@
 #pragma once
 
+#include "replytablemodel.h"
 #include "tableheader.h"
 
 #include <QMainWindow>
 
-class QStandardItemModel;
 class QTreeWidgetItem;
 
 namespace Console {
@@ -34,7 +34,7 @@ private slots:
 
 private:
     Ui::ResultHistory* ui;
-    QStandardItemModel* m_model;
+    ReplyTableModel m_model;
     CustomSortFilterProxy* m_proxy;
     TableHeader m_header;
     QString m_examId;

@@ -25,7 +25,6 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
-#include <QStandardItemModel>
 
 namespace Console {
 
@@ -40,7 +39,6 @@ const QString kPaperLink = QStringLiteral("查看试卷");
 ResultManage::ResultManage(QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::ResultManage)
-    , m_model(new QStandardItemModel(this))
     , m_proxy(new CustomSortFilterProxy(this))
 {
     ui->setupUi(this);
@@ -68,7 +66,8 @@ ResultManage::ResultManage(QWidget* parent)
     m_header.AddColumn(QStringLiteral("考试总分"), QStringLiteral("totalScore"));
     m_header.AddColumn(QStringLiteral("试卷"), QStringLiteral("paperFile"));
     m_header.AddColumn(QStringLiteral("加时(分钟)"), QStringLiteral("extraMinutes"), 80);
-    m_proxy->setSourceModel(m_model);
+    m_model.setNumberColumns({kScoreColumn, kExtraMinutesColumn});
+    m_proxy->setSourceModel(&m_model);
     ListTable::setUp(ui->tableView, m_proxy);
 
     iniTree();
@@ -90,11 +89,13 @@ void ResultManage::loadData()
     if (m_examId.isEmpty())
         return;
     ListTable::fillDetached(m_proxy, [this] {
+        // The columns appear with the first exam's rows.
+        if (m_model.columnCount() == 0)
+            m_model.setHeaderLabels(m_header.headerList());
         if (m_rawState == Qt::Checked)
-            ResultSql::loadAll(m_examId, m_header, m_model);
+            ResultSql::loadAll(m_examId, m_header, &m_model);
         else
-            ResultSql::loadBest(m_examId, m_header, m_model);
-        ListTable::sortAsNumbers(m_model, {kScoreColumn, kExtraMinutesColumn});
+            ResultSql::loadBest(m_examId, m_header, &m_model);
     });
     ListTable::applyWidths(ui->tableView, m_header);
 }
@@ -175,7 +176,7 @@ void ResultManage::on_actionRegrade_triggered()
 
 void ResultManage::on_actionExport_triggered()
 {
-    exportExamResults(this, m_examId, m_examName, m_model);
+    exportExamResults(this, m_examId, m_examName, &m_model);
 }
 
 void ResultManage::on_actionExportWord_triggered()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "replytablemodel.h"
 #include "tableheader.h"
 
 #include <QMainWindow>
@@ -8,7 +9,6 @@
 class QCheckBox;
 class QLineEdit;
 class QMenu;
-class QStandardItemModel;
 class QTreeWidgetItem;
 
 namespace Console {
@@ -55,7 +55,7 @@ private:
     QString paperHtml(int row) const;
 
     Ui::ResultManage* ui;
-    QStandardItemModel* m_model;
+    ReplyTableModel m_model;
     CustomSortFilterProxy* m_proxy;
     TableHeader m_header;
     QCheckBox* m_rawData;

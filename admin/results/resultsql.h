@@ -10,6 +10,7 @@ class TableHeader;
 
 namespace Console {
 
+class ReplyTableModel;
 struct MarkTally;
 
 // The statements of result management, manual marking and the result record, run
@@ -27,9 +28,10 @@ public:
     // One row per enrolled examinee with the best result, ties all listed, "(缺交)"
     // as the time stamp of an examinee without results. The row count, -1 on failure.
     // Both lists give each row the examinee's extra minutes (extraMinutes, null for none).
-    static int loadBest(const QString& examId, const TableHeader& header, QStandardItemModel* model);
+    // The model's rows take one column per field of header.
+    static int loadBest(const QString& examId, const TableHeader& header, ReplyTableModel* model);
     // Every stored result row of the exam.
-    static int loadAll(const QString& examId, const TableHeader& header, QStandardItemModel* model);
+    static int loadAll(const QString& examId, const TableHeader& header, ReplyTableModel* model);
     // Deletes the attempts' rows in one batch; false when nothing was changed.
     static bool deleteAttempts(const QString& examId, const QList<Attempt>& attempts);
     // Drops every row of the exam below its examinee's best score; ties stay.

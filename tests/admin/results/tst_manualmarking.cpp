@@ -4,6 +4,7 @@
 #include "globaldata.h"
 #include "papermarkingview.h"
 #include "questionpanel.h"
+#include "replytablemodel.h"
 #include "resultseed.h"
 #include "resultsql.h"
 #include "scriptedprompt.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStandardItemModel>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -55,7 +55,7 @@ private:
 
     ServiceFixture m_service;
     QString m_examId;
-    QStandardItemModel m_model;
+    ReplyTableModel m_model;
     CustomSortFilterProxy m_proxy;
 };
 
@@ -91,6 +91,7 @@ void TestManualMarking::loadResults()
     TableHeader header;
     for (const char* field : {"examneeId", "name", "groupName", "timestamp", "totalScore", "paperFile"})
         header.AddColumn(field, field);
+    m_model.setHeaderLabels(header.headerList());
     ResultSql::loadAll(m_examId, header, &m_model);
     m_proxy.sort(0, Qt::AscendingOrder);
 }
