@@ -46,6 +46,7 @@ TFmSubject::TFmSubject(const QString& storeId, QWidget* parent)
     ListTable::numberRows(ui->tableView);
     ui->tableView->setModel(&m_proxy);
     ListTable::setReadOnlyRows(ui->tableView);
+    ListTable::paintTextCells(ui->tableView);
     ui->tableView->setAlternatingRowColors(true);
     ui->tableView->setSortingEnabled(true);
     ui->tableView->sortByColumn(0, Qt::AscendingOrder);

@@ -3,6 +3,7 @@
 #include "prompt.h"
 #include "rownumberheader.h"
 #include "tableheader.h"
+#include "textcelldelegate.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -31,6 +32,11 @@ void ListTable::numberRows(QTableView* view)
 void ListTable::styleHeader(QTableView* view)
 {
     view->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section {background-color: #fcfcfc;}"));
+}
+
+void ListTable::paintTextCells(QTableView* view)
+{
+    view->setItemDelegate(new TextCellDelegate(view));
 }
 
 void ListTable::setUp(QTableView* view, QSortFilterProxyModel* proxy)

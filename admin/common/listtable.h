@@ -25,6 +25,8 @@ public:
     static void numberRows(QTableView* view);
     // The lists' one header look.
     static void styleHeader(QTableView* view);
+    // Cells of one line of text painted laying their text out once (TextCellDelegate).
+    static void paintTextCells(QTableView* view);
     // setReadOnlyRows on a proxy over the list; a click on a column header sorts by it, the order flipping with every click. The proxy
     // filters over all columns without letter case.
     static void setUp(QTableView* view, QSortFilterProxyModel* proxy);

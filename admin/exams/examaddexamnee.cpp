@@ -31,6 +31,7 @@ ExamAddExamnee::ExamAddExamnee(QString examId, QWidget* parent)
     m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
     ListTable::numberRows(ui->tableView);
     ui->tableView->setModel(m_proxy);
+    ListTable::paintTextCells(ui->tableView);
     ui->tableView->sortByColumn(0, Qt::AscendingOrder);
     connect(ui->tableView->horizontalHeader(), &QHeaderView::sectionClicked, this, &ExamAddExamnee::sortByHeader);
     iniTree();

@@ -58,6 +58,7 @@ ExamArrange::ExamArrange(QWidget* parent)
     ui->tableView->setModel(m_proxy);
     ui->tableView->sortByColumn(0, Qt::AscendingOrder);
     ListTable::styleHeader(ui->tableView);
+    ListTable::paintTextCells(ui->tableView);
     connect(ui->tableView->horizontalHeader(), &QHeaderView::sectionClicked, this, &ExamArrange::sortByHeader);
     connect(SearchBar::addTo(ui->toolBar), &QLineEdit::textChanged, this, &ExamArrange::filterRows);
 

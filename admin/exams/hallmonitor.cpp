@@ -1,6 +1,7 @@
 #include "hallmonitor.h"
 #include "ui_hallmonitor.h"
 
+#include "common.h"
 #include "examroster.h"
 #include "kitset.h"
 #include "listtable.h"
@@ -29,9 +30,11 @@ HallMonitor::HallMonitor(const QString& examId, const QString& examName, QWidget
                              QStringLiteral("终端IP"), QStringLiteral("开始时间"), QStringLiteral("已用时间"),
                              QStringLiteral("剩余时间"), QStringLiteral("加时(分钟)"), QStringLiteral("距上次保存"),
                              QStringLiteral("已答")});
+    ListTable::numberRows(ui->tableView);
     ui->tableView->setModel(&m_model);
     ui->tableView->horizontalHeader()->setStretchLastSection(true);
     ListTable::styleHeader(ui->tableView);
+    ListTable::paintTextCells(ui->tableView);
     ui->tableView->verticalHeader()->setDefaultSectionSize(24);
     const int widths[] = {110, 100, 70, 120, 180, 90, 90, 80, 90};
     for (int column = 0; column < int(std::size(widths)); ++column)
@@ -55,8 +58,16 @@ void HallMonitor::refresh()
     }
     const QStringList selected = ListTable::selectedIds(ui->tableView);
     m_seats.clear();
-    for (const QStringList& row : KitSet::replyTexts(reply, HallSeat::fields()))
-        m_seats.append(HallSeat::fromRow(row));
+    // The rows read within one second give the same clock: it is read once per change.
+    QString clock;
+    QDateTime now;
+    for (const QStringList& row : KitSet::replyTexts(reply, HallSeat::fields())) {
+        if (HallSeat::clockText(row) != clock || !now.isValid()) {
+            clock = HallSeat::clockText(row);
+            now = Common::readStamp(clock);
+        }
+        m_seats.append(HallSeat::fromRow(row, now));
+    }
     m_refreshedAt = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
     ui->labRefresh->setText(QStringLiteral("每 %1 秒刷新，上次刷新 %2").arg(kRefreshMs / 1000).arg(m_refreshedAt));
     showSeats(selected);

@@ -54,7 +54,12 @@ QStringList HallSeat::fields()
             QStringLiteral("questionCount")};
 }
 
-HallSeat HallSeat::fromRow(const QStringList& row)
+QString HallSeat::clockText(const QStringList& row)
+{
+    return row.value(Now);
+}
+
+HallSeat HallSeat::fromRow(const QStringList& row, const QDateTime& now)
 {
     HallSeat seat;
     seat.examneeId = row.value(ExamineeId);
@@ -82,7 +87,6 @@ HallSeat HallSeat::fromRow(const QStringList& row)
         return seat;
     }
     seat.state = State::InExam;
-    const QDateTime now = Common::readStamp(row.value(Now));
     const QDateTime start = Common::readStamp(seat.loginTime);
     // The save time is cleared when an attempt starts; a save status older than the
     // attempt's start belongs to an earlier attempt.

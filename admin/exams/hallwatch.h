@@ -40,8 +40,10 @@ struct HallSeat
 
     // The fields fromRow reads, in the order it takes them.
     static QStringList fields();
-    // row: the texts of fields(), as KitSet::replyTexts reads them.
-    static HallSeat fromRow(const QStringList& row);
+    // row: the texts of fields(), as KitSet::replyTexts reads them; now: the service's
+    // clock the row gives (clockText) as Common::readStamp reads it.
+    static HallSeat fromRow(const QStringList& row, const QDateTime& now);
+    static QString clockText(const QStringList& row);
 
     // "answered/questions", or the answered count alone when the paper's is unknown;
     // empty before the attempt's first save.

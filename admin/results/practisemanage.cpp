@@ -55,6 +55,7 @@ PractiseManage::PractiseManage(QWidget* parent)
     m_model.setNumberColumns({2, 3});
     m_proxy->setSourceModel(&m_model);
     ListTable::setUp(ui->tableView, m_proxy);
+    ListTable::paintTextCells(ui->tableView);
 
     iniTree();
 }

@@ -39,6 +39,7 @@ ResultHistory::ResultHistory(QWidget* parent)
     m_model.setNumberColumns({kScoreColumn});
     m_proxy->setSourceModel(&m_model);
     ListTable::setUp(ui->tableView, m_proxy);
+    ListTable::paintTextCells(ui->tableView);
 
     iniTree();
 }

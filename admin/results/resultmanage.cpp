@@ -69,6 +69,7 @@ ResultManage::ResultManage(QWidget* parent)
     m_model.setNumberColumns({kScoreColumn, kExtraMinutesColumn});
     m_proxy->setSourceModel(&m_model);
     ListTable::setUp(ui->tableView, m_proxy);
+    ListTable::paintTextCells(ui->tableView);
 
     iniTree();
 }

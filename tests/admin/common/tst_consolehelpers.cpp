@@ -11,6 +11,7 @@
 #include "tcolumnfloatspindelegate.h"
 #include "tcolumnreadonlyidelegate.h"
 #include "tcolumnspindelegate.h"
+#include "textcelldelegate.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -57,6 +58,8 @@ private slots:
     void readOnlyDelegateDisablesItsEditor();
     void dictionaryDelegateShowsNames();
     void colorDelegatePaintsTheFirstColumn();
+    void textCellsPaintAsTheStyledDelegate_data();
+    void textCellsPaintAsTheStyledDelegate();
 
     void questionsDefaultToTheSafeAnswer_data();
     void questionsDefaultToTheSafeAnswer();
@@ -540,6 +543,68 @@ void TestConsoleHelpers::colorDelegatePaintsTheFirstColumn()
     QCOMPARE(first.pixelColor(118, 28), colour);
     const QImage second = paintCell(delegate, cellOption(), model.index(0, 1));
     QVERIFY(second.pixelColor(1, 1) != colour);
+}
+
+void TestConsoleHelpers::textCellsPaintAsTheStyledDelegate_data()
+{
+    QTest::addColumn<int>("columnWidth");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<bool>("wordWrap");
+
+    QTest::newRow("wide columns") << 260 << false << true << Qt::LeftToRight << true;
+    QTest::newRow("narrow columns, texts wrapped") << 45 << false << true << Qt::LeftToRight << true;
+    QTest::newRow("narrow columns, texts elided") << 45 << false << true << Qt::LeftToRight << false;
+    QTest::newRow("rows selected") << 120 << true << true << Qt::LeftToRight << true;
+    QTest::newRow("disabled") << 120 << true << false << Qt::LeftToRight << false;
+    QTest::newRow("right to left") << 70 << true << true << Qt::RightToLeft << false;
+}
+
+void TestConsoleHelpers::textCellsPaintAsTheStyledDelegate()
+{
+    QFETCH(int, columnWidth);
+    QFETCH(bool, selected);
+    QFETCH(bool, enabled);
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(bool, wordWrap);
+
+    // Texts short and long, aligned, coloured, on several lines, next to a check box.
+    QStandardItemModel model(5, 3);
+    const QStringList texts = {"1001", "张三", "第1题：关于安全生产管理的知识要点，下列说法中正确的是哪一项？",
+                               "", "Wide WWW text mixed 中文 iiii", "两行\n文字", "右对齐 12.5", "A", "考试中"};
+    for (int i = 0; i < texts.size(); ++i)
+        model.setItem(i / 3, i % 3, new QStandardItem(texts.at(i)));
+    model.item(2, 0)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    model.item(2, 2)->setBackground(QColor(0xef, 0x53, 0x50));
+    model.item(1, 1)->setForeground(QColor(0x20, 0x60, 0xc0));
+    QStandardItem* iconItem = new QStandardItem(QIcon(), "图标");
+    iconItem->setCheckable(true);
+    model.setItem(3, 0, iconItem);
+    model.setItem(4, 1, new QStandardItem("  leading and trailing  "));
+
+    const auto shot = [&](bool textCells) {
+        QTableView view;
+        view.setLayoutDirection(direction);
+        view.setAlternatingRowColors(true);
+        view.setWordWrap(wordWrap);
+        view.setSelectionBehavior(QAbstractItemView::SelectRows);
+        view.setModel(&model);
+        if (textCells)
+            view.setItemDelegate(new TextCellDelegate(&view));
+        for (int column = 0; column < 3; ++column)
+            view.setColumnWidth(column, columnWidth);
+        view.resize(3 * columnWidth + 60, 220);
+        if (selected) {
+            view.selectionModel()->select(model.index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            view.selectionModel()->setCurrentIndex(model.index(0, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        view.setEnabled(enabled);
+        return view.grab().toImage();
+    };
+    const QImage styled = shot(false);
+    QVERIFY(!styled.isNull());
+    QCOMPARE(shot(true), styled);
 }
 
 void TestConsoleHelpers::questionsDefaultToTheSafeAnswer_data()
