@@ -22,3 +22,8 @@ QString PaperEngin::ResultLogRender(const QStringList& fields, const QAbstractIt
 {
     return PaperRender::resultLog(fields, model);
 }
+
+void PaperEngin::ResultLogDocument(QTextDocument* doc, const QStringList& fields, const QAbstractItemModel* model)
+{
+    PaperRender::resultLog(doc, fields, model);
+}

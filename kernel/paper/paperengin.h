@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class QAbstractItemModel;
+class QTextDocument;
 
 // Marking and rendering of exam papers for the terminal and the console.
 class KERNEL_EXPORT PaperEngin
@@ -25,4 +26,7 @@ public:
     // An examinee's record: the ten personal fields in the order of the console's
     // person model and a row per result of model (exam name, time stamp, total score).
     static QString ResultLogRender(const QStringList& fields, const QAbstractItemModel* model);
+    // The same record written into doc in place of what it held, for the screen: the same
+    // texts in the same order, without HTML to parse, laid out once.
+    static void ResultLogDocument(QTextDocument* doc, const QStringList& fields, const QAbstractItemModel* model);
 };

@@ -4,6 +4,9 @@
 #include "paperdoc.h"
 
 #include <QAbstractItemModel>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
 
 namespace {
 
@@ -300,13 +303,61 @@ QString PreviewPages::keys(int keyPage) const
     return html + QStringLiteral("</table>");
 }
 
-QString PaperRender::resultLog(const QStringList& fields, const QAbstractItemModel* model)
+namespace {
+
+const QStringList& recordLabels()
 {
     static const QStringList labels = {
         QStringLiteral("考号"), QStringLiteral("姓名"), QStringLiteral("部门"), QStringLiteral("岗位"),
         QStringLiteral("性别"), QStringLiteral("身份证号"), QStringLiteral("出生日期"), QStringLiteral("民族"),
         QStringLiteral("地址"), QStringLiteral("角色"),
     };
+    return labels;
+}
+
+const QStringList& recordColumns()
+{
+    static const QStringList columns = {QStringLiteral("序号"), QStringLiteral("考试名称"), QStringLiteral("考试时间"),
+                                        QStringLiteral("成绩")};
+    return columns;
+}
+
+QString recordTitle()
+{
+    return QStringLiteral("个人成绩档案");
+}
+
+QString recordPersonSection()
+{
+    return QStringLiteral("基本信息");
+}
+
+QString recordCount(int rows)
+{
+    return QStringLiteral("考试成绩（共%1次）").arg(rows);
+}
+
+QString recordNoResults()
+{
+    return QStringLiteral("暂无考试成绩。");
+}
+
+// A result's row as typed: its number in the record, exam name, time stamp and total,
+// the total as points where it is a number.
+QStringList recordRow(const QAbstractItemModel* model, int row)
+{
+    const QString total = model->index(row, 2).data().toString();
+    bool number = false;
+    const double value = total.toDouble(&number);
+    return {QString::number(row + 1), model->index(row, 0).data().toString(), model->index(row, 1).data().toString(),
+            number ? points(value) : total};
+}
+
+} // namespace
+
+QString PaperRender::resultLog(const QStringList& fields, const QAbstractItemModel* model)
+{
+    const QStringList& labels = recordLabels();
     QString person;
     for (int i = 0; i < labels.size(); i += 2) {
         person += QStringLiteral("<tr><td class=\"label\" width=\"15%\">%1</td><td width=\"35%\">%2</td>"
@@ -317,25 +368,177 @@ QString PaperRender::resultLog(const QStringList& fields, const QAbstractItemMod
     const int rows = model ? model->rowCount() : 0;
     QString results;
     for (int row = 0; row < rows; ++row) {
-        const QString total = model->index(row, 2).data().toString();
-        bool number = false;
-        const double value = total.toDouble(&number);
+        const QStringList texts = recordRow(model, row);
         results += QStringLiteral("<tr><td align=\"center\">%1</td><td>%2</td><td align=\"center\">%3</td>"
                                   "<td align=\"center\">%4</td></tr>")
-                       .arg(QString::number(row + 1), escaped(model->index(row, 0).data().toString()),
-                            escaped(model->index(row, 1).data().toString()), number ? points(value) : escaped(total));
+                       .arg(texts.at(0), escaped(texts.at(1)), escaped(texts.at(2)), escaped(texts.at(3)));
     }
+    const QStringList& columns = recordColumns();
     const QString table = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"5\" width=\"100%\">");
-    QString body = QStringLiteral("<h2 align=\"center\">个人成绩档案</h2><p class=\"section\">基本信息</p>") + table
-                   + person + QStringLiteral("</table>")
-                   + QStringLiteral("<p class=\"section\">考试成绩（共%1次）</p>").arg(rows);
+    QString body = QStringLiteral("<h2 align=\"center\">%1</h2><p class=\"section\">%2</p>")
+                       .arg(recordTitle(), recordPersonSection())
+                   + table + person + QStringLiteral("</table>")
+                   + QStringLiteral("<p class=\"section\">%1</p>").arg(recordCount(rows));
     if (rows == 0) {
-        body += QStringLiteral("<p class=\"info\">暂无考试成绩。</p>");
+        body += QStringLiteral("<p class=\"info\">%1</p>").arg(recordNoResults());
     } else {
         body += table
-                + QStringLiteral("<tr><th width=\"8%\">序号</th><th>考试名称</th><th width=\"25%\">考试时间</th>"
-                                 "<th width=\"12%\">成绩</th></tr>")
+                + QStringLiteral("<tr><th width=\"8%\">%1</th><th>%2</th><th width=\"25%\">%3</th>"
+                                 "<th width=\"12%\">%4</th></tr>")
+                      .arg(columns.at(0), columns.at(1), columns.at(2), columns.at(3))
                 + results + QStringLiteral("</table>");
     }
     return htmlDocument(body);
+}
+
+namespace {
+
+// Writes the record's blocks and tables with a cursor, in the look kStyle gives the HTML.
+class RecordWriter
+{
+public:
+    explicit RecordWriter(QTextDocument* doc)
+        : m_cursor(doc)
+    {
+        m_text.setFontFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"),
+                                QStringLiteral("Microsoft YaHei"), QStringLiteral("sans-serif")});
+        m_text.setFontPointSize(11);
+        m_bold = m_text;
+        m_bold.setFontWeight(QFont::Bold);
+    }
+
+    void title(const QString& text)
+    {
+        QTextBlockFormat block;
+        block.setAlignment(Qt::AlignHCenter);
+        block.setTopMargin(16);
+        block.setBottomMargin(12);
+        // The size QTextDocument gives <h2>: a step up from the document's font, whatever
+        // the style sheet says.
+        QTextCharFormat format = m_bold;
+        format.clearProperty(QTextFormat::FontPointSize);
+        format.setProperty(QTextFormat::FontSizeAdjustment, 2);
+        m_cursor.setBlockFormat(block);
+        m_cursor.insertText(text, format);
+    }
+
+    void section(const QString& text)
+    {
+        QTextBlockFormat block;
+        block.setTopMargin(18);
+        block.setBottomMargin(4);
+        QTextCharFormat format = m_bold;
+        format.setFontPointSize(13);
+        m_cursor.insertBlock(block);
+        m_cursor.insertText(text, format);
+    }
+
+    void info(const QString& text)
+    {
+        QTextBlockFormat block;
+        block.setTopMargin(12);
+        block.setBottomMargin(12);
+        QTextCharFormat format = m_text;
+        format.setForeground(QColor(0x55, 0x55, 0x55));
+        m_cursor.insertBlock(block);
+        m_cursor.insertText(text, format);
+    }
+
+    // A table filling the width, its columns as wide as widths say (percent, adding up to
+    // 100). Collapsed borders cost a look at every neighbouring cell's format whenever the
+    // table is laid out or painted: the lines here are the table's background showing
+    // between cells one pixel apart.
+    QTextTable* table(int rows, const QList<qreal>& widths)
+    {
+        QTextTableFormat format;
+        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        format.setBorder(0);
+        format.setCellSpacing(1);
+        format.setCellPadding(5);
+        format.setBackground(QColor(0xc0, 0xc0, 0xc0));
+        QList<QTextLength> constraints;
+        for (qreal width : widths)
+            constraints.append(QTextLength(QTextLength::PercentageLength, width));
+        // Shares of exactly 100% come out a pixel wider than the page at many widths (each
+        // is rounded up), and a horizontal scroll bar appears; a hundredth less never does.
+        constraints.last() = QTextLength(QTextLength::PercentageLength, widths.last() - 0.01);
+        format.setColumnWidthConstraints(constraints);
+        return m_cursor.insertTable(rows, int(widths.size()), format);
+    }
+
+    enum Cell { Plain, Label, Heading };
+    void cell(QTextTable* table, int row, int column, const QString& text, Cell kind, Qt::Alignment alignment)
+    {
+        QTextTableCell cell = table->cellAt(row, column);
+        QTextTableCellFormat format;
+        format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+        format.setBackground(kind == Plain ? QColor(Qt::white) : QColor(0xf0, 0xf0, 0xf0));
+        cell.setFormat(format);
+        QTextCursor cursor = cell.firstCursorPosition();
+        QTextBlockFormat block;
+        block.setAlignment(alignment);
+        cursor.setBlockFormat(block);
+        cursor.insertText(lineBreaks(text), kind == Heading ? m_bold : m_text);
+    }
+
+    // Typed line breaks stay inside the cell's one paragraph, as escaped()'s <br/> keeps
+    // them, and a carriage return shows as the space HTML makes of it; a cursor would
+    // begin a paragraph at either.
+    static QString lineBreaks(QString text)
+    {
+        return text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QChar::LineSeparator);
+    }
+
+    // Goes on below the table just written.
+    void leaveTable() { m_cursor.movePosition(QTextCursor::End); }
+
+private:
+    QTextCursor m_cursor;
+    QTextCharFormat m_text;
+    QTextCharFormat m_bold;
+};
+
+} // namespace
+
+void PaperRender::resultLog(QTextDocument* doc, const QStringList& fields, const QAbstractItemModel* model)
+{
+    // As QTextDocument::setHtml does: one edit, so the document is laid out once, and
+    // nothing kept for undoing.
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor edit(doc);
+    edit.beginEditBlock();
+    doc->clear();
+    RecordWriter out(doc);
+    out.title(recordTitle());
+    out.section(recordPersonSection());
+    const QStringList& labels = recordLabels();
+    QTextTable* person = out.table(int(labels.size() / 2), {15, 35, 15, 35});
+    for (int i = 0; i < labels.size(); ++i) {
+        const int row = i / 2;
+        const int column = (i % 2) * 2;
+        out.cell(person, row, column, labels.at(i), RecordWriter::Label, Qt::AlignLeft);
+        out.cell(person, row, column + 1, fields.value(i), RecordWriter::Plain, Qt::AlignLeft);
+    }
+    out.leaveTable();
+
+    const int rows = model ? model->rowCount() : 0;
+    out.section(recordCount(rows));
+    if (rows == 0) {
+        out.info(recordNoResults());
+    } else {
+        const QStringList& columns = recordColumns();
+        QTextTable* results = out.table(rows + 1, {8, 55, 25, 12});
+        for (int column = 0; column < columns.size(); ++column)
+            out.cell(results, 0, column, columns.at(column), RecordWriter::Heading, Qt::AlignHCenter);
+        for (int row = 0; row < rows; ++row) {
+            const QStringList texts = recordRow(model, row);
+            for (int column = 0; column < texts.size(); ++column)
+                out.cell(results, row + 1, column, texts.at(column), RecordWriter::Plain,
+                         column == 1 ? Qt::AlignLeft : Qt::AlignHCenter);
+        }
+        out.leaveTable();
+    }
+    edit.endEditBlock();
+    doc->setUndoRedoEnabled(undo);
 }

@@ -9,8 +9,10 @@
 #include <vector>
 
 class QAbstractItemModel;
+class QTextDocument;
 
-// HTML of papers and result logs for QTextBrowser, which knows only part of CSS.
+// HTML of papers and result logs for QTextBrowser, which knows only part of CSS, and the
+// result log also as a document of its own.
 // Question texts are rich text by design and stay HTML; everything an examinee or an
 // operator typed (answers, keys, options, names) is escaped.
 class PaperRender
@@ -27,6 +29,9 @@ public:
     // birthday, nation, address, role) and one row per result (exam name, time stamp,
     // total score).
     static QString resultLog(const QStringList& fields, const QAbstractItemModel* model);
+    // The same record written straight into doc in place of what it held, for the screen:
+    // the same texts in the same order, nothing to parse, laid out once.
+    static void resultLog(QTextDocument* doc, const QStringList& fields, const QAbstractItemModel* model);
 };
 
 // The clean paper for review or printing page by page: the questions QuestionsPerPage to a

@@ -23,6 +23,8 @@ private slots:
     void previewPagesHoldEachQuestionAndKeyOnce();
     void resultLog();
     void resultLogWithoutResults();
+    void resultLogDocumentShowsWhatTheHtmlShows_data();
+    void resultLogDocumentShowsWhatTheHtmlShows();
 
 private:
     QDomDocument m_paper;
@@ -246,6 +248,39 @@ void TestPaperRender::resultLogWithoutResults()
     QVERIFY(text.contains("李四"));
     QVERIFY(text.contains("考试成绩（共0次）"));
     QVERIFY(text.contains("暂无考试成绩。"));
+}
+
+void TestPaperRender::resultLogDocumentShowsWhatTheHtmlShows_data()
+{
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QList<QStringList>>("results");
+    QTest::newRow("results") << QStringList{"1001",   "张<三>",     "安全部", "安全员", "男",
+                                            "430100", "1990-01-01", "汉",     kAttack,  "考生"}
+                             << QList<QStringList>{{"安全考试", "2024-06-24 09:00:00", "85.0"},
+                                                   {"复考 & 补考", "2024-07-01 10:00:00", "92.5"},
+                                                   {"<b>补考</b>", "2024-07-02 10:00:00", "缺考"}};
+    QTest::newRow("typed line breaks") << QStringList{"1003", "王五", "", "", "", "", "", "", "北京市\n东城区\r\n某街",
+                                                      "考生"}
+                                       << QList<QStringList>{{"第一行\n第二行", "2024-06-24 09:00:00", "60"}};
+    QTest::newRow("no results, fields missing") << QStringList{"1002", "李四"} << QList<QStringList>{};
+}
+
+void TestPaperRender::resultLogDocumentShowsWhatTheHtmlShows()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QList<QStringList>, results);
+    QStandardItemModel model;
+    for (const QStringList& result : results)
+        model.appendRow(
+            {new QStandardItem(result.at(0)), new QStandardItem(result.at(1)), new QStandardItem(result.at(2))});
+
+    // What the document held before is replaced.
+    QTextDocument doc;
+    doc.setPlainText("上一位考生");
+    PaperEngin::ResultLogDocument(&doc, fields, &model);
+    // The same texts in the same order; empty cells may leave a blank line more or less.
+    const QString html = PaperEngin::ResultLogRender(fields, &model);
+    QCOMPARE(doc.toPlainText().split('\n', Qt::SkipEmptyParts), shown(html).split('\n', Qt::SkipEmptyParts));
 }
 
 QTEST_MAIN(TestPaperRender)
