@@ -19,7 +19,34 @@ const int kGroupIdColumn = 0;
 const int kGroupNameColumn = 1;
 const int kParentColumn = 2;
 const int kPersonGroupColumn = 2;
-}
+
+// An examinee's row shows its fields straight from the row read for the tree: an office
+// of ten thousand would otherwise copy every text and the icon into each item's own data.
+class PersonItem : public QTreeWidgetItem
+{
+public:
+    PersonItem(const QStringList& fields, const QIcon& icon)
+        : QTreeWidgetItem(kPersonItem)
+        , m_fields(fields)
+        , m_icon(icon)
+    { }
+
+    QVariant data(int column, int role) const override
+    {
+        // examneeId, name and post; the row also holds the group's name.
+        static constexpr int shown[] = {0, 1, 3};
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < 3)
+            return m_fields.value(shown[column]);
+        if (role == Qt::DecorationRole && column == 0)
+            return m_icon;
+        return QTreeWidgetItem::data(column, role);
+    }
+
+private:
+    const QStringList m_fields;
+    const QIcon m_icon;
+};
+} // namespace
 
 ResultLog::ResultLog(QWidget* parent)
     : QMainWindow(parent)
@@ -96,10 +123,7 @@ void ResultLog::bindGroupItem(QTreeWidgetItem* item)
 
 QTreeWidgetItem* ResultLog::newPersonItem(int row) const
 {
-    const QStringList& fields = m_persons.at(row);
-    auto* person = new QTreeWidgetItem(QStringList{fields.at(0), fields.at(1), fields.at(3)}, kPersonItem);
-    person->setIcon(0, m_personIcon);
-    return person;
+    return new PersonItem(m_persons.at(row), m_personIcon);
 }
 
 void ResultLog::bindPersonItem(QTreeWidgetItem* item)
