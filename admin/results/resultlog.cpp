@@ -7,7 +7,7 @@
 #include "searchbar.h"
 
 #include <QLineEdit>
-#include <QStandardItemModel>
+#include <QTextCursor>
 #include <QTreeWidgetItem>
 
 namespace Console {
@@ -57,6 +57,9 @@ ResultLog::ResultLog(QWidget* parent)
     ui->setupUi(this);
     ui->splitter->setStretchFactor(0, 0);
     ui->splitter->setStretchFactor(1, 1);
+    // A record taller than the page would be laid out a second time, narrower, when the
+    // scroll bar appeared.
+    ui->textEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_search = SearchBar::addTo(ui->toolBar, SearchBar::AfterButtons, QStringLiteral("考号快速检索："));
     connect(m_search, &QLineEdit::textChanged, this, &ResultLog::on_lineEdit_TextChanged);
 
@@ -147,10 +150,10 @@ void ResultLog::on_treeWidget_currentItemChanged(QTreeWidgetItem* current, QTree
     if (!current || current->type() != kPersonItem)
         return;
     const QString examneeId = current->text(0);
-    QStandardItemModel results;
-    ResultSql::loadRecord(examneeId, &results);
-    m_report = PaperEngin::ResultLogRender(ResultSql::loadPerson(examneeId), &results);
-    ui->textEdit->setHtml(m_report);
+    ResultSql::loadRecord(examneeId, &m_results);
+    m_person = ResultSql::loadPerson(examneeId);
+    PaperEngin::ResultLogDocument(ui->textEdit->document(), m_person, &m_results);
+    ui->textEdit->moveCursor(QTextCursor::Start);
 }
 
 QTreeWidgetItem* ResultLog::currentPerson() const
@@ -163,13 +166,18 @@ void ResultLog::on_action_word_triggered()
 {
     if (const QTreeWidgetItem* person = currentPerson())
         DocumentOutput::saveAs(this, QStringLiteral("导出成绩档案"),
-                               QStringLiteral("./") + person->text(1) + QStringLiteral("的成绩档案.doc"), m_report);
+                               QStringLiteral("./") + person->text(1) + QStringLiteral("的成绩档案.doc"), report());
 }
 
 void ResultLog::on_actionPrint_triggered()
 {
     if (const QTreeWidgetItem* person = currentPerson())
-        DocumentOutput::print(this, person->text(1) + QStringLiteral("的成绩档案"), m_report);
+        DocumentOutput::print(this, person->text(1) + QStringLiteral("的成绩档案"), report());
+}
+
+QString ResultLog::report() const
+{
+    return PaperEngin::ResultLogRender(m_person, &m_results);
 }
 
 void ResultLog::on_lineEdit_TextChanged(QString text)

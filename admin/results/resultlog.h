@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
+#include <QStandardItemModel>
 #include <QStringList>
 
 class QLineEdit;
@@ -47,6 +48,8 @@ private:
     void revealMatches(QTreeWidgetItem* group, const QString& text);
     // The examinee whose report is shown, or nullptr when a group is chosen.
     QTreeWidgetItem* currentPerson() const;
+    // The record shown, as HTML for a file or the printer.
+    QString report() const;
 
     Ui::ResultLog* ui;
     QLineEdit* m_search;
@@ -59,7 +62,9 @@ private:
     QHash<QString, QList<int>> m_personsByGroup;
     const QIcon m_groupIcon;
     const QIcon m_personIcon;
-    QString m_report;
+    // The record shown: the examinee's fields and results.
+    QStringList m_person;
+    QStandardItemModel m_results;
 };
 
 } // namespace Console
