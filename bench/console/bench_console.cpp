@@ -8,6 +8,7 @@
 // Prints one Markdown row per page or action: the page's median time over N runs
 // (3 by default), the median time of its requests alone, their count, and the ratio.
 
+#include "consolestartup.h"
 #include "datapipe.h"
 #include "kitset.h"
 #include "officedata.h"
@@ -71,6 +72,8 @@ int main(int argc, char* argv[])
     QTemporaryDir work;
     PageBench::useOffscreenScreen(work);
     QApplication app(argc, argv);
+    // The pages as the console shows them: its locale, font and Qt's texts.
+    ConsoleStartup::prepareApplication(app);
     QDir::setCurrent(work.path());  // the import dialog keeps ./setting.ini
     const QStringList args = app.arguments();
     PageBench bench(args);
