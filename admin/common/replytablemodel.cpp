@@ -1,5 +1,6 @@
 #include "replytablemodel.h"
 
+#include "datapipe.h"
 #include "kitset.h"
 
 #include <QBrush>
@@ -52,6 +53,16 @@ void ReplyTableModel::numberRow(int row)
         m_numbers[qsizetype(row) * m_numberColumns.size() + i] =
             numeric ? value : std::numeric_limits<double>::quiet_NaN();
     }
+}
+
+int ReplyTableModel::load(const QString& query, const QStringList& fields)
+{
+    const QByteArray reply = DataPipe::execQuery(query);
+    if (!DataPipe::lastRequestOk()) {
+        clearRows();
+        return -1;
+    }
+    return setReply(reply, fields);
 }
 
 int ReplyTableModel::setReply(const QByteArray& reply, const QStringList& fields)

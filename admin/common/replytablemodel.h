@@ -26,6 +26,9 @@ public:
     // The rows of a query's reply, one column per field (read as KitSet::replyTexts reads
     // them), in place of the rows held; returns how many.
     int setReply(const QByteArray& reply, const QStringList& fields);
+    // The rows of query, sent through DataPipe, as setReply takes them; when the request
+    // fails the list is emptied and -1 returned.
+    int load(const QString& query, const QStringList& fields);
     // Replaces every row by texts made for the list (cells a row lacks are empty), a row
     // painted in its colour of rowColours where that is valid.
     void setRows(const QList<QStringList>& rows, const QList<QColor>& rowColours = {});

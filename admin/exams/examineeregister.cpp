@@ -36,13 +36,8 @@ TableHeader ExamineeRegister::columns()
 int ExamineeRegister::loadAll(const TableHeader& header, ReplyTableModel* model)
 {
     // Only the columns shown: the reply then reads straight into the list's cells.
-    const QByteArray reply = DataPipe::execQuery(
-        QStringLiteral("select %1 from examnee_info").arg(header.fieldList().join(QLatin1Char(','))));
-    if (!DataPipe::lastRequestOk()) {
-        model->clearRows();
-        return -1;
-    }
-    return model->setReply(reply, header.fieldList());
+    return model->load(QStringLiteral("select %1 from examnee_info").arg(header.fieldList().join(QLatin1Char(','))),
+                       header.fieldList());
 }
 
 int ExamineeRegister::insertRows(const QJsonArray& rows)

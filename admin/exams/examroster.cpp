@@ -51,12 +51,7 @@ QString ExamRoster::questionCountQuery() const
 
 int ExamRoster::load(const QString& query, const TableHeader& header, ReplyTableModel* model)
 {
-    const QByteArray reply = DataPipe::execQuery(query);
-    if (!DataPipe::lastRequestOk()) {
-        model->clearRows();
-        return -1;
-    }
-    return model->setReply(reply, header.fieldList());
+    return model->load(query, header.fieldList());
 }
 
 int ExamRoster::loadExaminees(const TableHeader& header, ReplyTableModel* model) const

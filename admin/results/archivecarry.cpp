@@ -146,14 +146,10 @@ ArchiveCarry::Outcome ArchiveCarry::carry(const QList<Exam>& exams, const StepCh
 
 int ArchiveCarry::loadResults(const QString& examId, const TableHeader& header, ReplyTableModel* model)
 {
-    const QByteArray reply = DataPipe::execQuery(QStringLiteral("select examneeId,name,examName,timestamp,totalScore,"
-                                                                "'查看试卷' as paperFile from mark_history where examid='%1'")
-                                                     .arg(KitSet::sqlText(examId)));
-    if (!DataPipe::lastRequestOk()) {
-        model->clearRows();
-        return -1;
-    }
-    return model->setReply(reply, header.fieldList());
+    return model->load(QStringLiteral("select examneeId,name,examName,timestamp,totalScore,"
+                                      "'查看试卷' as paperFile from mark_history where examid='%1'")
+                           .arg(KitSet::sqlText(examId)),
+                       header.fieldList());
 }
 
 } // namespace Console

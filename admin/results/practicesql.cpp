@@ -21,19 +21,15 @@ int PracticeSql::loadMembers(const QString& storeId, const TableHeader& header, 
 {
     // Added examinees and everybody who practised with the bank: a bank open to all has
     // practising examinees who were never added.
-    const QByteArray reply = DataPipe::execQuery(
+    return model->load(
         QStringLiteral(
             "select a.examneeId,a.name,c.acount,c.avgscore,c.recent from (select examneeId from exam_examnee "
             "where examId='%1' union select examneeId from exam_mark where examid='%1') p inner join "
             "examnee_info a on a.examneeId=p.examneeId left join (select examneeId,count(*) as acount,"
             "avg(totalScore) avgscore,max(timestamp) recent from exam_mark where examid='%1' group by "
             "examneeId) c on a.examneeId=c.examneeId")
-            .arg(KitSet::sqlText(storeId)));
-    if (!DataPipe::lastRequestOk()) {
-        model->clearRows();
-        return -1;
-    }
-    return model->setReply(reply, header.fieldList());
+            .arg(KitSet::sqlText(storeId)),
+        header.fieldList());
 }
 
 bool PracticeSql::setShared(const QString& storeId, bool shared)

@@ -14,22 +14,9 @@
 
 namespace Console {
 
-namespace {
-// The reply read straight into the list's cells, no item per cell.
-int loadRows(const QString& query, const TableHeader& header, ReplyTableModel* model)
-{
-    const QByteArray reply = DataPipe::execQuery(query);
-    if (!DataPipe::lastRequestOk()) {
-        model->clearRows();
-        return -1;
-    }
-    return model->setReply(reply, header.fieldList());
-}
-} // namespace
-
 int ResultSql::loadBest(const QString& examId, const TableHeader& header, ReplyTableModel* model)
 {
-    return loadRows(
+    return model->load(
         QStringLiteral(
             "select a.examneeId,a.name,a.groupName,t.totalScore,t.paperFile,(case when t.timestamp is "
             "null then '(缺交)' else t.timestamp end) as timestamp,(case when b.extraMinutes>0 then b.extraMinutes "
@@ -39,19 +26,19 @@ int ResultSql::loadBest(const QString& examId, const TableHeader& header, ReplyT
             "r.TotalScore<TotalScore and r.ExamId=ExamId and r.examneeId=examneeId)) t on a.examneeId=t.examneeId "
             "where b.ExamId='%1'")
             .arg(KitSet::sqlText(examId)),
-        header, model);
+        header.fieldList());
 }
 
 int ResultSql::loadAll(const QString& examId, const TableHeader& header, ReplyTableModel* model)
 {
-    return loadRows(
+    return model->load(
         QStringLiteral(
             "select a.examneeId,a.name,b.groupName,a.timestamp,a.totalScore,'查看试卷' as paperFile,"
             "(case when e.extraMinutes>0 then e.extraMinutes end) as extraMinutes from mark_list a left join "
             "examnee_info b on a.examneeId=b.examneeId left join exam_examnee e on e.examId=a.examId and "
             "e.examneeId=a.examneeId where a.examid='%1'")
             .arg(KitSet::sqlText(examId)),
-        header, model);
+        header.fieldList());
 }
 
 bool ResultSql::deleteAttempts(const QString& examId, const QList<Attempt>& attempts)

@@ -142,6 +142,40 @@ void closeWindows()
         delete window.data();
 }
 
+// A working copy made by hand, question by question.
+struct HandPaper
+{
+    explicit HandPaper(const QString& title)
+    {
+        QDomElement root = doc.createElement("paper");
+        root.setAttribute("stamp", "2024-06-24 09:00:00");
+        root.setAttribute("examname", title);
+        doc.appendChild(root);
+    }
+
+    void add(const QString& type, const QString& text, const QString& key, const QString& answer,
+             const QStringList& options = {})
+    {
+        QDomElement item = doc.createElement("q");
+        item.setAttribute("type", type);
+        item.setAttribute("store", "b1");
+        item.setAttribute("score", "2");
+        item.setAttribute("key", key);
+        item.setAttribute("answer", answer);
+        auto append = [&](const QString& name, const QString& content) {
+            QDomElement element = doc.createElement(name);
+            element.appendChild(doc.createTextNode(content));
+            item.appendChild(element);
+        };
+        append("text", text);
+        for (const QString& option : options)
+            append("option", option);
+        doc.documentElement().appendChild(item);
+    }
+
+    QDomDocument doc;
+};
+
 } // namespace
 
 class TestExamPaperForm : public QObject
@@ -911,27 +945,11 @@ void TestExamPaperForm::tipsKeepClearOfBoxes()
 void TestExamPaperForm::textSizeIsKeptForTheAttempt()
 {
     // A paper with a long question text, a long fill-in and an open question.
-    QDomDocument paper;
-    QDomElement root = paper.createElement("paper");
-    root.setAttribute("stamp", "2024-06-24 09:00:00");
-    root.setAttribute("examname", "字号卷");
-    paper.appendChild(root);
-    auto add = [&](const QString& type, const QString& text, const QString& answer) {
-        QDomElement item = paper.createElement("q");
-        item.setAttribute("type", type);
-        item.setAttribute("store", "b1");
-        item.setAttribute("score", "2");
-        item.setAttribute("key", "甲");
-        item.setAttribute("answer", answer);
-        QDomElement child = paper.createElement("text");
-        child.appendChild(paper.createTextNode(text));
-        item.appendChild(child);
-        root.appendChild(item);
-    };
-    add("3", QString::fromUtf8("长题干").repeated(80), QString());
-    add("4", QString::fromUtf8("填空"), QString::fromUtf8("很长的填空答案").repeated(20));
-    add("6", QString::fromUtf8("问答"), QString::fromUtf8("一段很长的回答。\n").repeated(40));
-    QVERIFY(DataPipe::cryptWriteXml(paper, workingCopyPath(m_examId, "1001")));
+    HandPaper paper("字号卷");
+    paper.add("3", QString::fromUtf8("长题干").repeated(80), "甲", QString());
+    paper.add("4", QString::fromUtf8("填空"), "甲", QString::fromUtf8("很长的填空答案").repeated(20));
+    paper.add("6", QString::fromUtf8("问答"), "甲", QString::fromUtf8("一段很长的回答。\n").repeated(40));
+    QVERIFY(DataPipe::cryptWriteXml(paper.doc, workingCopyPath(m_examId, "1001")));
     exec("update exam_examnee set onlineState='1', retryTimes=0 where examneeId='1001'");
 
     QPointer<ExamPaperForm> form = start(listedExam("1001"));
@@ -1006,28 +1024,15 @@ bool viewIsFilled(ExamPaperForm* form)
 
 void TestExamPaperForm::viewShowsMadeRowsOnly()
 {
-    QDomDocument paper;
-    QDomElement root = paper.createElement("paper");
-    root.setAttribute("stamp", "2024-06-24 09:00:00");
-    root.setAttribute("examname", "长卷");
-    paper.appendChild(root);
+    HandPaper paper("长卷");
     for (int i = 0; i < 80; ++i) {
-        QDomElement item = paper.createElement("q");
-        item.setAttribute("type", i < 40 ? "1" : "4");
-        item.setAttribute("store", "b1");
-        item.setAttribute("score", "1");
-        item.setAttribute("key", i < 40 ? "A" : "甲|乙");
-        QDomElement text = paper.createElement("text");
-        text.appendChild(paper.createTextNode(QString::fromUtf8("题干").repeated(1 + i % 30)));
-        item.appendChild(text);
-        for (int option = 0; i < 40 && option < 4; ++option) {
-            QDomElement element = paper.createElement("option");
-            element.appendChild(paper.createTextNode(QString::fromUtf8("选项%1").arg(option)));
-            item.appendChild(element);
-        }
-        root.appendChild(item);
+        const QString text = QString::fromUtf8("题干").repeated(1 + i % 30);
+        if (i < 40)
+            paper.add("1", text, "A", QString(), {"选项0", "选项1", "选项2", "选项3"});
+        else
+            paper.add("4", text, "甲|乙", QString());
     }
-    QVERIFY(DataPipe::cryptWriteXml(paper, workingCopyPath(m_examId, "1001")));
+    QVERIFY(DataPipe::cryptWriteXml(paper.doc, workingCopyPath(m_examId, "1001")));
     exec("update exam_examnee set onlineState='1', retryTimes=0 where examneeId='1001'");
 
     QPointer<ExamPaperForm> form = start(listedExam("1001"));
