@@ -424,24 +424,16 @@ public:
 
     void section(const QString& text)
     {
-        QTextBlockFormat block;
-        block.setTopMargin(18);
-        block.setBottomMargin(4);
         QTextCharFormat format = m_bold;
         format.setFontPointSize(13);
-        m_cursor.insertBlock(block);
-        m_cursor.insertText(text, format);
+        paragraph(text, format, 18, 4);
     }
 
     void info(const QString& text)
     {
-        QTextBlockFormat block;
-        block.setTopMargin(12);
-        block.setBottomMargin(12);
         QTextCharFormat format = m_text;
         format.setForeground(QColor(0x55, 0x55, 0x55));
-        m_cursor.insertBlock(block);
-        m_cursor.insertText(text, format);
+        paragraph(text, format, 12, 12);
     }
 
     // A table filling the width, its columns as wide as widths say (percent, adding up to
@@ -493,6 +485,16 @@ public:
     void leaveTable() { m_cursor.movePosition(QTextCursor::End); }
 
 private:
+    // A new paragraph with its margins above and below.
+    void paragraph(const QString& text, const QTextCharFormat& format, int top, int bottom)
+    {
+        QTextBlockFormat block;
+        block.setTopMargin(top);
+        block.setBottomMargin(bottom);
+        m_cursor.insertBlock(block);
+        m_cursor.insertText(text, format);
+    }
+
     QTextCursor m_cursor;
     QTextCharFormat m_text;
     QTextCharFormat m_bold;
