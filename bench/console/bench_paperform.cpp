@@ -1,15 +1,22 @@
 // The terminal's paper form against a large office's data: opening an examinee's
 // 100-question paper of an exam with 2,000 enrolled, and saving it; each beside its own
-// requests alone. Run by bench_console; on its own: bench_paperform [--runs N] [--only TEXT] [--rows]
+// requests alone (and opening beside the same requests for a new examinee). Run by
+// bench_console; on its own: bench_paperform [--runs N] [--only TEXT] [--rows]
 
+#include "attemptrecord.h"
+#include "datapipe.h"
 #include "examinfoentity.h"
+#include "examperiod.h"
 #include "exampaperform.h"
 #include "officedata.h"
+#include "kitset.h"
 #include "pagebench.h"
+#include "paperpaths.h"
 #include "terminalappearance.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QTranslator>
 
 using namespace Terminal;
@@ -46,6 +53,21 @@ QWidget* openPaper(int* examinee)
     return form;
 }
 
+// What opening asks of the service for a new examinee, without the form: the period's
+// check, the paper and the attempt's start. Replayed requests would ask again for an
+// examinee whose paper is already there.
+void requestsOfANewAttempt(int* examinee)
+{
+    const ExamInfoEntity info = bigExamFor((*examinee)++);
+    ExamPeriod::ofExam(info.examId);
+    const QDomDocument paper =
+        DataPipe::createPaper(info.modeId, info.storeId, info.examId, info.examName, info.examneeId, info.examneeName,
+                              -1, PaperPaths::workingCopy(info.examId, info.examneeId));
+    if (!paper.hasChildNodes()
+        || !AttemptRecord(info.examId, info.examneeId).recordStart(QDateTime::currentDateTime(), KitSet::getLocalIp()))
+        qFatal("the paper's requests failed");
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -65,6 +87,10 @@ int main(int argc, char* argv[])
     int examinee = 0;
     bench.measure(QStringLiteral("terminal: open a 100-question paper"), nullptr,
                   [&examinee](QWidget*) { return openPaper(&examinee); });
+    bench.measureLocal(QStringLiteral("terminal: open a 100-question paper (new examinee's requests)"),
+                       [] { return nullptr; }, [&examinee](QWidget*) { return openPaper(&examinee); },
+                       QStringLiteral("the same requests for a new examinee"),
+                       [&examinee] { requestsOfANewAttempt(&examinee); });
     bench.measure(QStringLiteral("terminal: save the paper"), [&examinee] { return openPaper(&examinee); },
                   [](QWidget* form) {
                       PageBench::child<QAbstractButton>(form, "btnSave")->click();
