@@ -52,7 +52,10 @@ MessageTips::~MessageTips()
 
 void MessageTips::applyLayout()
 {
-    QFont font(QStringLiteral("微软雅黑"), m_textSize);
+    // The terminal's own face: a face named here may be missing, and its stand-in may
+    // have no Chinese.
+    QFont font = ui->label->font();
+    font.setPointSize(m_textSize);
     font.setBold(true);
     ui->label->setFont(font);
     QPalette palette = ui->label->palette();

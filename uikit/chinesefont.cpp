@@ -1,5 +1,7 @@
 #include "chinesefont.h"
 
+#include "chinesefaces.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QStringList>
@@ -10,8 +12,7 @@ void applyToApplication(int pointSize)
 {
     QFont font = QApplication::font();
     // The first installed one is taken; the machine's default face is the last resort.
-    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
-                      QStringLiteral("WenQuanYi Micro Hei"), font.family()});
+    font.setFamilies(ChineseFaces::families() << font.family());
     font.setPointSize(pointSize);
     QApplication::setFont(font);
 }

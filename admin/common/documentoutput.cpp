@@ -1,5 +1,6 @@
 #include "documentoutput.h"
 
+#include "chinesefaces.h"
 #include "prompt.h"
 
 #include <QAbstractItemModel>
@@ -140,8 +141,9 @@ QString DocumentOutput::table(const QString& title, const QAbstractItemModel* mo
             rows += QStringLiteral("<td>%1</td>").arg(model->index(row, column).data().toString().toHtmlEscaped());
         rows += QStringLiteral("</tr>");
     }
-    return QStringLiteral("<html><head><meta charset=\"utf-8\"/><style>"
-                          "body{font-size:10pt;font-family:'Noto Sans CJK SC','WenQuanYi Micro Hei',sans-serif;}"
+    return QStringLiteral("<html><head><meta charset=\"utf-8\"/><style>body{font-size:10pt;font-family:")
+           + ChineseFaces::cssFamilies()
+           + QStringLiteral(";}"
                           "th{background-color:#f0f0f0;}"
                           "</style></head><body><h2 align=\"center\">%1</h2>"
                           "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\">%2</table>"

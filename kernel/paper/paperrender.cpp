@@ -1,5 +1,6 @@
 #include "paperrender.h"
 
+#include "chinesefaces.h"
 #include "kitset.h"
 #include "paperdoc.h"
 
@@ -12,24 +13,24 @@ namespace {
 
 // QTextDocument takes class selectors, margins, colours and font settings; layout
 // beyond that is done with paragraphs and tables.
-const QString kStyle = QStringLiteral(
-    "<style>"
-    "body{font-size:11pt;font-family:'Noto Sans CJK SC','WenQuanYi Micro Hei','Microsoft YaHei',sans-serif;}"
-    "h2{font-size:18pt;}"
-    "p.info{color:#555555;margin-bottom:12px;}"
-    "p.section{font-size:13pt;font-weight:bold;margin-top:18px;margin-bottom:4px;}"
-    "p.part{font-size:14pt;font-weight:bold;color:#1f3a93;margin-top:22px;margin-bottom:4px;}"
-    "p.q{margin-top:12px;margin-bottom:2px;}"
-    "p.opt{margin-left:28px;margin-top:0px;margin-bottom:0px;}"
-    "p.result{margin-left:28px;margin-top:3px;margin-bottom:0px;color:#444444;}"
-    "span.lost{color:#c00000;font-weight:bold;}"
-    "span.full{color:#2e7d32;font-weight:bold;}"
-    "span.none{color:#999999;}"
-    "table{border-collapse:collapse;}"
-    "td{vertical-align:middle;}"
-    "th{background-color:#f0f0f0;vertical-align:middle;}"
-    "td.label{background-color:#f0f0f0;}"
-    "</style>");
+const QString kStyle = QStringLiteral("<style>body{font-size:11pt;font-family:") + ChineseFaces::cssFamilies()
+                      + QStringLiteral(
+                          ";}"
+                          "h2{font-size:18pt;}"
+                          "p.info{color:#555555;margin-bottom:12px;}"
+                          "p.section{font-size:13pt;font-weight:bold;margin-top:18px;margin-bottom:4px;}"
+                          "p.part{font-size:14pt;font-weight:bold;color:#1f3a93;margin-top:22px;margin-bottom:4px;}"
+                          "p.q{margin-top:12px;margin-bottom:2px;}"
+                          "p.opt{margin-left:28px;margin-top:0px;margin-bottom:0px;}"
+                          "p.result{margin-left:28px;margin-top:3px;margin-bottom:0px;color:#444444;}"
+                          "span.lost{color:#c00000;font-weight:bold;}"
+                          "span.full{color:#2e7d32;font-weight:bold;}"
+                          "span.none{color:#999999;}"
+                          "table{border-collapse:collapse;}"
+                          "td{vertical-align:middle;}"
+                          "th{background-color:#f0f0f0;vertical-align:middle;}"
+                          "td.label{background-color:#f0f0f0;}"
+                          "</style>");
 const QString kGap = QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;");
 
 QString htmlDocument(const QString& body)
@@ -400,8 +401,7 @@ public:
     explicit RecordWriter(QTextDocument* doc)
         : m_cursor(doc)
     {
-        m_text.setFontFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"),
-                                QStringLiteral("Microsoft YaHei"), QStringLiteral("sans-serif")});
+        m_text.setFontFamilies(ChineseFaces::families() << QStringLiteral("sans-serif"));
         m_text.setFontPointSize(11);
         m_bold = m_text;
         m_bold.setFontWeight(QFont::Bold);

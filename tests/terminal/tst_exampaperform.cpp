@@ -934,6 +934,9 @@ void TestExamPaperForm::tipsKeepClearOfBoxes()
         QVERIFY(!tips.isEmpty());
         MessageTips* tip = tips.last();
         QVERIFY(tip->isVisible());
+        // Its text in one face, as every text of the terminal.
+        const QLabel* text = tip->findChild<QLabel*>("label");
+        QCOMPARE(FaceCheck::facesFor(text->text() + "ABC 12", text->font()), 1);
         const QRect buttons = globalRect(box.findChild<QDialogButtonBox*>());
         QVERIFY2(!tip->geometry().intersects(buttons), screen->name().toUtf8());
         QVERIFY(screen->geometry().contains(tip->geometry()));
