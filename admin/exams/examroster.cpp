@@ -49,23 +49,18 @@ QString ExamRoster::questionCountQuery() const
         .arg(KitSet::sqlText(m_examId));
 }
 
-int ExamRoster::load(const QString& query, const TableHeader& header, ReplyTableModel* model)
-{
-    return model->load(query, header.fieldList());
-}
-
 int ExamRoster::loadExaminees(const TableHeader& header, ReplyTableModel* model) const
 {
-    return load(examineesQuery(), header, model);
+    return model->load(examineesQuery(), header.fieldList());
 }
 
 int ExamRoster::loadCandidates(const TableHeader& header, ReplyTableModel* model) const
 {
-    return load(QStringLiteral("select a.examneeId,a.name,a.gender,a.cardid,a.groupName,a.post from examnee_info a"
-                               " left join (select examneeId from exam_examnee where examId = '%1') b on"
-                               " a.examneeId=b.examneeId  where b.examneeId is null")
-                    .arg(KitSet::sqlText(m_examId)),
-                header, model);
+    return model->load(QStringLiteral("select a.examneeId,a.name,a.gender,a.cardid,a.groupName,a.post from examnee_info a"
+                                      " left join (select examneeId from exam_examnee where examId = '%1') b on"
+                                      " a.examneeId=b.examneeId  where b.examneeId is null")
+                           .arg(KitSet::sqlText(m_examId)),
+                       header.fieldList());
 }
 
 bool ExamRoster::readHall(QByteArray* rows) const

@@ -67,7 +67,6 @@ private:
     QStringList enrolStatements(const QStringList& examineeIds) const;
     QStringList enrolStatements(const QStringList& examineeIds, int attempts) const;
     static int run(const QStringList& statements);
-    static int load(const QString& query, const TableHeader& header, ReplyTableModel* model);
     QStringList perExaminee(const QString& statement, const QStringList& examineeIds) const;
 
     QString m_examId;
