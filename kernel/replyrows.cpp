@@ -192,6 +192,14 @@ private:
             digits();
         else
             return false;
+        // A whole number of up to 15 digits reads as it is written: exact in a double and
+        // below the rule's limit for integers. Minus zero is left to the rule ("0").
+        const qsizetype length = m_p - start;
+        if ((m_p == m_end || (*m_p != '.' && *m_p != 'e' && *m_p != 'E')) && length <= (*start == '-' ? 16 : 15)
+            && !(*start == '-' && start[1] == '0')) {
+            *text = QString::fromLatin1(start, length);
+            return true;
+        }
         if (m_p != m_end && *m_p == '.') {
             const char* point = ++m_p;
             digits();

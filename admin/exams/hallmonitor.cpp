@@ -1,7 +1,6 @@
 #include "hallmonitor.h"
 #include "ui_hallmonitor.h"
 
-#include "common.h"
 #include "examroster.h"
 #include "kitset.h"
 #include "listtable.h"
@@ -58,16 +57,9 @@ void HallMonitor::refresh()
     }
     const QStringList selected = ListTable::selectedIds(ui->tableView);
     m_seats.clear();
-    // The rows read within one second give the same clock: it is read once per change.
-    QString clock;
-    QDateTime now;
-    for (const QStringList& row : KitSet::replyTexts(reply, HallSeat::fields())) {
-        if (HallSeat::clockText(row) != clock || !now.isValid()) {
-            clock = HallSeat::clockText(row);
-            now = Common::readStamp(clock);
-        }
-        m_seats.append(HallSeat::fromRow(row, now));
-    }
+    HallStamps stamps;
+    for (const QStringList& row : KitSet::replyTexts(reply, HallSeat::fields()))
+        m_seats.append(HallSeat::fromRow(row, stamps));
     m_refreshedAt = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
     ui->labRefresh->setText(QStringLiteral("每 %1 秒刷新，上次刷新 %2").arg(kRefreshMs / 1000).arg(m_refreshedAt));
     showSeats(selected);

@@ -2,6 +2,7 @@
 
 #include "common.h"
 
+#include <QDateTime>
 #include <QTime>
 
 namespace Console {
@@ -33,17 +34,42 @@ int countOrUnknown(const QString& text)
     return ok && count >= 0 ? count : -1;
 }
 
-// The latest moment at or before now whose time of day the save status names.
-QDateTime lastSave(const QString& status, const QDateTime& now)
+// The latest moment at or before now whose time of day the save status names, in
+// seconds since the epoch; -1 when there is none.
+qint64 lastSave(const QString& status, const QString& nowText)
 {
     const QTime time = QTime::fromString(status.left(8), QStringLiteral("HH:mm:ss"));
-    if (!time.isValid())
-        return QDateTime();
+    const QDateTime now = Common::readStamp(nowText);
+    if (!time.isValid() || !now.isValid())
+        return -1;
     QDateTime at(now.date(), time);
-    return at > now ? at.addDays(-1) : at;
+    return (at > now ? at.addDays(-1) : at).toSecsSinceEpoch();
+}
+
+// Writes the decimal digits of value (not negative) ending before end, at least
+// minDigits of them; returns where they start.
+char* digitsBefore(char* end, int value, int minDigits)
+{
+    char* p = end;
+    do {
+        *--p = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0 || end - p < minDigits);
+    return p;
 }
 
 } // namespace
+
+qint64 HallStamps::seconds(const QString& text)
+{
+    const auto known = m_read.constFind(text);
+    if (known != m_read.constEnd())
+        return *known;
+    const QDateTime stamp = Common::readStamp(text);
+    const qint64 seconds = stamp.isValid() ? stamp.toSecsSinceEpoch() : -1;
+    m_read.insert(text, seconds);
+    return seconds;
+}
 
 QStringList HallSeat::fields()
 {
@@ -54,12 +80,7 @@ QStringList HallSeat::fields()
             QStringLiteral("questionCount")};
 }
 
-QString HallSeat::clockText(const QStringList& row)
-{
-    return row.value(Now);
-}
-
-HallSeat HallSeat::fromRow(const QStringList& row, const QDateTime& now)
+HallSeat HallSeat::fromRow(const QStringList& row, HallStamps& stamps)
 {
     HallSeat seat;
     seat.examneeId = row.value(ExamineeId);
@@ -87,17 +108,18 @@ HallSeat HallSeat::fromRow(const QStringList& row, const QDateTime& now)
         return seat;
     }
     seat.state = State::InExam;
-    const QDateTime start = Common::readStamp(seat.loginTime);
+    const qint64 now = stamps.seconds(row.value(Now));
+    const qint64 start = stamps.seconds(seat.loginTime);
     // The save time is cleared when an attempt starts; a save status older than the
     // attempt's start belongs to an earlier attempt.
-    QDateTime last = Common::readStamp(row.value(LastSaveTime));
-    if (!last.isValid()) {
-        last = lastSave(row.value(SaveStatus), now);
-        if (!last.isValid() || (start.isValid() && last < start))
+    qint64 last = stamps.seconds(row.value(LastSaveTime));
+    if (last < 0) {
+        last = lastSave(row.value(SaveStatus), row.value(Now));
+        if (last < 0 || (start >= 0 && last < start))
             last = start;
     }
-    seat.saveAgeSeconds = last.isValid() && now.isValid() ? int(qMax<qint64>(0, last.secsTo(now))) : 0;
-    if (!last.isValid() || seat.saveAgeSeconds >= kLostSeconds) {
+    seat.saveAgeSeconds = last >= 0 && now >= 0 ? int(qMax<qint64>(0, now - last)) : 0;
+    if (last < 0 || seat.saveAgeSeconds >= kLostSeconds) {
         seat.state = State::Abnormal;
         seat.alert = Alert::Lost;
     } else if (seat.saveAgeSeconds >= kLateSeconds) {
@@ -110,8 +132,15 @@ QString HallSeat::answeredText() const
 {
     if (answeredCount < 0)
         return QString();
-    return questionCount > 0 ? QString::number(answeredCount) + QLatin1Char('/') + QString::number(questionCount)
-                             : QString::number(answeredCount);
+    char text[24];
+    char* const end = text + sizeof text;
+    char* p = end;
+    if (questionCount > 0) {
+        p = digitsBefore(p, questionCount, 1);
+        *--p = '/';
+    }
+    p = digitsBefore(p, answeredCount, 1);
+    return QString::fromLatin1(p, end - p);
 }
 
 QString HallSeat::stateName(State state)
@@ -144,19 +173,17 @@ QColor HallSeat::alertColor(Alert alert)
 
 QString HallSeat::clock(int seconds)
 {
-    // Written digit by digit: the monitor writes three of these for each of thousands of
-    // rows at every refresh, which formatting through QString::arg made its largest cost.
+    // Written from the end into one buffer: the monitor writes three of these and a count
+    // for each of thousands of rows at every refresh.
     seconds = qMax(0, seconds);
-    const int hours = seconds / 3600;
-    QString text = QString::number(hours);
-    if (hours < 10)
-        text.prepend(QLatin1Char('0'));
-    for (const int part : {seconds / 60 % 60, seconds % 60}) {
-        text += QLatin1Char(':');
-        text += QLatin1Char(char('0' + part / 10));
-        text += QLatin1Char(char('0' + part % 10));
-    }
-    return text;
+    char text[24];
+    char* const end = text + sizeof text;
+    char* p = digitsBefore(end, seconds % 60, 2);
+    *--p = ':';
+    p = digitsBefore(p, seconds / 60 % 60, 2);
+    *--p = ':';
+    p = digitsBefore(p, seconds / 3600, 2);
+    return QString::fromLatin1(p, end - p);
 }
 
 } // namespace Console

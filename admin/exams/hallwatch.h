@@ -1,11 +1,25 @@
 #pragma once
 
 #include <QColor>
-#include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 namespace Console {
+
+// The service's clock texts ("yyyy-MM-dd HH:mm:ss", its local time) as seconds since the
+// epoch, each distinct text read once: a refresh reads three for each of thousands of
+// rows, mostly the same few seconds, and reading a local time asks the C library for the
+// zone's offset.
+class HallStamps
+{
+public:
+    // -1 when text is no stamp.
+    qint64 seconds(const QString& text);
+
+private:
+    QHash<QString, qint64> m_read;
+};
 
 // One examinee's row of the exam-hall monitor, read from a row of ExamRoster::hallQuery:
 // the state, the time used and left (with the extra minutes), how long ago the terminal
@@ -40,10 +54,9 @@ struct HallSeat
 
     // The fields fromRow reads, in the order it takes them.
     static QStringList fields();
-    // row: the texts of fields(), as KitSet::replyTexts reads them; now: the service's
-    // clock the row gives (clockText) as Common::readStamp reads it.
-    static HallSeat fromRow(const QStringList& row, const QDateTime& now);
-    static QString clockText(const QStringList& row);
+    // row: the texts of fields(), as KitSet::replyTexts reads them, with the service's
+    // clock; stamps: the reader of the refresh's rows.
+    static HallSeat fromRow(const QStringList& row, HallStamps& stamps);
 
     // "answered/questions", or the answered count alone when the paper's is unknown;
     // empty before the attempt's first save.

@@ -47,7 +47,13 @@ void TestReplyTexts::cellsReadAsTheKernelReadsThem_data()
     QTest::newRow("outside the basic plane") << "char(128512)||'!'" << QString::fromUtf8("\xF0\x9F\x98\x80!");
     QTest::newRow("empty text") << "''" << QString();
     QTest::newRow("whole number") << "1001" << QString("1001");
+    QTest::newRow("zero") << "0" << QString("0");
     QTest::newRow("negative") << "-3" << QString("-3");
+    QTest::newRow("fifteen digits") << "123456789012345" << QString("123456789012345");
+    QTest::newRow("fifteen digits, negative") << "-987654321098765" << QString("-987654321098765");
+    QTest::newRow("sixteen digits") << "8999999999999999" << QString("8999999999999999");
+    QTest::newRow("at the limit of whole numbers") << "9000000000000000" << QString("9e+15");
+    QTest::newRow("minus zero") << "-0.0" << QString("0");
     QTest::newRow("whole real") << "12.0" << QString("12");
     QTest::newRow("fraction") << "88.5" << QString("88.5");
     QTest::newRow("sum of fractions") << "0.1+0.2" << QString("0.3");

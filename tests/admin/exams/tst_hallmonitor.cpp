@@ -14,6 +14,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <limits>
+
 using namespace Console;
 
 using namespace ExamTestKit;
@@ -423,6 +425,7 @@ void TestHallMonitor::clockShowsHoursMinutesAndSeconds_data()
     QTest::newRow("hours") << 5 * 3600 + 61 << "05:01:01";
     QTest::newRow("two-digit hours") << 23 * 3600 + 59 * 60 + 59 << "23:59:59";
     QTest::newRow("hundred hours") << 100 * 3600 << "100:00:00";
+    QTest::newRow("largest") << std::numeric_limits<int>::max() << "596523:14:07";
 }
 
 void TestHallMonitor::clockShowsHoursMinutesAndSeconds()
