@@ -119,12 +119,13 @@ void PageBench::measure(const QString& name, const std::function<QWidget*()>& pr
         return ms;
     };
     once(true);
+    // Each run beside its requests' run: both see the machine as it is at that moment.
     QList<double> times;
-    for (int run = 0; run < m_runs; ++run)
-        times.append(once(false));
     QList<double> alone;
-    for (int run = 0; run < m_runs; ++run)
+    for (int run = 0; run < m_runs; ++run) {
+        times.append(once(false));
         alone.append(RequestRecorder::replay(requests));
+    }
     add({name, median(times), median(alone), int(requests.size()), QString()});
 }
 
@@ -135,6 +136,7 @@ void PageBench::measureLocal(const QString& name, const std::function<QWidget*()
     if (!name.contains(m_only))
         return;
     QList<double> times;
+    QList<double> alone;
     for (int run = 0; run <= m_runs; ++run) {
         QWidget* page = prepare();
         settle();
@@ -142,16 +144,14 @@ void PageBench::measureLocal(const QString& name, const std::function<QWidget*()
         clock.start();
         QWidget* opened = act(page);
         settle();
-        if (run > 0)  // the first run warms up
-            times.append(clock.nsecsElapsed() / 1e6);
+        const double ms = clock.nsecsElapsed() / 1e6;
         if (opened != page)
             dispose(opened);
         dispose(page);
-    }
-    QList<double> alone;
-    for (int run = 0; run < m_runs; ++run) {
-        QElapsedTimer clock;
-        clock.start();
+        if (run == 0)  // warms up
+            continue;
+        times.append(ms);
+        clock.restart();
         bare();
         alone.append(clock.nsecsElapsed() / 1e6);
     }
