@@ -47,8 +47,6 @@ QList<QDomElement> paperItems(const QDomDocument& paper)
 ExamPaperForm::ExamPaperForm(QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::ExamPaperForm)
-    , m_sectionIcon(QStringLiteral(":/res/questype2.png"))
-    , m_questionIcon(QStringLiteral(":/res/question.png"))
     , m_autosave(new AutosaveSchedule(this))
     , m_journal(new AnswerJournal([this] { return currentAnswers(nullptr); }, this))
 {
@@ -144,6 +142,13 @@ bool ExamPaperForm::setExamPaper(ExamInfoEntity info, int count)
     return true;
 }
 
+const QIcon& ExamPaperForm::indexIcon(ItemType type)
+{
+    static const QIcon section(QStringLiteral(":/res/questype2.png"));
+    static const QIcon question(QStringLiteral(":/res/question.png"));
+    return type == SectionItem ? section : question;
+}
+
 bool ExamPaperForm::admitNewAttempt()
 {
     const ExamPeriod period = ExamPeriod::ofExam(m_examId);
@@ -178,7 +183,7 @@ void ExamPaperForm::layoutPaper()
         }
         QTreeWidgetItem* sectionItem = ui->treeWidget->topLevelItem(ui->treeWidget->topLevelItemCount() - 1);
         auto* entry = new QTreeWidgetItem(sectionItem, QuestionItem);
-        entry->setIcon(0, m_questionIcon);
+        entry->setIcon(0, indexIcon(QuestionItem));
         entry->setText(0, QStringLiteral("第%1题").arg(question));
         entry->setData(0, Qt::UserRole, question);
 
@@ -201,7 +206,7 @@ void ExamPaperForm::addSection(const QDomElement& item, int section)
                                 .arg(KitSet::getUpperNum(section), KitSet::getQuesTypeName(type))
                                 .arg(count);
     auto* entry = new QTreeWidgetItem(ui->treeWidget, SectionItem);
-    entry->setIcon(0, m_sectionIcon);
+    entry->setIcon(0, indexIcon(SectionItem));
     entry->setText(0, caption);
 
     m_rows->add(addPaperLabel(caption, 14));

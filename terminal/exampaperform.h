@@ -71,6 +71,9 @@ private slots:
     void on_treeWidget_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
 
 private:
+    // The index's icon for an item of type, read once for every paper opened.
+    static const QIcon& indexIcon(ItemType type);
+
     bool admitNewAttempt();
     void layoutPaper();
     void addSection(const QDomElement& item, int section);
@@ -99,8 +102,6 @@ private:
     QDomDocument m_paper;
     QList<QuestionPanel*> m_panels;
     PaperRows* m_rows;
-    QIcon m_sectionIcon;
-    QIcon m_questionIcon;
     QString m_issueError;
     QStringList m_savedAnswers;
     AutosaveSchedule* m_autosave;

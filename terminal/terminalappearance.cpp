@@ -3,6 +3,7 @@
 #include "chinesefont.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -13,6 +14,8 @@ void TerminalAppearance::apply(QTranslator& translator)
     if (translator.load(QStringLiteral("qt_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&translator);
     ChineseFont::applyToApplication(12);
+    // Every window of the terminal shows it; read once, not by each window made.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/zevanoexamclient.png")));
 }
 
 } // namespace Terminal
