@@ -106,11 +106,7 @@ void TFmSubject::loadData()
             }
         }
     });
-    const TableHeader columns = QuestionStore::listColumns();
-    for (int column = 0; column < columns.length(); ++column) {
-        if (columns.width(column) > 0)
-            ui->tableView->setColumnWidth(column, columns.width(column));
-    }
+    ListTable::applyWidths(ui->tableView, QuestionStore::listColumns());
     showFilterState();
 }
 

@@ -5,9 +5,11 @@
 #include "tableheader.h"
 #include "textcelldelegate.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -83,10 +85,18 @@ void ListTable::sortAsNumbers(QStandardItemModel* model, const QList<int>& colum
 void ListTable::applyWidths(QTableView* view, const TableHeader& header)
 {
     // A given width never clips the column's title (a larger font needs more).
-    for (int i = 0; i < header.length(); ++i) {
-        if (header.width(i) > 0)
-            view->setColumnWidth(i, qMax(header.width(i), view->horizontalHeader()->sectionSizeHint(i)));
+    {
+        // Told of each width, the view would repaint itself on a timer once it has been
+        // painted with them all; it is laid out below instead.
+        const QSignalBlocker quiet(view->horizontalHeader());
+        for (int i = 0; i < header.length(); ++i) {
+            if (header.width(i) > 0)
+                view->setColumnWidth(i, qMax(header.width(i), view->horizontalHeader()->sectionSizeHint(i)));
+        }
     }
+    // The rows and scroll bars now, so that the list is first painted at its final size.
+    view->doItemsLayout();
+    QCoreApplication::sendPostedEvents(view, QEvent::LayoutRequest);
 }
 
 QStringList ListTable::selectedIds(const QTableView* view, int column)

@@ -40,7 +40,8 @@ public:
     // proxy sort them as numbers.
     static void sortAsNumbers(QStandardItemModel* model, const QList<int>& columns);
     // The header's widths, each widened to show its title whole; columns of width -1
-    // keep the view's default. Call once the view's model has its header labels.
+    // keep the view's default. Call once the view's model has its rows: the view is laid
+    // out with them at once, so that it is painted once, not again on its own timers.
     static void applyWidths(QTableView* view, const TableHeader& header);
     // The texts in column of the selected rows (the ids a list shows first).
     static QStringList selectedIds(const QTableView* view, int column = 0);

@@ -106,13 +106,7 @@ void ExamArrange::loadData()
     // An unreachable service shows in the main window's status bar; the list stays empty.
     ExamRoster(m_examId).loadExaminees(m_header, &m_model);
     setRowActions(m_model.rowCount() > 0);
-    for (int i = 0; i < m_header.length(); ++i) {
-        if (m_header.width(i) > 0)
-            ui->tableView->setColumnWidth(i, m_header.width(i));
-    }
-    // Lays the new rows out now rather than on the view's timer, which would paint
-    // the list a second time.
-    ui->tableView->doItemsLayout();
+    ListTable::applyWidths(ui->tableView, m_header);
 }
 
 void ExamArrange::filterRows(const QString& text)

@@ -56,12 +56,10 @@ void ResultHistory::iniTree()
 
 void ResultHistory::loadData()
 {
-    ListTable::fillDetached(m_proxy, [this] {
-        // The columns appear with the first exam's rows.
-        if (m_model.columnCount() == 0)
-            m_model.setHeaderLabels(m_header.headerList());
-        ArchiveCarry::loadResults(m_examId, m_header, &m_model);
-    });
+    // The columns appear with the first exam's rows.
+    if (m_model.columnCount() == 0)
+        m_model.setHeaderLabels(m_header.headerList());
+    ArchiveCarry::loadResults(m_examId, m_header, &m_model);
     ListTable::applyWidths(ui->tableView, m_header);
 }
 

@@ -89,15 +89,13 @@ void ResultManage::loadData()
 {
     if (m_examId.isEmpty())
         return;
-    ListTable::fillDetached(m_proxy, [this] {
-        // The columns appear with the first exam's rows.
-        if (m_model.columnCount() == 0)
-            m_model.setHeaderLabels(m_header.headerList());
-        if (m_rawState == Qt::Checked)
-            ResultSql::loadAll(m_examId, m_header, &m_model);
-        else
-            ResultSql::loadBest(m_examId, m_header, &m_model);
-    });
+    // The columns appear with the first exam's rows.
+    if (m_model.columnCount() == 0)
+        m_model.setHeaderLabels(m_header.headerList());
+    if (m_rawState == Qt::Checked)
+        ResultSql::loadAll(m_examId, m_header, &m_model);
+    else
+        ResultSql::loadBest(m_examId, m_header, &m_model);
     ListTable::applyWidths(ui->tableView, m_header);
 }
 

@@ -1,10 +1,12 @@
 #include "common.h"
 #include "customsortfilterproxy.h"
 #include "datapipe.h"
+#include "listtable.h"
 #include "replytablemodel.h"
 #include "rownumberheader.h"
 #include "scriptedprompt.h"
 #include "servicefixture.h"
+#include "tableheader.h"
 #include "tcolumncolordelegate.h"
 #include "tcolumncomboboxdelegate.h"
 #include "tcolumndictionarydelegate.h"
@@ -17,6 +19,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -24,6 +27,36 @@
 #include <QtTest>
 
 using namespace Console;
+
+namespace {
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// Lets posted events, layouts and zero-time timers run, as the event loop would
+// before anyone looks.
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace
 
 // The helpers every console page shares: code tables, the sorting proxy, the delegates.
 class TestConsoleHelpers : public QObject
@@ -49,6 +82,8 @@ private slots:
     void proxyFiltersOverAllColumns();
     void rowHeaderIsAsWideAsTheNumbersNeed_data();
     void rowHeaderIsAsWideAsTheNumbersNeed();
+    void listIsPaintedOnceWithItsRows_data();
+    void listIsPaintedOnceWithItsRows();
 
     void comboDelegateRoundTrip_data();
     void comboDelegateRoundTrip();
@@ -292,6 +327,54 @@ void TestConsoleHelpers::replyRowsSortAsItemsDo()
         QCOMPARE(shown, expected);
     }
     QCOMPARE(rows.headerData(0, Qt::Horizontal).toString(), QString("分数"));
+}
+
+void TestConsoleHelpers::listIsPaintedOnceWithItsRows_data()
+{
+    QTest::addColumn<bool>("columnsShown");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("first rows, more than the view holds") << false << 500;
+    QTest::newRow("first rows, a few") << false << 3;
+    QTest::newRow("new rows under the same columns") << true << 500;
+}
+
+void TestConsoleHelpers::listIsPaintedOnceWithItsRows()
+{
+    QFETCH(bool, columnsShown);
+    QFETCH(int, rows);
+    TableHeader header;
+    header.AddColumn("考号", "examneeId", 110);
+    header.AddColumn("姓名", "name", 100);
+    header.AddColumn("考试名称", "examName", 200);
+    header.AddColumn("考试总分", "totalScore");
+    QList<QStringList> texts;
+    for (int row = 0; row < rows; ++row)
+        texts.append({QString::number(1000 + row), "考生", "安全知识考试", QString::number(row % 100)});
+    ReplyTableModel model;
+    CustomSortFilterProxy proxy;
+    proxy.setSourceModel(&model);
+    QTableView view;
+    ListTable::setUp(&view, &proxy);
+    if (columnsShown) {
+        model.setHeaderLabels(header.headerList());
+        model.setRows(texts.mid(0, 10));
+        ListTable::applyWidths(&view, header);
+    }
+    view.resize(800, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    settle();
+
+    // As a page fills its list: the titles with the first rows, then the widths.
+    const PaintCounter paints(view.viewport());
+    if (!columnsShown)
+        model.setHeaderLabels(header.headerList());
+    model.setRows(texts);
+    ListTable::applyWidths(&view, header);
+    settle();
+    QCOMPARE(paints.count, 1);
+    QCOMPARE(view.columnWidth(2), 200);
+    QCOMPARE(view.verticalScrollBar()->isVisible(), rows > 100);
 }
 
 void TestConsoleHelpers::proxyNumbersRowsAsShown()
