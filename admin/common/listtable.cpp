@@ -85,13 +85,21 @@ void ListTable::sortAsNumbers(QStandardItemModel* model, const QList<int>& colum
 void ListTable::applyWidths(QTableView* view, const TableHeader& header)
 {
     // A given width never clips the column's title (a larger font needs more).
+    QList<int> widths;
+    for (int i = 0; i < header.length(); ++i)
+        widths.append(header.width(i) > 0 ? qMax(header.width(i), view->horizontalHeader()->sectionSizeHint(i)) : 0);
+    setColumnWidths(view, widths);
+}
+
+void ListTable::setColumnWidths(QTableView* view, const QList<int>& widths)
+{
     {
         // Told of each width, the view would repaint itself on a timer once it has been
         // painted with them all; it is laid out below instead.
         const QSignalBlocker quiet(view->horizontalHeader());
-        for (int i = 0; i < header.length(); ++i) {
-            if (header.width(i) > 0)
-                view->setColumnWidth(i, qMax(header.width(i), view->horizontalHeader()->sectionSizeHint(i)));
+        for (int i = 0; i < widths.size(); ++i) {
+            if (widths.at(i) > 0)
+                view->setColumnWidth(i, widths.at(i));
         }
     }
     // The rows and scroll bars now, so that the list is first painted at its final size.

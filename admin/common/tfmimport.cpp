@@ -2,6 +2,7 @@
 #include "ui_tfmimport.h"
 
 #include "kitset.h"
+#include "listtable.h"
 #include "prompt.h"
 #include "spreadsheetimport.h"
 #include "xlsxworkbook.h"
@@ -187,11 +188,10 @@ void TFmImport::on_cmbSheet_currentIndexChanged(int index)
     m_found = SpreadsheetImport::read(*m_book, m_header, rows, &report);
     showPreview(rows);
     // Wide enough for the longest text, yet a long question leaves room for the others.
+    QList<int> widths;
     for (int column = 0; column < m_model->columnCount(); ++column)
-        ui->tableView->setColumnWidth(column, fittedColumnWidth(ui->tableView, column, kWidestColumn));
-    // Lays the rows out now rather than on the view's timer, which would paint the
-    // preview a second time.
-    ui->tableView->doItemsLayout();
+        widths.append(fittedColumnWidth(ui->tableView, column, kWidestColumn));
+    ListTable::setColumnWidths(ui->tableView, widths);
     setOkButtonEnable(hasData());
     if (report.headerRow == 0) {
         Prompt::warning(this, QStringLiteral("提示"),

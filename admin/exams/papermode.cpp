@@ -204,11 +204,12 @@ void PaperMode::on_treeWidget_currentItemChanged(QTreeWidgetItem* current, QTree
 void PaperMode::showTable(const TableHeader& header, bool editable)
 {
     ui->tableView->setEditTriggers(editable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    QList<int> widths;
     for (int i = 0; i < header.length(); ++i) {
         ui->tableView->setColumnHidden(i, header.width(i) == 0);
-        if (header.width(i) > 0)
-            ui->tableView->setColumnWidth(i, header.width(i));
+        widths.append(qMax(0, header.width(i)));
     }
+    ListTable::setColumnWidths(ui->tableView, widths);
 }
 
 void PaperMode::showTotal(int column)
