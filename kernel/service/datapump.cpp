@@ -496,7 +496,7 @@ QByteArray DataPump::execBatCommand(const QStringList& sqls)
 
 bool DataPump::backupDatabase(const QString& targetPath)
 {
-    if (!QDir().mkpath(QFileInfo(targetPath).absolutePath()))
+    if (!FileHelper::makeFolders(QFileInfo(targetPath).absolutePath()))
         return false;
     // The snapshot is made under a name no client can write to, so what is renamed into
     // place is the snapshot and nothing else.

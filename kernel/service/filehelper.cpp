@@ -27,11 +27,25 @@ QByteArray encoded(const QString& path)
     return QFile::encodeName(path);
 }
 
+// Syncs the names in folder to the disk. Some file systems refuse to sync a folder; they
+// have nothing to do.
+bool syncFolder(const QString& folder)
+{
+    const int fd = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return synced;
+}
+
 // Writes a fresh random key readable by the service's user only. Another process that
 // created the key first wins; both then read the same file.
 bool createKeyFile(const QString& path)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!FileHelper::makeFolders(folder))
+        return false;
     unsigned char key[kKeyBytes];
     randombytes_buf(key, sizeof key);
     const QByteArray temp = encoded(ServiceDir::temporaryPathFor(path));
@@ -43,7 +57,8 @@ bool createKeyFile(const QString& path)
     sodium_memzero(key, sizeof key);
     const bool linked = written && ::link(temp.constData(), encoded(path).constData()) == 0;
     ::unlink(temp.constData());
-    return linked || QFileInfo::exists(path);
+    // Papers are enciphered with the key once it is read: its name must be on the disk first.
+    return (linked || QFileInfo::exists(path)) && syncFolder(folder);
 }
 
 // The paper key at path, loaded once per path. The service enciphers on several
@@ -129,7 +144,7 @@ private:
 bool storeFile(const QString& path, const std::function<bool(ContentWriter&)>& fill)
 {
     const QFileInfo target(path);
-    if (path.isEmpty() || target.isDir() || !QDir().mkpath(target.absolutePath()))
+    if (path.isEmpty() || target.isDir() || !FileHelper::makeFolders(target.absolutePath()))
         return false;
     const QByteArray temp = encoded(ServiceDir::temporaryPathFor(path));
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -164,12 +179,29 @@ bool FileHelper::replaceFile(const QString& from, const QString& to)
     // once its folder is.
     if (::rename(encoded(from).constData(), encoded(to).constData()) != 0)
         return false;
-    const int folder = ::open(encoded(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
+    return syncFolder(QFileInfo(to).absolutePath());
+}
+
+bool FileHelper::makeFolders(const QString& folder)
+{
+    QStringList missing;
+    QString at = QFileInfo(folder).absoluteFilePath();
+    while (!QFileInfo::exists(at)) {
+        missing.prepend(at);
+        const QString parent = QFileInfo(at).absolutePath();
+        if (parent == at)
+            return false;
+        at = parent;
+    }
+    if (!QFileInfo(at).isDir())
         return false;
-    const bool synced = ::fsync(folder) == 0 || errno == EINVAL;
-    ::close(folder);
-    return synced;
+    for (const QString& path : std::as_const(missing)) {
+        if (::mkdir(encoded(path).constData(), 0777) != 0 && !(errno == EEXIST && QFileInfo(path).isDir()))
+            return false;
+        if (!syncFolder(QFileInfo(path).absolutePath()))
+            return false;
+    }
+    return true;
 }
 
 bool FileHelper::leavesReserve(const QString& path, qint64 bytes) const

@@ -210,6 +210,10 @@ void TestFileHelper::writeReplacesWholeFilesOnly()
     QCOMPARE(files.writeFile(path, "second"), QByteArray("1"));
     QCOMPARE(files.readFile(path), QByteArray("second"));
     QCOMPARE(files.writeFile(m_base + "/attach", "x"), QByteArray("0"));
+    // The folders a file needs are made; none through a file standing where one would be.
+    QCOMPARE(files.writeFile(m_base + "/exampaper/E1/1001/paper.ep", "p"), QByteArray("1"));
+    QCOMPARE(files.readFile(m_base + "/exampaper/E1/1001/paper.ep"), QByteArray("p"));
+    QCOMPARE(files.writeFile(path + "/below/x.bin", "x"), QByteArray("0"));
     QCOMPARE(QDir(m_base + "/attach").entryList(QDir::Files), QStringList{"a.bin"});
     QCOMPARE(files.deleteFile(m_base + "/attach"), QByteArray("0"));
     QCOMPARE(files.deleteFile(path), QByteArray("1"));
