@@ -87,7 +87,7 @@ void ListTable::applyWidths(QTableView* view, const TableHeader& header)
     // A given width never clips the column's title (a larger font needs more).
     QList<int> widths;
     for (int i = 0; i < header.length(); ++i)
-        widths.append(header.width(i) > 0 ? qMax(header.width(i), view->horizontalHeader()->sectionSizeHint(i)) : 0);
+        widths.append(header.width(i) > 0 ? qMax(header.width(i), view->horizontalHeader()->sectionSizeHint(i)) : -1);
     setColumnWidths(view, widths);
 }
 
@@ -98,6 +98,7 @@ void ListTable::setColumnWidths(QTableView* view, const QList<int>& widths)
         // painted with them all; it is laid out below instead.
         const QSignalBlocker quiet(view->horizontalHeader());
         for (int i = 0; i < widths.size(); ++i) {
+            view->setColumnHidden(i, widths.at(i) == 0);
             if (widths.at(i) > 0)
                 view->setColumnWidth(i, widths.at(i));
         }

@@ -205,10 +205,8 @@ void PaperMode::showTable(const TableHeader& header, bool editable)
 {
     ui->tableView->setEditTriggers(editable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
     QList<int> widths;
-    for (int i = 0; i < header.length(); ++i) {
-        ui->tableView->setColumnHidden(i, header.width(i) == 0);
-        widths.append(qMax(0, header.width(i)));
-    }
+    for (int i = 0; i < header.length(); ++i)
+        widths.append(header.width(i));
     ListTable::setColumnWidths(ui->tableView, widths);
 }
 

@@ -333,15 +333,18 @@ void TestConsoleHelpers::listIsPaintedOnceWithItsRows_data()
 {
     QTest::addColumn<bool>("columnsShown");
     QTest::addColumn<int>("rows");
-    QTest::newRow("first rows, more than the view holds") << false << 500;
-    QTest::newRow("first rows, a few") << false << 3;
-    QTest::newRow("new rows under the same columns") << true << 500;
+    QTest::addColumn<bool>("nameHidden");
+    QTest::newRow("first rows, more than the view holds") << false << 500 << false;
+    QTest::newRow("first rows, a few") << false << 3 << false;
+    QTest::newRow("new rows under the same columns") << true << 500 << false;
+    QTest::newRow("new rows, a column hidden") << true << 500 << true;
 }
 
 void TestConsoleHelpers::listIsPaintedOnceWithItsRows()
 {
     QFETCH(bool, columnsShown);
     QFETCH(int, rows);
+    QFETCH(bool, nameHidden);
     TableHeader header;
     header.AddColumn("考号", "examneeId", 110);
     header.AddColumn("姓名", "name", 100);
@@ -370,10 +373,14 @@ void TestConsoleHelpers::listIsPaintedOnceWithItsRows()
     if (!columnsShown)
         model.setHeaderLabels(header.headerList());
     model.setRows(texts);
-    ListTable::applyWidths(&view, header);
+    if (nameHidden)
+        ListTable::setColumnWidths(&view, {110, 0, 200, -1});
+    else
+        ListTable::applyWidths(&view, header);
     settle();
     QCOMPARE(paints.count, 1);
     QCOMPARE(view.columnWidth(2), 200);
+    QCOMPARE(view.isColumnHidden(1), nameHidden);
     QCOMPARE(view.verticalScrollBar()->isVisible(), rows > 100);
 }
 
