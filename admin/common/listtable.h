@@ -43,8 +43,9 @@ public:
     // keep the view's default. Call once the view's model has its rows: the view is laid
     // out with them at once, so that it is painted once, not again on its own timers.
     static void applyWidths(QTableView* view, const TableHeader& header);
-    // Gives the view's first columns these widths (0 hides a column, a negative width
-    // keeps its own) and lays the view out with them at once, so that it is painted once.
+    // Shows the view's first columns at these widths (0 hides a column, a negative width
+    // shows it at the width it has) and lays the view out with them at once, so that it
+    // is painted once.
     static void setColumnWidths(QTableView* view, const QList<int>& widths);
     // The texts in column of the selected rows (the ids a list shows first).
     static QStringList selectedIds(const QTableView* view, int column = 0);
