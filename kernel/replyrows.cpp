@@ -4,6 +4,8 @@
 
 #include <QByteArrayView>
 
+#include <cstring>
+
 namespace {
 
 // Length of the well-formed UTF-8 sequence at s (Unicode's table of well-formed byte
@@ -85,6 +87,30 @@ public:
     {
         skipSpace();
         return m_p == m_end;
+    }
+
+    // Where the next value starts.
+    const char* next()
+    {
+        skipSpace();
+        return m_p;
+    }
+    // The text read last, from start to here.
+    QByteArrayView readSince(const char* start) const { return QByteArrayView(start, m_p - start); }
+
+    // A value written exactly as token, a value already read, followed by what may follow
+    // a value: it reads as that value did.
+    bool takeSame(QByteArrayView token)
+    {
+        skipSpace();
+        const qsizetype length = token.size();
+        if (length == 0 || m_end - m_p <= length || std::memcmp(m_p, token.data(), size_t(length)) != 0)
+            return false;
+        const char after = m_p[length];
+        if (after != ',' && after != '}' && after != ' ' && after != '\n' && after != '\r' && after != '\t')
+            return false;
+        m_p += length;
+        return true;
     }
 
     // A string: its bytes between the quotes as written, and its text unless text is null.
@@ -284,6 +310,9 @@ bool ReplyRows::read(const QByteArray& bytes)
     m_rows = 0;
     Scanner in(bytes);
     QList<QByteArrayView> rawNames;
+    // Each member's value in the row before, as written: lists repeat values down their
+    // columns (states, groups, exams, the service's clock), read once and shared.
+    QList<QByteArrayView> valuesAbove;
     bool ok = in.take('[');
     if (ok && !in.take(']')) {
         do {
@@ -303,7 +332,17 @@ bool ReplyRows::read(const QByteArray& bytes)
                     // Later rows name the members in the first row's words: compared as bytes.
                     ok = member < rawNames.size() && in.takeQuoted(rawNames.at(member));
                 }
-                ok = ok && in.take(':') && in.value(&text);
+                ok = ok && in.take(':');
+                if (ok && m_rows > 0 && in.takeSame(valuesAbove.at(member))) {
+                    text = m_cells.at(m_cells.size() - m_names.size());
+                } else if (ok) {
+                    const char* start = in.next();
+                    ok = in.value(&text);
+                    if (m_rows == 0)
+                        valuesAbove.append(in.readSince(start));
+                    else
+                        valuesAbove[member] = in.readSince(start);
+                }
                 if (!ok)
                     break;
                 ++member;

@@ -18,6 +18,7 @@ private slots:
     void cellsReadAsTheKernelReadsThem();
     void fieldsFindTheirColumns();
     void rowsNamingTheirColumnsOtherwiseAreReadByName();
+    void valuesRepeatedDownAColumnReadAlike();
     void anUnreadableReplyGivesNoRows_data();
     void anUnreadableReplyGivesNoRows();
 
@@ -93,6 +94,27 @@ void TestReplyTexts::rowsNamingTheirColumnsOtherwiseAreReadByName()
              (QList<QStringList>{{"", "1"}, {"3", "2"}, {"", ""}}));
     QCOMPARE(KitSet::replyTexts(R"([{"\u0061":"\u8003\ud83d\ude00"}])", {"a"}),
              (QList<QStringList>{{QString::fromUtf8("考\xF0\x9F\x98\x80")}}));
+}
+
+void TestReplyTexts::valuesRepeatedDownAColumnReadAlike()
+{
+    // Values the same as, a prefix of, or another kind than the value above them.
+    const QByteArray reply = DataPipe::execQuery(
+        "select '12' as v, 'a' as w, 1 as n union all select 12, 'a', 1 union all select 12, 'a', 2 "
+        "union all select 123, 'a\"b', 2 union all select 123, 'a\"b', null union all select null, 'x', null "
+        "union all select '12', 'a', 1.5 union all select 1.5, 'a', 1.5");
+    const QStringList fields{"v", "w", "n"};
+    QStandardItemModel kernel;
+    QCOMPARE(KitSet::deserializeItemModel(reply, &kernel, fields), 8);
+    const QList<QStringList> rows = KitSet::replyTexts(reply, fields);
+    QCOMPARE(rows.size(), 8);
+    for (int row = 0; row < rows.size(); ++row) {
+        for (int column = 0; column < fields.size(); ++column)
+            QCOMPARE(rows.at(row).at(column), kernel.item(row, column)->text());
+    }
+    QCOMPARE(rows.at(2), (QStringList{"12", "a", "2"}));
+    QCOMPARE(rows.at(4), (QStringList{"123", "a\"b", ""}));
+    QCOMPARE(rows.at(7), (QStringList{"1.5", "a", "1.5"}));
 }
 
 void TestReplyTexts::anUnreadableReplyGivesNoRows_data()
