@@ -2,6 +2,7 @@
 
 #include "datapipe.h"
 #include "kitset.h"
+#include "tableheader.h"
 
 #include <QBrush>
 
@@ -55,14 +56,16 @@ void ReplyTableModel::numberRow(int row)
     }
 }
 
-int ReplyTableModel::load(const QString& query, const QStringList& fields)
+int ReplyTableModel::load(const QString& query, const TableHeader& header)
 {
+    if (m_titles.isEmpty())
+        setHeaderLabels(header.headerList());
     const QByteArray reply = DataPipe::execQuery(query);
     if (!DataPipe::lastRequestOk()) {
         clearRows();
         return -1;
     }
-    return setReply(reply, fields);
+    return setReply(reply, header.fieldList());
 }
 
 int ReplyTableModel::setReply(const QByteArray& reply, const QStringList& fields)

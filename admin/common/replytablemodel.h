@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+class TableHeader;
+
 namespace Console {
 
 // A list's rows as the reply gave them, one text per cell, for views that only show,
@@ -26,9 +28,10 @@ public:
     // The rows of a query's reply, one column per field (read as KitSet::replyTexts reads
     // them), in place of the rows held; returns how many.
     int setReply(const QByteArray& reply, const QStringList& fields);
-    // The rows of query, sent through DataPipe, as setReply takes them; when the request
-    // fails the list is emptied and -1 returned.
-    int load(const QString& query, const QStringList& fields);
+    // The rows of query, sent through DataPipe, one column per field of header, as
+    // setReply takes them; a list without columns yet takes header's titles with them.
+    // When the request fails the list is emptied and -1 returned.
+    int load(const QString& query, const TableHeader& header);
     // Replaces every row by texts made for the list (cells a row lacks are empty), a row
     // painted in its colour of rowColours where that is valid.
     void setRows(const QList<QStringList>& rows, const QList<QColor>& rowColours = {});

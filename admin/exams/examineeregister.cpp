@@ -37,7 +37,7 @@ int ExamineeRegister::loadAll(const TableHeader& header, ReplyTableModel* model)
 {
     // Only the columns shown: the reply then reads straight into the list's cells.
     return model->load(QStringLiteral("select %1 from examnee_info").arg(header.fieldList().join(QLatin1Char(','))),
-                       header.fieldList());
+                       header);
 }
 
 int ExamineeRegister::insertRows(const QJsonArray& rows)

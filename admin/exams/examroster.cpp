@@ -51,7 +51,7 @@ QString ExamRoster::questionCountQuery() const
 
 int ExamRoster::loadExaminees(const TableHeader& header, ReplyTableModel* model) const
 {
-    return model->load(examineesQuery(), header.fieldList());
+    return model->load(examineesQuery(), header);
 }
 
 int ExamRoster::loadCandidates(const TableHeader& header, ReplyTableModel* model) const
@@ -60,7 +60,7 @@ int ExamRoster::loadCandidates(const TableHeader& header, ReplyTableModel* model
                                       " left join (select examneeId from exam_examnee where examId = '%1') b on"
                                       " a.examneeId=b.examneeId  where b.examneeId is null")
                            .arg(KitSet::sqlText(m_examId)),
-                       header.fieldList());
+                       header);
 }
 
 bool ExamRoster::readHall(QByteArray* rows) const

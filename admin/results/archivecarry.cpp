@@ -149,7 +149,7 @@ int ArchiveCarry::loadResults(const QString& examId, const TableHeader& header, 
     return model->load(QStringLiteral("select examneeId,name,examName,timestamp,totalScore,"
                                       "'查看试卷' as paperFile from mark_history where examid='%1'")
                            .arg(KitSet::sqlText(examId)),
-                       header.fieldList());
+                       header);
 }
 
 } // namespace Console

@@ -29,7 +29,7 @@ int PracticeSql::loadMembers(const QString& storeId, const TableHeader& header, 
             "avg(totalScore) avgscore,max(timestamp) recent from exam_mark where examid='%1' group by "
             "examneeId) c on a.examneeId=c.examneeId")
             .arg(KitSet::sqlText(storeId)),
-        header.fieldList());
+        header);
 }
 
 bool PracticeSql::setShared(const QString& storeId, bool shared)

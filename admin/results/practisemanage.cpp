@@ -110,9 +110,6 @@ void PractiseManage::bindStoreItem(QTreeWidgetItem* item)
 
 void PractiseManage::loadData()
 {
-    // The columns appear with the first bank's rows.
-    if (m_model.columnCount() == 0)
-        m_model.setHeaderLabels(m_header.headerList());
     PracticeSql::loadMembers(m_storeId, m_header, &m_model);
     ListTable::applyWidths(ui->tableView, m_header);
 }

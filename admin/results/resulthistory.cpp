@@ -56,9 +56,6 @@ void ResultHistory::iniTree()
 
 void ResultHistory::loadData()
 {
-    // The columns appear with the first exam's rows.
-    if (m_model.columnCount() == 0)
-        m_model.setHeaderLabels(m_header.headerList());
     ArchiveCarry::loadResults(m_examId, m_header, &m_model);
     ListTable::applyWidths(ui->tableView, m_header);
 }

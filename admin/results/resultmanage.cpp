@@ -89,9 +89,6 @@ void ResultManage::loadData()
 {
     if (m_examId.isEmpty())
         return;
-    // The columns appear with the first exam's rows.
-    if (m_model.columnCount() == 0)
-        m_model.setHeaderLabels(m_header.headerList());
     if (m_rawState == Qt::Checked)
         ResultSql::loadAll(m_examId, m_header, &m_model);
     else

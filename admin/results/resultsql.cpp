@@ -26,7 +26,7 @@ int ResultSql::loadBest(const QString& examId, const TableHeader& header, ReplyT
             "r.TotalScore<TotalScore and r.ExamId=ExamId and r.examneeId=examneeId)) t on a.examneeId=t.examneeId "
             "where b.ExamId='%1'")
             .arg(KitSet::sqlText(examId)),
-        header.fieldList());
+        header);
 }
 
 int ResultSql::loadAll(const QString& examId, const TableHeader& header, ReplyTableModel* model)
@@ -38,7 +38,7 @@ int ResultSql::loadAll(const QString& examId, const TableHeader& header, ReplyTa
             "examnee_info b on a.examneeId=b.examneeId left join exam_examnee e on e.examId=a.examId and "
             "e.examneeId=a.examneeId where a.examid='%1'")
             .arg(KitSet::sqlText(examId)),
-        header.fieldList());
+        header);
 }
 
 bool ResultSql::deleteAttempts(const QString& examId, const QList<Attempt>& attempts)
