@@ -27,18 +27,6 @@ QByteArray encoded(const QString& path)
     return QFile::encodeName(path);
 }
 
-// Syncs the names in folder to the disk. Some file systems refuse to sync a folder; they
-// have nothing to do.
-bool syncFolder(const QString& folder)
-{
-    const int fd = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
-    ::close(fd);
-    return synced;
-}
-
 // Writes a fresh random key readable by the service's user only. Another process that
 // created the key first wins; both then read the same file.
 bool createKeyFile(const QString& path)
@@ -58,7 +46,7 @@ bool createKeyFile(const QString& path)
     const bool linked = written && ::link(temp.constData(), encoded(path).constData()) == 0;
     ::unlink(temp.constData());
     // Papers are enciphered with the key once it is read: its name must be on the disk first.
-    return (linked || QFileInfo::exists(path)) && syncFolder(folder);
+    return (linked || QFileInfo::exists(path)) && FileHelper::syncFolder(folder);
 }
 
 // The paper key at path, loaded once per path. The service enciphers on several
@@ -180,6 +168,17 @@ bool FileHelper::replaceFile(const QString& from, const QString& to)
     if (::rename(encoded(from).constData(), encoded(to).constData()) != 0)
         return false;
     return syncFolder(QFileInfo(to).absolutePath());
+}
+
+bool FileHelper::syncFolder(const QString& folder)
+{
+    // Some file systems refuse to sync a folder; they have nothing to do.
+    const int fd = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return synced;
 }
 
 bool FileHelper::makeFolders(const QString& folder)

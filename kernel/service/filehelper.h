@@ -20,6 +20,8 @@ public:
     // Puts the file from in place of to in one step (an existing to is replaced whole)
     // and waits until the change is on the disk.
     static bool replaceFile(const QString& from, const QString& to);
+    // Syncs the names in folder (files made, renamed or removed in it) to the disk.
+    static bool syncFolder(const QString& folder);
     // Makes folder and the folders above it that are missing, each new folder's name
     // synced into its parent: a file acknowledged in a new folder is found after a power
     // cut, also on file systems that do not journal the folder with the file's own sync.

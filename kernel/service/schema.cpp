@@ -1,9 +1,9 @@
 #include "schema.h"
 
+#include "filehelper.h"
 #include "kitset.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -238,7 +238,8 @@ bool Schema::createDatabase(const QString& path, bool demo, QString* errorText)
     };
     if (QFileInfo::exists(path))
         return fail(QStringLiteral("%1 already exists").arg(path));
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!FileHelper::makeFolders(folder))
         return fail(QStringLiteral("cannot create the folder of %1").arg(path));
 
     const QString connection = QStringLiteral("schema-%1").arg(KitSet::newId());
@@ -273,5 +274,8 @@ bool Schema::createDatabase(const QString& path, bool demo, QString* errorText)
         QFile::remove(path);
         return fail(error);
     }
+    // SQLite syncs the file, not its name in the folder.
+    if (!FileHelper::syncFolder(folder))
+        return fail(QStringLiteral("cannot sync the folder of %1").arg(path));
     return true;
 }
