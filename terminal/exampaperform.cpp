@@ -9,6 +9,7 @@
 #include "kitset.h"
 #include "messagetips.h"
 #include "paperaccess.h"
+#include "papercolours.h"
 #include "paperdoc.h"
 #include "paperhandin.h"
 #include "paperpaths.h"
@@ -298,13 +299,21 @@ void ExamPaperForm::autosave()
 void ExamPaperForm::showSaveResult(bool ok)
 {
     const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-    if (ok) {
-        ui->labMsg->setStyleSheet(QString());
-        ui->labMsg->setText(QStringLiteral("%1 答案已保存").arg(time));
-    } else {
-        ui->labMsg->setStyleSheet(QStringLiteral("color: #c00000;"));
-        ui->labMsg->setText(QStringLiteral("%1 答案未能保存，稍后自动重试").arg(time));
-    }
+    if (ok)
+        showMessage(QStringLiteral("%1 答案已保存").arg(time), false);
+    else
+        showMessage(QStringLiteral("%1 答案未能保存，稍后自动重试").arg(time), true);
+}
+
+void ExamPaperForm::showMessage(const QString& text, bool trouble)
+{
+    // The colour through the palette: a style sheet would put the label under the style
+    // sheet engine at every save.
+    if (trouble)
+        PaperColours::setForeground(ui->labMsg, QColor(0xc0, 0x00, 0x00));
+    else
+        ui->labMsg->setPalette(QPalette());
+    ui->labMsg->setText(text);
 }
 
 void ExamPaperForm::recordUsedTime()
@@ -380,8 +389,7 @@ void ExamPaperForm::commitExam()
 
 void ExamPaperForm::showHandInFailure()
 {
-    ui->labMsg->setStyleSheet(QStringLiteral("color: #c00000;"));
-    ui->labMsg->setText(QStringLiteral("交卷未成功，请重新交卷"));
+    showMessage(QStringLiteral("交卷未成功，请重新交卷"), true);
     Prompt::warning(this, QStringLiteral("交卷失败"),
                     QStringLiteral("试卷未能提交到考试服务，您的答案仍然保留。\n"
                                    "请确认网络和考试服务正常后，再次点击“交卷”。"));

@@ -85,6 +85,8 @@ private:
     void writeAnswers(const QStringList& answers);
     void autosave();
     void showSaveResult(bool ok);
+    // The top bar's message; a trouble is shown in red.
+    void showMessage(const QString& text, bool trouble);
     void recordUsedTime();
     void endOfTime();
     void enlargeText();

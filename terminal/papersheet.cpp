@@ -16,9 +16,22 @@ void PaperSheet::setColour(const QColor& colour)
     update();
 }
 
+void PaperSheet::setCornerRadius(int radius)
+{
+    m_cornerRadius = radius;
+    update();
+}
+
 void PaperSheet::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    if (m_cornerRadius > 0) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_colour);
+        painter.drawRoundedRect(rect(), m_cornerRadius, m_cornerRadius);
+        return;
+    }
     painter.fillRect(rect(), m_colour);
     QStyleOptionFrame option;
     initStyleOption(&option);

@@ -118,6 +118,12 @@ QString labMsg(ExamPaperForm* form)
     return form->findChild<QLabel*>("labMsg")->text();
 }
 
+// A trouble is told in red.
+bool messageInRed(ExamPaperForm* form)
+{
+    return form->findChild<QLabel*>("labMsg")->palette().color(QPalette::WindowText) == QColor(0xc0, 0x00, 0x00);
+}
+
 template <typename T>
 QList<T*> visibleTopLevels()
 {
@@ -817,6 +823,7 @@ void TestExamPaperForm::serviceRestartedInTheMiddleOfTheExam()
     m_service.pause();
     optionOf(panels(form).first(), "A")->click();
     QTRY_VERIFY(labMsg(form).contains(QString::fromUtf8("未能保存")));
+    QVERIFY(messageInRed(form));
 
     // Handing in while the service is away: told, nothing closed, the hand-in can be repeated.
     m_prompt.push(QMessageBox::Yes);
@@ -830,6 +837,9 @@ void TestExamPaperForm::serviceRestartedInTheMiddleOfTheExam()
 
     QVERIFY(m_service.resume());
     QTRY_VERIFY(labMsg(form).contains(QString::fromUtf8("已保存")));
+    QVERIFY(!messageInRed(form));
+    QCOMPARE(form->findChild<QLabel*>("labMsg")->palette().color(QPalette::WindowText),
+             form->palette().color(QPalette::WindowText));
     QCOMPARE(items(DataPipe::cryptReadXml(path)).first().attribute("answer"), QString("A"));
     QCOMPARE(enrolment("1002")["onlineState"].toString(), QString("1"));
 
@@ -891,6 +901,7 @@ void TestExamPaperForm::topBarStaysOnEveryScreen()
         QCOMPARE(m_prompt.last().title, QString::fromUtf8("交卷失败"));
     }
     auto* msg = form->findChild<QLabel*>("labMsg");
+    QCOMPARE(messageInRed(form), message != "saved");
     auto* name = form->findChild<ElidedLabel*>("labExamName");
     QCOMPARE(name->text(), examName);
 
