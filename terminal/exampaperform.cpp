@@ -172,6 +172,9 @@ void ExamPaperForm::layoutPaper()
     int question = 1;
     int part = 1;
     QString previousType;
+    // The index is made whole and then given to the tree: an entry made in the tree would
+    // make the view take in every icon and text set on it.
+    QList<QTreeWidgetItem*> sections;
     for (const QDomElement& item : paperItems(m_paper)) {
         const QString type = item.attribute(PaperDoc::kType);
         if (type == PaperDoc::kPartType) {
@@ -179,11 +182,10 @@ void ExamPaperForm::layoutPaper()
             continue;
         }
         if (type != previousType) {
-            addSection(item, section++);
+            sections.append(addSection(item, section++));
             previousType = type;
         }
-        QTreeWidgetItem* sectionItem = ui->treeWidget->topLevelItem(ui->treeWidget->topLevelItemCount() - 1);
-        auto* entry = new QTreeWidgetItem(sectionItem, QuestionItem);
+        auto* entry = new QTreeWidgetItem(sections.last(), QuestionItem);
         entry->setIcon(0, indexIcon(QuestionItem));
         entry->setText(0, QStringLiteral("第%1题").arg(question));
         entry->setData(0, Qt::UserRole, question);
@@ -194,23 +196,25 @@ void ExamPaperForm::layoutPaper()
         connect(panel, &QuestionPanel::done, m_journal, &AnswerJournal::answersChanged);
         ++question;
     }
+    ui->treeWidget->addTopLevelItems(sections);
     // The form is shown full screen: its first screen.
     m_rows->showFirst(screen()->size().height());
     ui->paperLayout->addStretch();
 }
 
-void ExamPaperForm::addSection(const QDomElement& item, int section)
+QTreeWidgetItem* ExamPaperForm::addSection(const QDomElement& item, int section)
 {
     const QString type = item.attribute(PaperDoc::kType);
     const int count = getQuestionCount(m_paper, item.attribute(PaperDoc::kStore), type);
     const QString caption = QStringLiteral("%1、%2 (共%3题)")
                                 .arg(KitSet::getUpperNum(section), KitSet::getQuesTypeName(type))
                                 .arg(count);
-    auto* entry = new QTreeWidgetItem(ui->treeWidget, SectionItem);
+    auto* entry = new QTreeWidgetItem(SectionItem);
     entry->setIcon(0, indexIcon(SectionItem));
     entry->setText(0, caption);
 
     m_rows->add(addPaperLabel(caption, 14));
+    return entry;
 }
 
 QLabel* ExamPaperForm::addPaperLabel(const QString& text, int points)

@@ -76,7 +76,8 @@ private:
 
     bool admitNewAttempt();
     void layoutPaper();
-    void addSection(const QDomElement& item, int section);
+    // Adds the section's caption to the paper; returns its index entry, not in the index yet.
+    QTreeWidgetItem* addSection(const QDomElement& item, int section);
     QLabel* addPaperLabel(const QString& text, int points);
     QuestionPanel* addPanel(const QDomElement& item, int number, bool shuffle);
     // The paper's questions, part headings not counted.

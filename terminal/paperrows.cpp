@@ -156,8 +156,9 @@ PaperRows::Heights PaperRows::shownHeights() const
 int PaperRows::estimate(int row, const Heights& heights) const
 {
     auto* panel = qobject_cast<QuestionPanel*>(m_rows.at(row));
+    // A caption is a line of its own font; its size hint would lay its text out.
     if (!panel)
-        return m_rows.at(row)->sizeHint().height();
+        return m_rows.at(row)->fontMetrics().lineSpacing();
     const int line = m_paper->fontMetrics().lineSpacing();
     if (panel->isHeading())
         return kHeadingLines * line;
