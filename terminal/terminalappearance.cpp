@@ -1,7 +1,7 @@
 #include "terminalappearance.h"
 
 #include "chinesefont.h"
-#include "terminalstyle.h"
+#include "flatbarstyle.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -14,7 +14,7 @@ void TerminalAppearance::apply(QTranslator& translator)
 {
     if (translator.load(QStringLiteral("qt_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&translator);
-    QApplication::setStyle(new TerminalStyle);
+    QApplication::setStyle(new FlatBarStyle);
     ChineseFont::applyToApplication(12);
     // Every window of the terminal shows it; read once, not by each window made.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/zevanoexamclient.png")));

@@ -1,6 +1,7 @@
 #include "consolestartup.h"
 
 #include "chinesefont.h"
+#include "flatbarstyle.h"
 #include "globaldata.h"
 #include "logindialog.h"
 #include "operatorstore.h"
@@ -23,6 +24,7 @@ void ConsoleStartup::prepareApplication(QApplication& app)
     auto* translator = new QTranslator(&app);
     if (translator->load(QStringLiteral("qt_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
+    QApplication::setStyle(new FlatBarStyle);
     ChineseFont::applyToApplication(11);
 }
 

@@ -10,7 +10,7 @@ class ConsoleStartup
 {
 public:
     // Chinese for the locale (calendar, dates, numbers) and, when it is there, for Qt's
-    // own texts; the 11-point Chinese font.
+    // own texts; the programs' style and the 11-point Chinese font.
     static void prepareApplication(QApplication& app);
     // True when the service answers at GlobalData::g_serverip, or at the address the
     // operator then gives; false when the operator cancels.

@@ -1,9 +1,7 @@
-#include "terminalstyle.h"
+#include "flatbarstyle.h"
 
 #include <QPainter>
 #include <QStyleOptionSlider>
-
-namespace Terminal {
 
 namespace {
 
@@ -39,11 +37,11 @@ void drawOutline(QPainter* painter, const QRect& box, const QColor& colour)
 
 } // namespace
 
-TerminalStyle::TerminalStyle()
+FlatBarStyle::FlatBarStyle()
     : QProxyStyle(QStringLiteral("Fusion"))
 { }
 
-void TerminalStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+void FlatBarStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                        QPainter* painter, const QWidget* widget) const
 {
     const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
@@ -54,7 +52,7 @@ void TerminalStyle::drawComplexControl(ComplexControl control, const QStyleOptio
     QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
-void TerminalStyle::drawScrollBar(const QStyleOptionSlider& bar, QPainter* painter, const QWidget* widget) const
+void FlatBarStyle::drawScrollBar(const QStyleOptionSlider& bar, QPainter* painter, const QWidget* widget) const
 {
     const QColor edge = edgeColour(bar.palette);
     if (bar.subControls & SC_ScrollBarGroove) {
@@ -75,7 +73,7 @@ void TerminalStyle::drawScrollBar(const QStyleOptionSlider& bar, QPainter* paint
     drawStepButton(bar, SC_ScrollBarAddLine, painter, widget);
 }
 
-void TerminalStyle::drawStepButton(const QStyleOptionSlider& bar, SubControl button, QPainter* painter,
+void FlatBarStyle::drawStepButton(const QStyleOptionSlider& bar, SubControl button, QPainter* painter,
                                    const QWidget* widget) const
 {
     if (!(bar.subControls & button))
@@ -96,5 +94,3 @@ void TerminalStyle::drawStepButton(const QStyleOptionSlider& bar, SubControl but
     arrowOption.rect = box.adjusted(2, 2, -2, -2);
     proxy()->drawPrimitive(arrow, &arrowOption, painter, widget);
 }
-
-} // namespace Terminal

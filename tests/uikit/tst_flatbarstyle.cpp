@@ -1,14 +1,12 @@
-// The terminal's scroll bars, drawn in flat colours: every part of a bar still shows,
-// where the bar says it is, in each orientation and state.
-#include "terminalstyle.h"
+// Scroll bars drawn in flat colours: every part of a bar still shows, where the bar says
+// it is, in each orientation and state.
+#include "flatbarstyle.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QtTest>
-
-using namespace Terminal;
 
 namespace {
 
@@ -26,7 +24,7 @@ public:
     }
 };
 
-QImage drawn(const TerminalStyle& style, const QStyleOptionSlider& bar)
+QImage drawn(const FlatBarStyle& style, const QStyleOptionSlider& bar)
 {
     QImage image(bar.rect.size(), QImage::Format_RGB32);
     image.fill(Qt::magenta);
@@ -35,7 +33,7 @@ QImage drawn(const TerminalStyle& style, const QStyleOptionSlider& bar)
     return image;
 }
 
-QRect partOf(const TerminalStyle& style, const QStyleOptionSlider& bar, QStyle::SubControl part)
+QRect partOf(const FlatBarStyle& style, const QStyleOptionSlider& bar, QStyle::SubControl part)
 {
     return style.subControlRect(QStyle::CC_ScrollBar, &bar, part, nullptr);
 }
@@ -79,7 +77,7 @@ bool pointsToTheNearEnd(const QImage& image, const QRect& box, Qt::Orientation o
 
 } // namespace
 
-class TestTerminalStyle : public QObject
+class TestFlatBarStyle : public QObject
 {
     Q_OBJECT
 private slots:
@@ -87,7 +85,7 @@ private slots:
     void everyPartShows();
 };
 
-void TestTerminalStyle::everyPartShows_data()
+void TestFlatBarStyle::everyPartShows_data()
 {
     QTest::addColumn<Qt::Orientation>("orientation");
     QTest::addColumn<Qt::LayoutDirection>("direction");
@@ -100,12 +98,12 @@ void TestTerminalStyle::everyPartShows_data()
     QTest::addRow("horizontal right to left") << Qt::Horizontal << Qt::RightToLeft << 300;
 }
 
-void TestTerminalStyle::everyPartShows()
+void TestFlatBarStyle::everyPartShows()
 {
     QFETCH(Qt::Orientation, orientation);
     QFETCH(Qt::LayoutDirection, direction);
     QFETCH(int, value);
-    TerminalStyle style;
+    FlatBarStyle style;
     ProbedBar widget(orientation);
     widget.setStyle(&style);
     widget.setLayoutDirection(direction);
@@ -150,5 +148,5 @@ void TestTerminalStyle::everyPartShows()
     QVERIFY(drawn(style, bar).pixel(handle.center()) != handleColour);
 }
 
-QTEST_MAIN(TestTerminalStyle)
-#include "tst_terminalstyle.moc"
+QTEST_MAIN(TestFlatBarStyle)
+#include "tst_flatbarstyle.moc"
