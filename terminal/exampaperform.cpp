@@ -12,6 +12,7 @@
 #include "papercolours.h"
 #include "paperdoc.h"
 #include "paperhandin.h"
+#include "paperindex.h"
 #include "paperpaths.h"
 #include "paperrows.h"
 #include "paperviewfrm.h"
@@ -143,13 +144,6 @@ bool ExamPaperForm::setExamPaper(ExamInfoEntity info, int count)
     return true;
 }
 
-const QIcon& ExamPaperForm::indexIcon(ItemType type)
-{
-    static const QIcon section(QStringLiteral(":/res/questype2.png"));
-    static const QIcon question(QStringLiteral(":/res/question.png"));
-    return type == SectionItem ? section : question;
-}
-
 bool ExamPaperForm::admitNewAttempt()
 {
     const ExamPeriod period = ExamPeriod::ofExam(m_examId);
@@ -172,8 +166,6 @@ void ExamPaperForm::layoutPaper()
     int question = 1;
     int part = 1;
     QString previousType;
-    // The index is made whole and then given to the tree: an entry made in the tree would
-    // make the view take in every icon and text set on it.
     QList<QTreeWidgetItem*> sections;
     for (const QDomElement& item : paperItems(m_paper)) {
         const QString type = item.attribute(PaperDoc::kType);
@@ -185,10 +177,7 @@ void ExamPaperForm::layoutPaper()
             sections.append(addSection(item, section++));
             previousType = type;
         }
-        auto* entry = new QTreeWidgetItem(sections.last(), QuestionItem);
-        entry->setIcon(0, indexIcon(QuestionItem));
-        entry->setText(0, QStringLiteral("第%1题").arg(question));
-        entry->setData(0, Qt::UserRole, question);
+        PaperIndex::question(sections.last(), QStringLiteral("第%1题").arg(question), question);
 
         QuestionPanel* panel = addPanel(item, question, shuffle);
         connect(panel, &QuestionPanel::done, this, &ExamPaperForm::on_subject_done);
@@ -209,12 +198,8 @@ QTreeWidgetItem* ExamPaperForm::addSection(const QDomElement& item, int section)
     const QString caption = QStringLiteral("%1、%2 (共%3题)")
                                 .arg(KitSet::getUpperNum(section), KitSet::getQuesTypeName(type))
                                 .arg(count);
-    auto* entry = new QTreeWidgetItem(SectionItem);
-    entry->setIcon(0, indexIcon(SectionItem));
-    entry->setText(0, caption);
-
     m_rows->add(addPaperLabel(caption, 14));
-    return entry;
+    return PaperIndex::section(caption);
 }
 
 QLabel* ExamPaperForm::addPaperLabel(const QString& text, int points)
@@ -473,7 +458,7 @@ void ExamPaperForm::on_subject_done(int order)
 
 void ExamPaperForm::on_treeWidget_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem*)
 {
-    if (!current || current->type() != QuestionItem)
+    if (!current || current->type() != PaperIndex::QuestionEntry)
         return;
     const int number = current->data(0, Qt::UserRole).toInt();
     for (QuestionPanel* panel : std::as_const(m_panels)) {

@@ -4,7 +4,6 @@
 #include "papertextsize.h"
 
 #include <QDomDocument>
-#include <QIcon>
 #include <QList>
 #include <QMainWindow>
 #include <QPair>
@@ -32,8 +31,6 @@ class ExamPaperForm : public QMainWindow
 {
     Q_OBJECT
 public:
-    enum ItemType { SectionItem = 1001, QuestionItem = 1002 };
-
     explicit ExamPaperForm(QWidget* parent = nullptr);
     ~ExamPaperForm() override;
 
@@ -71,9 +68,6 @@ private slots:
     void on_treeWidget_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
 
 private:
-    // The index's icon for an item of type, read once for every paper opened.
-    static const QIcon& indexIcon(ItemType type);
-
     bool admitNewAttempt();
     void layoutPaper();
     // Adds the section's caption to the paper; returns its index entry, not in the index yet.

@@ -5,6 +5,7 @@
 #include "kitset.h"
 #include "paperdoc.h"
 #include "paperengin.h"
+#include "paperindex.h"
 
 namespace Terminal {
 
@@ -30,41 +31,37 @@ void PaperViewFrm::bindPaper(QDomDocument doc)
 {
     ui->treeWidget->clear();
     ui->textBrowser->clear();
-    if (doc.toString().isEmpty())
+    if (!doc.hasChildNodes())
         return;
     ui->textBrowser->setHtml(PaperEngin::htmlViewRender(doc));
 
-    const QIcon sectionIcon(QStringLiteral(":/res/questype2.png"));
-    const QIcon questionIcon(QStringLiteral(":/res/question.png"));
     int section = 1;
     int question = 1;
     int position = 0;
     QString previousType;
-    QTreeWidgetItem* sectionItem = nullptr;
+    QList<QTreeWidgetItem*> sections;
     for (QDomElement item = doc.documentElement().firstChildElement(); !item.isNull();
          item = item.nextSiblingElement(), ++position) {
         const QString type = item.attribute(PaperDoc::kType);
         if (type == PaperDoc::kPartType)
             continue;
-        if (type != previousType || !sectionItem) {
+        if (type != previousType || sections.isEmpty()) {
             const int count = KitSet::getQuestionCount(doc, item.attribute(PaperDoc::kStore), type);
-            sectionItem = new QTreeWidgetItem(ui->treeWidget, SectionItem);
-            sectionItem->setIcon(0, sectionIcon);
-            sectionItem->setText(0, QStringLiteral("%1、%2 (共%3题)")
-                                        .arg(KitSet::getUpperNum(section), KitSet::getQuesTypeName(type))
-                                        .arg(count));
+            sections.append(PaperIndex::section(QStringLiteral("%1、%2 (共%3题)")
+                                                    .arg(KitSet::getUpperNum(section), KitSet::getQuesTypeName(type))
+                                                    .arg(count)));
             previousType = type;
             ++section;
         }
         const double lost = item.attribute(PaperDoc::kScore).toDouble()
                             - item.attribute(PaperDoc::kMark).toDouble();
-        auto* questionItem = new QTreeWidgetItem(sectionItem, QuestionItem);
-        questionItem->setIcon(0, questionIcon);
-        questionItem->setText(0, lost > 0 ? QStringLiteral("第%1题(扣%2分)").arg(question).arg(QString::number(lost, 'g', 15))
-                                          : QStringLiteral("第%1题").arg(question));
-        questionItem->setData(0, Qt::UserRole, position);
+        PaperIndex::question(sections.last(),
+                             lost > 0 ? QStringLiteral("第%1题(扣%2分)").arg(question).arg(QString::number(lost, 'g', 15))
+                                      : QStringLiteral("第%1题").arg(question),
+                             position);
         ++question;
     }
+    ui->treeWidget->addTopLevelItems(sections);
     ui->treeWidget->expandAll();
 }
 

@@ -17,8 +17,6 @@ class PaperViewFrm : public QWidget
 {
     Q_OBJECT
 public:
-    enum ItemType { SectionItem = 1001, QuestionItem = 1002 };
-
     explicit PaperViewFrm(QWidget* parent = nullptr);
     ~PaperViewFrm() override;
 

@@ -776,8 +776,8 @@ void TestExamPaperForm::sectionsFollowTheQuestionTypes()
     QCOMPARE(tree->topLevelItem(0)->childCount(), 3);
     QCOMPARE(tree->topLevelItem(1)->text(0), QString::fromUtf8("二、问答题 (共1题)"));
     QCOMPARE(tree->topLevelItem(1)->child(0)->text(0), QString::fromUtf8("第4题"));
-    QVERIFY(!tree->topLevelItem(1)->icon(0).isNull());
-    QVERIFY(!tree->topLevelItem(1)->child(0)->icon(0).isNull());
+    QVERIFY(!tree->topLevelItem(1)->icon(0).pixmap(16).isNull());
+    QVERIFY(!tree->topLevelItem(1)->child(0)->icon(0).pixmap(16).isNull());
     QVERIFY(!form->windowIcon().isNull());
     const QList<QuestionPanel*> list = panels(form);
     QCOMPARE(list.size(), 6);

@@ -1,5 +1,6 @@
 // The read-only paper: its index of sections and questions with the points lost.
 #include "datapipe.h"
+#include "paperindex.h"
 #include "paperviewfrm.h"
 #include "servicefixture.h"
 
@@ -102,8 +103,10 @@ void TestPaperView::indexNamesLostPoints()
     auto* treeWidget = view.findChild<QTreeWidget*>("treeWidget");
     QCOMPARE(treeTexts(treeWidget), tree);
     for (int i = 0; i < treeWidget->topLevelItemCount(); ++i) {
-        QCOMPARE(treeWidget->topLevelItem(i)->type(), int(PaperViewFrm::SectionItem));
+        QCOMPARE(treeWidget->topLevelItem(i)->type(), int(PaperIndex::SectionEntry));
         QVERIFY(treeWidget->topLevelItem(i)->isExpanded());
+        QVERIFY(!treeWidget->topLevelItem(i)->icon(0).pixmap(16).isNull());
+        QVERIFY(!treeWidget->topLevelItem(i)->child(0)->icon(0).pixmap(16).isNull());
     }
     QVERIFY(!view.findChild<QTextBrowser*>("textBrowser")->toPlainText().isEmpty());
 }
@@ -113,7 +116,7 @@ void TestPaperView::questionEntriesKnowTheirPosition()
     PaperViewFrm view;
     view.bindPaper(paperOf({{"p", "", "6", ""}, {"1", "s", "2", "2"}, {"p", "", "6", ""}, {"1", "s", "2", "0"}}));
     QTreeWidgetItem* section = view.findChild<QTreeWidget*>("treeWidget")->topLevelItem(0);
-    QCOMPARE(section->child(0)->type(), int(PaperViewFrm::QuestionItem));
+    QCOMPARE(section->child(0)->type(), int(PaperIndex::QuestionEntry));
     QCOMPARE(section->child(0)->data(0, Qt::UserRole).toInt(), 1);
     QCOMPARE(section->child(1)->data(0, Qt::UserRole).toInt(), 3);
 }
