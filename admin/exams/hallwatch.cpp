@@ -34,16 +34,17 @@ int countOrUnknown(const QString& text)
     return ok && count >= 0 ? count : -1;
 }
 
-// The latest moment at or before now whose time of day the save status names, in
-// seconds since the epoch; -1 when there is none.
-qint64 lastSave(const QString& status, const QString& nowText)
+// The latest moment at or before now (seconds since the epoch) whose time of day the
+// save status names, in seconds since the epoch; -1 when there is none. Most rows have
+// no such status: the clock is only turned into a local time for those that do.
+qint64 lastSave(const QString& status, qint64 now)
 {
     const QTime time = QTime::fromString(status.left(8), QStringLiteral("HH:mm:ss"));
-    const QDateTime now = Common::readStamp(nowText);
-    if (!time.isValid() || !now.isValid())
+    if (!time.isValid() || now < 0)
         return -1;
-    QDateTime at(now.date(), time);
-    return (at > now ? at.addDays(-1) : at).toSecsSinceEpoch();
+    const QDateTime nowAt = QDateTime::fromSecsSinceEpoch(now);
+    QDateTime at(nowAt.date(), time);
+    return (at > nowAt ? at.addDays(-1) : at).toSecsSinceEpoch();
 }
 
 // Writes the decimal digits of value (not negative) ending before end, at least
@@ -114,7 +115,7 @@ HallSeat HallSeat::fromRow(const QStringList& row, HallStamps& stamps)
     // attempt's start belongs to an earlier attempt.
     qint64 last = stamps.seconds(row.value(LastSaveTime));
     if (last < 0) {
-        last = lastSave(row.value(SaveStatus), row.value(Now));
+        last = lastSave(row.value(SaveStatus), now);
         if (last < 0 || (start >= 0 && last < start))
             last = start;
     }
