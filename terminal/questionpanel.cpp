@@ -1,20 +1,19 @@
 #include "questionpanel.h"
 #include "ui_questionpanel.h"
 
+#include "choicebutton.h"
 #include "datapipe.h"
 #include "kitset.h"
 #include "papercolours.h"
 #include "paperdoc.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QUrl>
@@ -204,8 +203,8 @@ void QuestionPanel::addChoices(const QDomElement& item, const QString& answer, b
     for (int shown = 0; shown < order.size(); ++shown) {
         const int position = order.at(shown) - 1;
         const QString label = QStringLiteral("%1、%2").arg(positionalLetter(shown), options.at(position).text());
-        QAbstractButton* button = multiple ? static_cast<QAbstractButton*>(new QCheckBox(label, ui->frame))
-                                           : static_cast<QAbstractButton*>(new QRadioButton(label, ui->frame));
+        QAbstractButton* button = multiple ? static_cast<QAbstractButton*>(new ChoiceCheck(label, ui->frame))
+                                           : static_cast<QAbstractButton*>(new ChoiceRadio(label, ui->frame));
         const QString letter = positionalLetter(position);
         button->setStatusTip(letter);
         button->setChecked(multiple ? answer.contains(letter) : answer == letter);
@@ -218,7 +217,7 @@ void QuestionPanel::addChoices(const QDomElement& item, const QString& answer, b
 void QuestionPanel::addJudgement(const QString& answer)
 {
     for (const QString& verdict : {QStringLiteral("对"), QStringLiteral("错")}) {
-        auto* button = new QRadioButton(verdict, ui->frame);
+        auto* button = new ChoiceRadio(verdict, ui->frame);
         button->setChecked(answer == verdict);
         connect(button, &QAbstractButton::toggled, this, &QuestionPanel::reportChange);
         ui->itemLayout->addWidget(button);

@@ -217,6 +217,8 @@ private slots:
     void tipsKeepClearOfBoxes();
     void textSizeIsKeptForTheAttempt();
     void viewShowsMadeRowsOnly();
+    void longOptionsAreShownWhole_data();
+    void longOptionsAreShownWhole();
 
 private:
     QPointer<ExamPaperForm> start(const ExamInfoEntity& info);
@@ -1080,6 +1082,91 @@ void TestExamPaperForm::viewShowsMadeRowsOnly()
     tree->setCurrentItem(tree->topLevelItem(1)->child(30));
     QTRY_VERIFY(viewIsFilled(form));
     QVERIFY(panels(form).at(70)->visibleRegion().boundingRect().height() > 0);
+    closeWindows();
+}
+
+void TestExamPaperForm::longOptionsAreShownWhole_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("option");
+    const QString sentence = QString::fromUtf8("根据安全生产法的规定，生产经营单位的主要负责人对本单位安全生产工作全面负责。");
+    QTest::newRow("single choice, long sentence") << "1" << sentence.repeated(4);
+    QTest::newRow("multiple choice, long sentence") << "2" << sentence.repeated(4);
+    QTest::newRow("single choice, one long word") << "1" << QString("https://example.org/").append(QString("abcdefghij").repeated(30));
+    QTest::newRow("multiple choice, lines of its own") << "2" << QString::fromUtf8("第一行\n第二行\n第三行");
+    QTest::newRow("single choice, ampersands") << "1" << QString::fromUtf8("R&D 部门与 A&&B 的职责，").repeated(8);
+}
+
+void TestExamPaperForm::longOptionsAreShownWhole()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, option);
+    HandPaper paper("长选项卷");
+    for (int i = 0; i < 2; ++i)
+        paper.add(type, QString::fromUtf8("题干"), "A", QString(), {option, QString::fromUtf8("短"), option});
+    QVERIFY(DataPipe::cryptWriteXml(paper.doc, workingCopyPath(m_examId, "1001")));
+    exec("update exam_examnee set onlineState='1', retryTimes=0 where examneeId='1001'");
+
+    QPointer<ExamPaperForm> form = start(listedExam("1001"));
+    QVERIFY(form);
+    auto* area = form->findChild<QScrollArea*>("scrollArea");
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QByteArray where = screen->name().toUtf8();
+        QVERIFY2(showOn(form, screen), where);
+        // No sideways scrolling: every option is as wide as the paper at most and as
+        // high as its text needs.
+        QTRY_COMPARE(area->horizontalScrollBar()->maximum(), 0);
+        const QRect view = globalRect(area->viewport());
+        for (const char* letter : {"A", "B", "C"}) {
+            QAbstractButton* button = optionOf(panels(form).first(), letter);
+            QVERIFY2(button && button->isVisible(), where);
+            QVERIFY2(button->shortcut().isEmpty(), where);
+            QVERIFY2(globalRect(button).right() <= view.right(), where);
+            QVERIFY2(button->hasHeightForWidth(), where);
+            QVERIFY2(button->height() >= button->heightForWidth(button->width()), where);
+        }
+    }
+
+    // Larger text takes more lines, still without sideways scrolling.
+    QVERIFY(showOn(form, QGuiApplication::primaryScreen()));
+    QAbstractButton* first = optionOf(panels(form).first(), "A");
+    QTRY_VERIFY(first->height() >= first->heightForWidth(first->width()));
+    const int normalHeight = first->height();
+    for (int i = 0; i < 3; ++i)
+        form->findChild<QToolButton*>("btnTextLarger")->click();
+    QTRY_VERIFY(first->height() > normalHeight);
+    QTRY_VERIFY(first->height() >= first->heightForWidth(first->width()));
+    QTRY_COMPARE(area->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(globalRect(first).right() <= globalRect(area->viewport()).right());
+
+    // Every line is painted, down to the last one.
+    QAbstractButton* third = optionOf(panels(form).first(), "C");
+    QVERIFY(third);
+    QVERIFY(third->height() > 2 * third->fontMetrics().height());
+    const QImage picture = third->grab().toImage();
+    int lowestInk = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixelColor(x, y).lightness() < 100)
+                lowestInk = y;
+        }
+    }
+    QVERIFY2(lowestInk >= third->height() - third->fontMetrics().height() - 4, qPrintable(QString::number(lowestInk)));
+
+    // A click on the last line, inside its first character, picks the option; one in the
+    // empty row beside a short option does not.
+    const int textStart = third->style()->pixelMetric(QStyle::PM_IndicatorWidth)
+                          + third->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) + 4
+                          + third->fontMetrics().horizontalAdvance(QChar(0x5b57)) / 2;
+    QTest::mouseClick(third, Qt::LeftButton, {}, QPoint(textStart, third->height() - 6));
+    QVERIFY(third->isChecked());
+    QAbstractButton* shortOne = optionOf(panels(form).first(), "B");
+    QTest::mouseClick(shortOne, Qt::LeftButton, {}, QPoint(shortOne->width() - 10, shortOne->height() / 2));
+    QVERIFY(!shortOne->isChecked());
+    int unanswered = 0;
+    QVERIFY(form->pickAnswer(unanswered));
+    QCOMPARE(items(DataPipe::cryptReadXml(workingCopyPath(m_examId, "1001"))).first().attribute("answer"),
+             QString("C"));
     closeWindows();
 }
 

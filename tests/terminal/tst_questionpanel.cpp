@@ -101,6 +101,7 @@ private slots:
     void multipleChoiceFollowsScreenOrder();
     void judgement_data();
     void judgement();
+    void longOptionFollowsTheTextSize();
     void blanks_data();
     void blanks();
     void openQuestionAndHeading();
@@ -230,6 +231,23 @@ void TestQuestionPanel::judgement()
 
     buttons.at(1)->click();
     QCOMPARE(panel.pickAnswer(), QString::fromUtf8("错"));
+}
+
+void TestQuestionPanel::longOptionFollowsTheTextSize()
+{
+    QDomDocument doc;
+    QuestionPanel panel;
+    const QString option = QString::fromUtf8("生产经营单位的主要负责人对本单位安全生产工作全面负责。").repeated(3);
+    panel.bindSubject(makeItem(doc, "1", "A", QString(), {option, QString::fromUtf8("短")}), 1, false);
+    QAbstractButton* button = panel.findChildren<QRadioButton*>().value(0);
+    QVERIFY(button);
+    const int width = 400;
+    const int normal = button->heightForWidth(width);
+    QVERIFY(normal > 2 * button->fontMetrics().height());
+    QFont larger = panel.font();
+    larger.setPointSize(larger.pointSize() + 8);
+    panel.setFont(larger);
+    QVERIFY(button->heightForWidth(width) > normal);
 }
 
 void TestQuestionPanel::blanks_data()
