@@ -259,7 +259,9 @@ void TFmStore::bindMovetoAction(QMenu* menu, const QString& storeId)
     }
     for (const auto& folder : BankCatalog::moveTargets(storeId, m_folderId)) {
         const QString target = folder.first;
-        connect(menu->addAction(folder.second), &QAction::triggered, this,
+        // A folder's name as typed: an "&" in it is shown, not taken as a mnemonic.
+        const QString name = QString(folder.second).replace(QLatin1Char('&'), QLatin1String("&&"));
+        connect(menu->addAction(name), &QAction::triggered, this,
                 [this, storeId, target] { on_moveto_selected(storeId, target); });
     }
 }

@@ -305,11 +305,12 @@ void TestBankTree::anEmptyPasswordUnlocks()
 
 void TestBankTree::moveMenuOffersNeitherTheEntryNorItsFoldersBelow()
 {
-    // root: A (holds B, which holds C; and bank K), G
+    // root: A (holds B, which holds C; and bank K), G, R&D
     const QString a = bank::folder("A");
     const QString b = bank::folder("B", a);
     bank::folder("C", b);
     bank::folder("G");
+    bank::folder("R&D");
     bank::create("K", a);
 
     TFmStore page;
@@ -320,15 +321,16 @@ void TestBankTree::moveMenuOffersNeitherTheEntryNorItsFoldersBelow()
         QMenu menu;
         page.bindMovetoAction(&menu, entry(page, name)->data(Qt::UserRole).toString());
         QStringList texts;
+        // As the menu shows them: a folder's "&" is no mnemonic.
         for (QAction* action : menu.actions())
-            texts << action->text();
+            texts << action->iconText();
         return texts;
     };
-    QCOMPARE(targets("B"), (QStringList{"根目录", "G"}));
+    QCOMPARE(targets("B"), (QStringList{"根目录", "G", "R&D"}));
     QStringList forBank = targets("K");
     QCOMPARE(forBank.takeFirst(), QStringLiteral("根目录"));
     forBank.sort();
-    QCOMPARE(forBank, (QStringList{"B", "C", "G"}));
+    QCOMPARE(forBank, (QStringList{"B", "C", "G", "R&D"}));
 
     // The bank's context menu ends with the move submenu; a folder's has no lock.
     QMenu menu;
