@@ -6,6 +6,7 @@
 #include "kitset.h"
 #include "papercolours.h"
 #include "paperdoc.h"
+#include "paperpictures.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
@@ -134,6 +135,7 @@ void QuestionPanel::build()
     // The browser lays its text out at its own width, once it has one; the panel follows.
     connect(ui->textBrowser->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &QuestionPanel::fitText);
+    ui->textBrowser->installEventFilter(this);
 
     const QString score = m_item.attribute(PaperDoc::kScore);
     QString text = m_text;
@@ -143,6 +145,20 @@ void QuestionPanel::build()
     else
         bindQuestion(m_item, text, score, m_item.attribute(PaperDoc::kKey), m_item.attribute(PaperDoc::kAnswer),
                      m_shuffle);
+    m_hasPictures = PaperPictures::fit(ui->textBrowser->document(), pictureRoom());
+}
+
+int QuestionPanel::pictureRoom() const
+{
+    return ui->textBrowser->contentsRect().width() - 2 * qCeil(ui->textBrowser->document()->documentMargin());
+}
+
+bool QuestionPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // The browser never scrolls sideways: its pictures follow its width.
+    if (watched == ui->textBrowser && event->type() == QEvent::Resize && m_hasPictures)
+        PaperPictures::fit(ui->textBrowser->document(), pictureRoom());
+    return QWidget::eventFilter(watched, event);
 }
 
 void QuestionPanel::bindHeading(const QString& text, const QString& score)

@@ -56,6 +56,7 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void on_pushButton_clicked();
@@ -71,6 +72,8 @@ private:
     void addEssay(const QString& answer);
     void reportChange();
     void fitText(const QSizeF& size);
+    // The width the question text's pictures may take.
+    int pictureRoom() const;
     void fitBlank(QLineEdit* blank);
     void fitEssay();
     void applyHeadingFont();
@@ -87,6 +90,7 @@ private:
     int m_number = 0;
     bool m_shuffle = false;
     bool m_built = false;
+    bool m_hasPictures = false;
     QString m_type;
     QString m_text;
     QString m_file;

@@ -34,6 +34,7 @@
 #include <QWindow>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QShortcut>
@@ -219,6 +220,7 @@ private slots:
     void viewShowsMadeRowsOnly();
     void longOptionsAreShownWhole_data();
     void longOptionsAreShownWhole();
+    void picturesFitThePaper();
 
 private:
     QPointer<ExamPaperForm> start(const ExamInfoEntity& info);
@@ -1167,6 +1169,60 @@ void TestExamPaperForm::longOptionsAreShownWhole()
     QVERIFY(form->pickAnswer(unanswered));
     QCOMPARE(items(DataPipe::cryptReadXml(workingCopyPath(m_examId, "1001"))).first().attribute("answer"),
              QString("C"));
+    closeWindows();
+}
+
+void TestExamPaperForm::picturesFitThePaper()
+{
+    // A photo wider than any screen, attached to a question and inside a question's
+    // text, and a small picture.
+    QVERIFY(QDir().mkpath("attach"));
+    QImage wide(3000, 600, QImage::Format_RGB32);
+    wide.fill(Qt::darkBlue);
+    QVERIFY(wide.save("attach/wide.png"));
+    QImage small(120, 40, QImage::Format_RGB32);
+    small.fill(Qt::darkRed);
+    QVERIFY(small.save("attach/small.png"));
+    HandPaper paper("图片卷");
+    paper.add("1", QString::fromUtf8("看图作答。"), "A", QString(), {"甲", "乙"});
+    paper.doc.documentElement().lastChildElement().setAttribute("file", "wide.png");
+    paper.add("1", QString::fromUtf8("小图：<img src=\"attach/small.png\"/>"), "A", QString(), {"甲", "乙"});
+    paper.add("1", QString::fromUtf8("题干中的图：<img src=\"attach/wide.png\"/>"), "A", QString(), {"甲", "乙"});
+    QVERIFY(DataPipe::cryptWriteXml(paper.doc, workingCopyPath(m_examId, "1001")));
+    exec("update exam_examnee set onlineState='1', retryTimes=0 where examneeId='1001'");
+
+    QPointer<ExamPaperForm> form = start(listedExam("1001"));
+    QVERIFY(form);
+    auto* area = form->findChild<QScrollArea*>("scrollArea");
+    const auto pictureSize = [](QTextBrowser* text) {
+        for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next()) {
+            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+                const QTextCharFormat format = fragment.fragment().charFormat();
+                if (format.isImageFormat())
+                    return QSizeF(format.toImageFormat().width(), format.toImageFormat().height());
+            }
+        }
+        return QSizeF();
+    };
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QByteArray where = screen->name().toUtf8();
+        QVERIFY2(showOn(form, screen), where);
+        QTRY_COMPARE(area->horizontalScrollBar()->maximum(), 0);
+        // The whole photo is in the text's width, at its own proportions, and the text
+        // is as high as the photo needs.
+        for (int wide : {0, 2}) {
+            auto* wideText = panels(form).at(wide)->findChild<QTextBrowser*>("textBrowser");
+            QTRY_VERIFY2(wideText->document()->size().width() <= wideText->viewport()->width(), where);
+            const QSizeF shown = pictureSize(wideText);
+            QVERIFY2(shown.width() > 0 && shown.width() < 3000, where);
+            QVERIFY2(qAbs(shown.width() / shown.height() - 5.0) < 0.05, where);
+            QTRY_VERIFY2(wideText->height() >= qCeil(wideText->document()->size().height()), where);
+        }
+        // A small picture keeps its size.
+        auto* smallText = panels(form).at(1)->findChild<QTextBrowser*>("textBrowser");
+        const QSizeF smallShown = pictureSize(smallText);
+        QVERIFY2(smallShown.isEmpty() || smallShown == QSizeF(120, 40), where);
+    }
     closeWindows();
 }
 
