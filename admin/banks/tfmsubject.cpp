@@ -15,7 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidgetItem>
+#include <QListWidget>
 #include <QTreeWidgetItem>
 #include <QtMath>
 
@@ -70,15 +70,22 @@ void TFmSubject::IniPager()
 {
     const int count = QuestionStore::count(m_storeId);
     const int pages = count > 0 ? qCeil(double(count) / pageSize) : 0;
-    ui->listPagerWidget->clear();
+    QListWidget* pager = ui->listPagerWidget;
+    const QSignalBlocker quiet(pager);
+    pager->clear();
     for (int page = 1; page <= pages; ++page)
-        ui->listPagerWidget->addItem(QString::number(page));
+        pager->addItem(QString::number(page));
+    m_page = qBound(1, m_page, qMax(1, pages));
+    pager->setCurrentRow(m_page - 1);
+    // One row of page numbers; a bank of more pages than the row holds scrolls it, with
+    // room for the bar below the numbers.
+    const int row = pages > 0 ? pager->sizeHintForRow(0) : pager->fontMetrics().height();
+    pager->setFixedHeight(row + pager->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * pager->frameWidth());
 }
 
 void TFmSubject::reload()
 {
     IniPager();
-    m_page = qBound(1, m_page, qMax(1, ui->listPagerWidget->count()));
     loadData();
 }
 
@@ -116,9 +123,12 @@ void TFmSubject::sortBy(int column)
     m_sortToggle ^= 1;
 }
 
-void TFmSubject::on_listPagerWidget_itemClicked(QListWidgetItem* item)
+void TFmSubject::on_listPagerWidget_currentRowChanged(int row)
 {
-    m_page = item->text().toInt();
+    // Clicked or reached with the keys.
+    if (row < 0)
+        return;
+    m_page = row + 1;
     loadData();
 }
 

@@ -8,7 +8,6 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidgetItem;
 class QModelIndex;
 class QTreeWidgetItem;
 
@@ -43,7 +42,7 @@ private slots:
     void on_actionRuleCheck_triggered();
     void on_tableView_doubleClicked(const QModelIndex& index);
     void on_treeWidget_itemClicked(QTreeWidgetItem* item, int column);
-    void on_listPagerWidget_itemClicked(QListWidgetItem* item);
+    void on_listPagerWidget_currentRowChanged(int row);
 
 private:
     void IniPager();

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -32,6 +33,7 @@ private slots:
 
     void pagesOf200_data();
     void pagesOf200();
+    void everyPageOfALargeBankCanBeReached();
     void questionsOfUnknownTypeAreNotListed();
     void quickSearchAndTypeTreeFilterThePage();
     void headerClicksAlternateTheOrder();
@@ -122,13 +124,43 @@ void TestQuestionList::pagesOf200()
     if (pages.size() < 3)
         return;
 
-    emit pager->itemClicked(pager->item(1));
+    pager->setCurrentRow(1);
     QCOMPARE(column(page, 0).first(), QStringLiteral("201"));
-    emit pager->itemClicked(pager->item(2));
+    pager->setCurrentRow(2);
     QCOMPARE(column(page, 0), QStringList{"401"});
-    emit pager->itemClicked(pager->item(0));
+    pager->setCurrentRow(0);
     QCOMPARE(column(page, 0).first(), QStringLiteral("1"));
     QCOMPARE(column(page, 0).size(), 200);
+}
+
+void TestQuestionList::everyPageOfALargeBankCanBeReached()
+{
+    // 12,000 questions: sixty pages, more than a row of page numbers holds.
+    QVERIFY(DataPipe::execCommand(QString("with recursive n(i) as (select 1 union all select i+1 from n where i<12000) "
+                                          "insert into store_%1(questype,descript,queskey,score) "
+                                          "select '1','题'||i,'A',1 from n").arg(m_bank)) > 0);
+    TFmSubject page(m_bank);
+    page.resize(1024, 700);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto* pager = page.findChild<QListWidget*>("listPagerWidget");
+    QCOMPARE(pager->count(), 60);
+
+    // The last page number can be brought into view and clicked.
+    const bool allInView = pager->viewport()->rect().contains(pager->visualItemRect(pager->item(59)));
+    QVERIFY(allInView || pager->horizontalScrollBar()->isVisible());
+    QScrollBar* bar = pager->horizontalScrollBar();
+    bar->setValue(bar->maximum());
+    QTRY_VERIFY(pager->viewport()->rect().contains(pager->visualItemRect(pager->item(59))));
+    QTest::mouseClick(pager->viewport(), Qt::LeftButton, {}, pager->visualItemRect(pager->item(59)).center());
+    QCOMPARE(column(page, 0).first(), QStringLiteral("11801"));
+
+    // The keys move through the pages as well.
+    pager->setFocus();
+    QTest::keyClick(pager, Qt::Key_Home);
+    QCOMPARE(column(page, 0).first(), QStringLiteral("1"));
+    QTest::keyClick(pager, Qt::Key_Right);
+    QCOMPARE(column(page, 0).first(), QStringLiteral("201"));
 }
 
 void TestQuestionList::questionsOfUnknownTypeAreNotListed()
@@ -244,7 +276,7 @@ void TestQuestionList::pagerFollowsImportsAndDeletions()
     }
     QCOMPARE(pager->count(), 3);
     QCOMPARE(changed.count(), 1);
-    emit pager->itemClicked(pager->item(2));
+    pager->setCurrentRow(2);
     QCOMPARE(column(page, 2).size(), 50);
 
     // The last page emptied: the pager shrinks and the last page left is shown.
