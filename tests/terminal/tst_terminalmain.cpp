@@ -121,6 +121,7 @@ private slots:
     void passwordChange();
     void refreshAndWakeup();
     void iconsTheFormsNameLoad();
+    void longRecordAndNamesAreShownWhole();
 
 private:
     ServiceFixture m_service;
@@ -603,6 +604,41 @@ void TestTerminalMain::iconsTheFormsNameLoad()
                              ":/res/exam48.png", ":/res/arrow.gif", ":/res/questype2.png", ":/res/question.png",
                              ":/res/save162.png", ":/res/ok.gif"})
         QVERIFY2(!QImage(name).isNull(), name);
+}
+
+void TestTerminalMain::longRecordAndNamesAreShownWhole()
+{
+    exec("update examnee_info set name='欧阳长名字考生甲乙丙丁', cardid='430101199001011234', "
+         "groupname='华东区域第三分公司安全生产监督管理部设备运行维护保障中心', "
+         "post='高级安全生产管理工程师兼应急救援队副队长' where examneeId='1001'");
+    exec("update exam_list set examName='2026年度华东区域第三分公司全体员工安全生产知识与应急处置能力年度考核（第一场）'");
+    MainWindow window("1001");
+    window.resize(1024, 768);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.minimumSizeHint().width() <= 1024);
+    const QRect screen(QPoint(0, 0), window.size());
+    // Every text of the record and of the exam card whole, every button inside the window.
+    QList<QLabel*> labels;
+    for (const char* name : {"labId", "labName", "labCardId", "labUnit", "labPost"})
+        labels.append(window.findChild<QLabel*>(name));
+    ExamInfoWidget* card = cards(window).value(0);
+    QVERIFY(card);
+    labels.append(card->findChild<QLabel*>("labExamName"));
+    for (QLabel* label : labels) {
+        const QByteArray name = label->objectName().toUtf8();
+        if (label->wordWrap())
+            QTRY_VERIFY2(label->height() >= label->heightForWidth(label->width()), name);
+        else
+            QTRY_VERIFY2(label->width() >= label->sizeHint().width() || !label->toolTip().isEmpty(), name);
+        QVERIFY2(screen.contains(QRect(label->mapTo(&window, QPoint(0, 0)), label->size())), name);
+    }
+    for (QAbstractButton* button : {static_cast<QAbstractButton*>(window.findChild<QPushButton*>("btnEditPwd")),
+                                    static_cast<QAbstractButton*>(card->findChild<QPushButton*>("btnOk"))}) {
+        QVERIFY(button->isVisible());
+        QVERIFY2(screen.contains(QRect(button->mapTo(&window, QPoint(0, 0)), button->size())),
+                 qPrintable(button->objectName()));
+    }
 }
 
 QTEST_MAIN(TestTerminalMain)
