@@ -132,9 +132,10 @@ void TFmSubject::on_listPagerWidget_currentRowChanged(int row)
     loadData();
 }
 
-void TFmSubject::on_treeWidget_itemClicked(QTreeWidgetItem* item, int)
+void TFmSubject::on_treeWidget_currentItemChanged(QTreeWidgetItem* item, QTreeWidgetItem*)
 {
-    m_proxy.setTypeName(item->type() == 1 ? item->text(0) : QString());
+    // Clicked or reached with the keys.
+    m_proxy.setTypeName(item && item->type() == 1 ? item->text(0) : QString());
     showFilterState();
 }
 

@@ -41,7 +41,7 @@ private slots:
     void on_actionExport_triggered();
     void on_actionRuleCheck_triggered();
     void on_tableView_doubleClicked(const QModelIndex& index);
-    void on_treeWidget_itemClicked(QTreeWidgetItem* item, int column);
+    void on_treeWidget_currentItemChanged(QTreeWidgetItem* item, QTreeWidgetItem* previous);
     void on_listPagerWidget_currentRowChanged(int row);
 
 private:

@@ -197,14 +197,17 @@ void TestQuestionList::quickSearchAndTypeTreeFilterThePage()
         if (top->child(i)->text(0) == QStringLiteral("判断题"))
             judge = top->child(i);
     QVERIFY(judge);
-    emit tree->itemClicked(judge, 0);
+    tree->setCurrentItem(judge);
     QCOMPARE(column(page, 2), (QStringList{"高空作业要系安全带", "可以酒后驾驶"}));
     // Both filters at once, and both shown in the status bar.
     search->setText(QStringLiteral("安全"));
     QCOMPARE(column(page, 2), QStringList{"高空作业要系安全带"});
     const QString state = page.findChild<QLabel*>("labFilterState")->text();
     QVERIFY2(state.contains(QStringLiteral("判断题")) && state.contains(QStringLiteral("安全")), qPrintable(state));
-    emit tree->itemClicked(top, 0);
+    // Reached with the keys as well as with the mouse.
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Home);
+    QCOMPARE(tree->currentItem(), top);
     QCOMPARE(column(page, 2), (QStringList{"安全帽", "高空作业要系安全带"}));
     search->clear();
     QCOMPARE(column(page, 2).size(), 3);
