@@ -101,7 +101,7 @@ private slots:
     void multipleChoiceFollowsScreenOrder();
     void judgement_data();
     void judgement();
-    void longOptionFollowsTheTextSize();
+    void longOptionFollowsTheTextSizeAndTheLock();
     void blanks_data();
     void blanks();
     void openQuestionAndHeading();
@@ -233,7 +233,7 @@ void TestQuestionPanel::judgement()
     QCOMPARE(panel.pickAnswer(), QString::fromUtf8("错"));
 }
 
-void TestQuestionPanel::longOptionFollowsTheTextSize()
+void TestQuestionPanel::longOptionFollowsTheTextSizeAndTheLock()
 {
     QDomDocument doc;
     QuestionPanel panel;
@@ -248,6 +248,21 @@ void TestQuestionPanel::longOptionFollowsTheTextSize()
     larger.setPointSize(larger.pointSize() + 8);
     panel.setFont(larger);
     QVERIFY(button->heightForWidth(width) > normal);
+
+    // Locked when the time is up, its text is greyed as Qt's own buttons are.
+    button->resize(width, button->heightForWidth(width));
+    const auto darkest = [button] {
+        const QImage picture = button->grab().toImage();
+        int darkest = 255;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                darkest = qMin(darkest, picture.pixelColor(x, y).lightness());
+        }
+        return darkest;
+    };
+    const int enabled = darkest();
+    panel.setEnabled(false);
+    QVERIFY2(darkest() > enabled + 40, qPrintable(QString("%1 %2").arg(enabled).arg(darkest())));
 }
 
 void TestQuestionPanel::blanks_data()
