@@ -46,6 +46,10 @@ ExamAddExamnee::~ExamAddExamnee()
 void ExamAddExamnee::iniTree()
 {
     ExamineeGroups::showIn(ui->treeView);
+    // The group picked with the mouse or the keys.
+    if (ui->treeView->selectionModel())
+        connect(ui->treeView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                &ExamAddExamnee::showGroup);
 }
 
 void ExamAddExamnee::loadData()
@@ -59,7 +63,7 @@ void ExamAddExamnee::setFilter(const QString& pattern)
     m_proxy->setFilterRegularExpression(QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption));
 }
 
-void ExamAddExamnee::on_treeView_clicked(const QModelIndex& index)
+void ExamAddExamnee::showGroup(const QModelIndex& index)
 {
     if (index.data(Qt::UserRole).toString() == QLatin1String("root"))
         setFilter(QString());

@@ -3,6 +3,7 @@
 #include "datapipe.h"
 #include "kitset.h"
 
+#include <QItemSelectionModel>
 #include <QJsonDocument>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -31,7 +32,10 @@ void ExamineeGroups::showIn(QTreeView* view)
     if (!groups)
         return;
     QAbstractItemModel* old = view->model();
+    QItemSelectionModel* oldSelection = view->selectionModel();
     view->setModel(groups);
+    // The view makes a selection model for the new groups; the old one is the caller's.
+    delete oldSelection;
     delete old;
     view->expandAll();
 }

@@ -358,9 +358,12 @@ void TestExamArrange::enrolmentDialogFiltersByGroup()
     QCOMPARE(safety.data(Qt::UserRole).toString().size(), 12);
 
     auto* view = dialog.findChild<QTableView*>("tableView");
-    emit tree->clicked(safety);
+    tree->setCurrentIndex(safety);
     QCOMPARE(shownIds(view), (QStringList{"1001", "1002"}));
-    emit tree->clicked(root);
+    // Reached with the keys as well as with the mouse.
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Home);
+    QCOMPARE(tree->currentIndex(), root);
     QCOMPARE(view->model()->rowCount(), 4);
     dialog.findChild<QLineEdit*>("lineEdit")->setText("王");
     QCOMPARE(shownIds(view), QStringList{"1003"});
