@@ -171,7 +171,7 @@ QSize ChoiceButton<Button>::minimumSizeHint() const
 {
     // A line high: the layouts the paper puts choices in ask the height for the width
     // they give.
-    const qreal least = Button::fontMetrics().horizontalAdvance(QChar(0x5b57)) * kLeastCharacters;
+    const qreal least = Button::fontMetrics().horizontalAdvance(QChar(u'字')) * kLeastCharacters;
     return {frameSize().width() + qCeil(qMin(naturalWidth(), least)), frameSize().height()};
 }
 
@@ -181,10 +181,9 @@ typename ChoiceButton<Button>::Parts ChoiceButton<Button>::parts() const
     const QStyleOptionButton option = styleOption();
     const QStyle* style = Button::style();
     const int textWidth = qMax(1, Button::width() - frameSize().width());
+    const int height = heightForWidth(Button::width());
     layOut(textWidth);
     const int textHeight = m_laidOutHeight;
-    const int height =
-        style->sizeFromContents(ChoiceStyle<Button>::kContents, &option, QSize(textWidth, textHeight), this).height();
 
     // The text in the room the style leaves beside the indicator, its spare space shared
     // on both sides; the indicator beside the first line.

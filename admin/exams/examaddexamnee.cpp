@@ -49,7 +49,7 @@ void ExamAddExamnee::iniTree()
     // The group picked with the mouse or the keys.
     if (ui->treeView->selectionModel())
         connect(ui->treeView->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                &ExamAddExamnee::showGroup);
+                &ExamAddExamnee::showGroup, Qt::UniqueConnection);
 }
 
 void ExamAddExamnee::loadData()
