@@ -66,7 +66,18 @@ void ListTable::fillDetached(QSortFilterProxyModel* proxy, const std::function<v
 
 void ListTable::filter(QSortFilterProxyModel* proxy, const QString& text)
 {
-    proxy->setFilterRegularExpression(QRegularExpression(text, QRegularExpression::CaseInsensitiveOption));
+    const QRegularExpression expression(text, QRegularExpression::CaseInsensitiveOption);
+    if (proxy->filterRegularExpression() != expression)
+        proxy->setFilterRegularExpression(expression);
+}
+
+void ListTable::filterByGroup(QSortFilterProxyModel* proxy, const QModelIndex& group)
+{
+    if (!group.isValid())
+        return;
+    filter(proxy, group.data(Qt::UserRole).toString() == QLatin1String("root")
+                      ? QString()
+                      : QRegularExpression::escape(group.data().toString()));
 }
 
 void ListTable::sortAsNumbers(QStandardItemModel* model, const QList<int>& columns)

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QModelIndex;
 class QSortFilterProxyModel;
 class QStandardItemModel;
 class QTableView;
@@ -34,8 +35,12 @@ public:
     // attaches it again: the rows reach the proxy and its view at once, filtered and
     // sorted once, instead of each being placed and shown as it is added.
     static void fillDetached(QSortFilterProxyModel* proxy, const std::function<void()>& fill);
-    // The search text as the proxy's filter expression.
+    // The search text as the proxy's filter expression; a list already filtered by it is
+    // not filtered again (a pick that both changes and clicks the current group asks twice).
     static void filter(QSortFilterProxyModel* proxy, const QString& text);
+    // The rows of the examinee group at index of a group tree (ExamineeGroups): those in
+    // which its name occurs; every row for the root.
+    static void filterByGroup(QSortFilterProxyModel* proxy, const QModelIndex& group);
     // Puts the number of each cell whose text is one into Qt::UserRole, which makes the
     // proxy sort them as numbers.
     static void sortAsNumbers(QStandardItemModel* model, const QList<int>& columns);

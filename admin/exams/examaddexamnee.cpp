@@ -45,11 +45,11 @@ ExamAddExamnee::~ExamAddExamnee()
 
 void ExamAddExamnee::iniTree()
 {
-    ExamineeGroups::showIn(ui->treeView);
+    if (!ExamineeGroups::showIn(ui->treeView))
+        return;
     // The group picked with the mouse or the keys.
-    if (ui->treeView->selectionModel())
-        connect(ui->treeView->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                &ExamAddExamnee::showGroup, Qt::UniqueConnection);
+    connect(ui->treeView->selectionModel(), &QItemSelectionModel::currentChanged, this, &ExamAddExamnee::showGroup);
+    showGroup(ui->treeView->currentIndex());
 }
 
 void ExamAddExamnee::loadData()
@@ -58,22 +58,20 @@ void ExamAddExamnee::loadData()
     ExamRoster(m_examId).loadCandidates(m_header, &m_model);
 }
 
-void ExamAddExamnee::setFilter(const QString& pattern)
-{
-    m_proxy->setFilterRegularExpression(QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption));
-}
-
 void ExamAddExamnee::showGroup(const QModelIndex& index)
 {
-    if (index.data(Qt::UserRole).toString() == QLatin1String("root"))
-        setFilter(QString());
-    else
-        setFilter(QRegularExpression::escape(index.data().toString()));
+    ListTable::filterByGroup(m_proxy, index);
+}
+
+void ExamAddExamnee::on_treeView_clicked(const QModelIndex& index)
+{
+    // Also the current group again: after a search its people come back.
+    showGroup(index);
 }
 
 void ExamAddExamnee::on_lineEdit_textChanged(const QString& text)
 {
-    setFilter(text);
+    ListTable::filter(m_proxy, text);
 }
 
 void ExamAddExamnee::sortByHeader(int column)

@@ -27,13 +27,13 @@ public:
     void loadData();
 
 private slots:
+    void on_treeView_clicked(const QModelIndex& index);
     void on_lineEdit_textChanged(const QString& text);
     void on_btnAdd_clicked();
 
 private:
     // Shows the people of the group at index (all at the root).
     void showGroup(const QModelIndex& index);
-    void setFilter(const QString& pattern);
     void sortByHeader(int column);
 
     Ui::ExamAddExamnee* ui;

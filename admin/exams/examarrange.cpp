@@ -111,7 +111,7 @@ void ExamArrange::loadData()
 
 void ExamArrange::filterRows(const QString& text)
 {
-    m_proxy->setFilterRegularExpression(QRegularExpression(text, QRegularExpression::CaseInsensitiveOption));
+    ListTable::filter(m_proxy, text);
 }
 
 void ExamArrange::sortByHeader(int column)

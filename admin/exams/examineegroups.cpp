@@ -26,11 +26,13 @@ QStandardItemModel* ExamineeGroups::buildModel(QObject* parent)
     return model;
 }
 
-void ExamineeGroups::showIn(QTreeView* view)
+bool ExamineeGroups::showIn(QTreeView* view)
 {
     QStandardItemModel* groups = buildModel(view);
     if (!groups)
-        return;
+        return false;
+    const QModelIndex current = view->currentIndex();
+    const QVariant currentId = current.isValid() ? current.data(Qt::UserRole) : QVariant();
     QAbstractItemModel* old = view->model();
     QItemSelectionModel* oldSelection = view->selectionModel();
     view->setModel(groups);
@@ -38,6 +40,13 @@ void ExamineeGroups::showIn(QTreeView* view)
     delete oldSelection;
     delete old;
     view->expandAll();
+    if (currentId.isValid()) {
+        const QModelIndex root = groups->index(0, 0);
+        const QModelIndexList found =
+            groups->match(root, Qt::UserRole, currentId, 1, Qt::MatchExactly | Qt::MatchRecursive);
+        view->setCurrentIndex(found.isEmpty() ? root : found.first());
+    }
+    return true;
 }
 
 } // namespace Console

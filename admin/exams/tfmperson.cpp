@@ -62,12 +62,22 @@ void TFmPerson::loadData()
 
 void TFmPerson::iniTree()
 {
-    ExamineeGroups::showIn(ui->treeView);
+    if (!ExamineeGroups::showIn(ui->treeView))
+        return;
+    // The group picked with the mouse or the keys; after a rebuild, the one kept current
+    // with its name as it is now.
+    connect(ui->treeView->selectionModel(), &QItemSelectionModel::currentChanged, this, &TFmPerson::showGroup);
+    showGroup(ui->treeView->currentIndex());
 }
 
 void TFmPerson::filterRows(const QString& text)
 {
-    m_proxy->setFilterRegularExpression(QRegularExpression(text, QRegularExpression::CaseInsensitiveOption));
+    ListTable::filter(m_proxy, text);
+}
+
+void TFmPerson::showGroup(const QModelIndex& index)
+{
+    ListTable::filterByGroup(m_proxy, index);
 }
 
 void TFmPerson::sortByHeader(int column)
@@ -78,15 +88,10 @@ void TFmPerson::sortByHeader(int column)
 
 void TFmPerson::on_treeView_clicked(const QModelIndex& index)
 {
-    const QString name = index.data().toString();
-    if (index.data(Qt::UserRole).toString() == QLatin1String("root")) {
-        m_proxy->setFilterRegularExpression(QString());
-        return;
-    }
-    m_proxy->setFilterRegularExpression(
-        QRegularExpression(QRegularExpression::escape(name), QRegularExpression::CaseInsensitiveOption));
-    if (ui->rdbAddMode->isChecked())
-        ui->txtGroup->setText(name);
+    // Also the current group again: after a search its people come back.
+    showGroup(index);
+    if (ui->rdbAddMode->isChecked() && index.data(Qt::UserRole).toString() != QLatin1String("root"))
+        ui->txtGroup->setText(index.data().toString());
 }
 
 void TFmPerson::on_treeView_pressed(const QModelIndex& index)

@@ -61,6 +61,8 @@ private:
     void enableSaving();
     void showPhoto(const QPixmap& photo);
     void sortByHeader(int column);
+    // Shows the people of the group at index (all at the root).
+    void showGroup(const QModelIndex& index);
 
     Ui::TFmPerson* ui;
     ReplyTableModel m_model;

@@ -367,6 +367,12 @@ void TestExamArrange::enrolmentDialogFiltersByGroup()
     QCOMPARE(view->model()->rowCount(), 4);
     dialog.findChild<QLineEdit*>("lineEdit")->setText("王");
     QCOMPARE(shownIds(view), QStringList{"1003"});
+    // The current group clicked again after a search: its people come back.
+    tree->setCurrentIndex(safety);
+    dialog.findChild<QLineEdit*>("lineEdit")->setText("1003");
+    QCOMPARE(shownIds(view), QStringList{"1003"});
+    emit tree->clicked(safety);
+    QCOMPARE(shownIds(view), (QStringList{"1001", "1002"}));
 }
 
 void TestExamArrange::listsReloadInOneStepInTheOperatorsOrder_data()

@@ -37,6 +37,7 @@ private slots:
     void editModeStoresAndDeletesThePhotoAtOnce();
     void editingAChangedIdFindsNoRecord();
     void groupClickFiltersAndFillsTheGroupInAddMode();
+    void groupFilterFollowsTheCurrentGroup();
     void groupMaintenance();
     void extractionCreatesEachGroupOnce();
     void batchChangeSetsThePasswordOfTheSelected();
@@ -237,6 +238,56 @@ void TestPerson::groupClickFiltersAndFillsTheGroupInAddMode()
     emit tree->clicked(group(page, "安全部"));
     QCOMPARE(field(page, "txtGroup")->text(), QString("安全部"));
     emit tree->clicked(group(page, "所有部门"));
+    QCOMPARE(view->model()->rowCount(), 4);
+}
+
+// The list follows the group picked with the keys as with the mouse, and the group kept
+// current when the tree is built again after a group is renamed, added or deleted.
+void TestPerson::groupFilterFollowsTheCurrentGroup()
+{
+    TFmPerson page;
+    auto* tree = page.findChild<QTreeView*>("treeView");
+    auto* view = page.findChild<QTableView*>("tableView");
+    const auto shownIds = [view] {
+        QStringList ids;
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            ids << view->model()->index(row, 0).data().toString();
+        ids.sort();
+        return ids;
+    };
+
+    tree->setCurrentIndex(group(page, "安全部"));
+    QCOMPARE(shownIds(), (QStringList{"1001", "1002"}));
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Home);
+    QCOMPARE(tree->currentIndex(), group(page, "所有部门"));
+    QCOMPARE(view->model()->rowCount(), 4);
+    QTest::keyClick(tree, Qt::Key_Down);
+    QCOMPARE(shownIds().size(), 2);
+    QVERIFY(field(page, "txtGroup")->text().isEmpty());
+
+    // A search, then the current group clicked again: its people come back.
+    tree->setCurrentIndex(group(page, "安全部"));
+    page.findChild<QLineEdit*>("txtSearch")->setText("1003");
+    QCOMPARE(shownIds(), QStringList{"1003"});
+    emit tree->clicked(tree->currentIndex());
+    QCOMPARE(shownIds(), (QStringList{"1001", "1002"}));
+
+    m_prompt->push(QMessageBox::Ok, "安保部");
+    page.findChild<QAction*>("actEditDepart")->trigger();
+    QCOMPARE(tree->currentIndex(), group(page, "安保部"));
+    QCOMPARE(shownIds(), (QStringList{"1001", "1002"}));
+
+    m_prompt->push(QMessageBox::Ok, "消防组");
+    page.findChild<QAction*>("actAddDepart")->trigger();
+    QCOMPARE(tree->model()->index(0, 0, group(page, "安保部")).data().toString(), QString("消防组"));
+    QCOMPARE(tree->currentIndex(), group(page, "安保部"));
+    QCOMPARE(shownIds(), (QStringList{"1001", "1002"}));
+
+    m_prompt->push(QMessageBox::Yes);
+    page.findChild<QAction*>("actDelDepart")->trigger();
+    QVERIFY(!group(page, "安保部").isValid());
+    QCOMPARE(tree->currentIndex(), group(page, "所有部门"));
     QCOMPARE(view->model()->rowCount(), 4);
 }
 
