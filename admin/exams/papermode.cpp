@@ -9,6 +9,7 @@
 #include "paperview.h"
 #include "prompt.h"
 #include "servicealert.h"
+#include "stepprogress.h"
 #include "tcolumnfloatspindelegate.h"
 #include "tcolumnreadonlyidelegate.h"
 #include "tcolumnspindelegate.h"
@@ -352,7 +353,8 @@ void PaperMode::on_btnAddPaper_clicked()
     QStringList members;
     for (const QString& entry : dialog.selectedItems())
         members << entry.section(QLatin1Char('|'), 0, 0);
-    TemplateCatalog::addMembers(m_modeId, members);
+    if (!TemplateCatalog::addMembers(m_modeId, members))
+        ServiceAlert::actionFailed(this, QStringLiteral("试卷未能添加。"));
     loadMixModeData();
 }
 
@@ -368,7 +370,8 @@ void PaperMode::on_btnRemovePaper_clicked()
     QStringList members;
     for (const QModelIndex& row : rows)
         members << m_paramModel.index(row.row(), 0).data().toString();
-    TemplateCatalog::removeMembers(m_modeId, members);
+    if (!TemplateCatalog::removeMembers(m_modeId, members))
+        ServiceAlert::actionFailed(this, QStringLiteral("试卷未能移除。"));
     loadMixModeData();
 }
 
@@ -379,9 +382,18 @@ void PaperMode::on_actionGend_triggered()
     if (!ok)
         return;
     const double total = ui->txtTotalScore->text().toDouble();
-    for (int i = 0; i < copies; ++i)
-        TemplateCatalog::fixPaper(m_modeId, m_storeId, ui->txtModeName->text(), total);
+    StepProgress progress(this, QStringLiteral("正在固化试卷……"), copies);
+    const int fixed =
+        TemplateCatalog::fixPapers(m_modeId, m_storeId, ui->txtModeName->text(), total, copies, progress.check());
     bindModePaperList();
+    if (fixed == copies)
+        return;
+    // Each paper is stored whole with its row or not at all.
+    const QString counts = QStringLiteral("已固化%1份，其余%2份未固化。").arg(fixed).arg(copies - fixed);
+    if (progress.wasCancelled())
+        Prompt::information(this, QStringLiteral("提示"), QStringLiteral("固化试卷已取消：") + counts);
+    else
+        ServiceAlert::actionFailed(this, QStringLiteral("固化试卷失败：") + counts);
 }
 
 void PaperMode::bindModePaperList()

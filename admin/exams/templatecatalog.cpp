@@ -254,17 +254,31 @@ int TemplateCatalog::fixedPaperCount(const QString& modeId)
         .toInt();
 }
 
-bool TemplateCatalog::fixPaper(const QString& modeId, const QString& storeId, const QString& name, double total)
+int TemplateCatalog::fixPapers(const QString& modeId, const QString& storeId, const QString& name, double total,
+                               int count, const StepCheck& step)
 {
-    const QString paperId = Common::createUuid();
-    // The row is written only for a paper that was stored, so the list never
-    // offers a paper that cannot be opened.
-    if (DataPipe::createPaper(modeId, storeId, fixedPaperPath(modeId, paperId)).isNull())
-        return false;
-    return DataPipe::execCommand(QStringLiteral("insert into mode_paper(paperid,papername,modeid,storeid,score)"
-                                                " values('%1','%2','%3','%4',%5)")
-                                     .arg(paperId, quoted(name), quoted(modeId), quoted(storeId), scoreText(total)))
-           > 0;
+    int made = 0;
+    while (made < count) {
+        if (step && !step(made))
+            break;
+        const QString paperId = Common::createUuid();
+        const QString path = fixedPaperPath(modeId, paperId);
+        // The row is written only for a paper that was stored, so the list never
+        // offers a paper that cannot be opened.
+        if (DataPipe::createPaper(modeId, storeId, path).isNull())
+            break;
+        if (DataPipe::execCommand(QStringLiteral("insert into mode_paper(paperid,papername,modeid,storeid,score)"
+                                                 " values('%1','%2','%3','%4',%5)")
+                                      .arg(paperId, quoted(name), quoted(modeId), quoted(storeId), scoreText(total)))
+            < 1) {
+            DataPipe::deleteFile(path);
+            break;
+        }
+        ++made;
+    }
+    if (step && made == count)
+        step(made);
+    return made;
 }
 
 bool TemplateCatalog::deleteFixedPaper(const QString& modeId, const QString& paperId)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stepprogress.h"
 #include "tableheader.h"
 
 #include <QDomDocument>
@@ -71,8 +72,11 @@ public:
     static QStringList fixedPaperIds(const QString& modeId);
     // -1 when the service did not answer.
     static int fixedPaperCount(const QString& modeId);
-    // Composes and stores one fixed paper and records it; false when either failed.
-    static bool fixPaper(const QString& modeId, const QString& storeId, const QString& name, double total);
+    // Composes, stores and records count fixed papers one after the other, asking step
+    // with the number done before each. Returns how many were made: fewer when one failed
+    // (nothing of it kept) or step said stop.
+    static int fixPapers(const QString& modeId, const QString& storeId, const QString& name, double total, int count,
+                         const StepCheck& step);
     static bool deleteFixedPaper(const QString& modeId, const QString& paperId);
 };
 

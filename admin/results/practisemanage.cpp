@@ -7,6 +7,7 @@
 #include "listtable.h"
 #include "practicesql.h"
 #include "prompt.h"
+#include "servicealert.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -195,7 +196,8 @@ void PractiseManage::on_actionRemove_triggered()
     QStringList examneeIds;
     for (const QModelIndex& row : rows)
         examneeIds << m_proxy->index(row.row(), 0).data().toString();
-    PracticeSql::removeMembers(m_storeId, examneeIds);
+    if (!PracticeSql::removeMembers(m_storeId, examneeIds))
+        ServiceAlert::actionFailed(this, QStringLiteral("考生未能移除。"));
     loadData();
 }
 

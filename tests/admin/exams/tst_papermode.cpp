@@ -1,4 +1,5 @@
 #include "../modaldriver.h"
+#include "../progresscancel.h"
 #include "documentcheck.h"
 #include "examissue.h"
 #include "examtestkit.h"
@@ -7,6 +8,7 @@
 #include "paperrender.h"
 #include "paperview.h"
 #include "scriptedprompt.h"
+#include "servicealert.h"
 #include "servicefixture.h"
 
 #include <QAction>
@@ -24,6 +26,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
 
 using namespace Console;
@@ -51,6 +54,8 @@ private slots:
     void deletingATemplateInUseIsRefused();
     void mixedTemplateAddsMembersAndTotals();
     void fixedPapersAreStoredListedViewedAndDeleted();
+    void fixingStopsBetweenWholePapersAndSaysWhy_data();
+    void fixingStopsBetweenWholePapersAndSaysWhy();
     void previewAndPublishUseTheSelectedTemplate();
     void chooserForAnExamTakesOneTemplate();
     void chooserSearchHidesButKeepsTickedTemplates();
@@ -424,6 +429,35 @@ void TestPaperMode::mixedTemplateAddsMembersAndTotals()
     page.findChild<QPushButton*>("btnRemovePaper")->click();
     QCOMPARE(count(QString("select count(*) from mode_part where modeid='%1'").arg(mixId)), 1);
     QCOMPARE(table(page)->rowCount(), 1);
+
+    // Neither a removal nor an addition the service did not make passes as done.
+    view->selectRow(0);
+    m_service.pause();
+    m_prompt->push(QMessageBox::Yes);
+    page.findChild<QPushButton*>("btnRemovePaper")->click();
+    QCOMPARE(m_prompt->last().text, ServiceAlert::message);
+    QVERIFY(m_service.resume());
+    QCOMPARE(count(QString("select count(*) from mode_part where modeid='%1'").arg(mixId)), 1);
+    // Picked again, the template shows its members as stored.
+    tree->setCurrentItem(nullptr);
+    tree->setCurrentItem(findItem(tree, "新组合试卷(2)"));
+    QCOMPARE(table(page)->rowCount(), 1);
+    const qsizetype told = m_prompt->asked().size();
+    {
+        ModalAnswer<ModeSelectDlg> tick([this](ModeSelectDlg* dialog) {
+            auto* list = dialog->findChild<QListWidget*>("listWidget");
+            for (int i = 0; i < list->count(); ++i)
+                list->item(i)->setCheckState(Qt::Checked);
+            m_service.pause();
+            dialog->findChild<QPushButton*>("btnOK")->click();
+        });
+        page.findChild<QPushButton*>("btnAddPaper")->click();
+        QVERIFY(tick.given());
+    }
+    QCOMPARE(m_prompt->asked().size(), told + 1);
+    QCOMPARE(m_prompt->last().text, ServiceAlert::message);
+    QVERIFY(m_service.resume());
+    QCOMPARE(count(QString("select count(*) from mode_part where modeid='%1'").arg(mixId)), 1);
 }
 
 void TestPaperMode::fixedPapersAreStoredListedViewedAndDeleted()
@@ -470,6 +504,57 @@ void TestPaperMode::fixedPapersAreStoredListedViewedAndDeleted()
     QCOMPARE(count(QString("select count(*) from mode_paper where paperId='%1'").arg(paperId)), 0);
     QVERIFY(!QFile::exists(dir.filePath(paperId + ".ep")));
     QCOMPARE(dir.entryList({"*.ep"}, QDir::Files).size(), 2);
+}
+
+void TestPaperMode::fixingStopsBetweenWholePapersAndSaysWhy_data()
+{
+    QTest::addColumn<bool>("cancelled");  // else the service goes away
+    QTest::addColumn<QString>("told");
+    QTest::newRow("cancelled") << true << QString("固化试卷已取消：已固化1份，其余2份未固化。");
+    QTest::newRow("service gone") << false << ServiceAlert::message;
+}
+
+// Fixing many papers of a large template takes a while: it shows its progress, can be
+// stopped between two papers, and a paper the service could not store is not counted
+// as fixed.
+void TestPaperMode::fixingStopsBetweenWholePapersAndSaysWhy()
+{
+    QFETCH(bool, cancelled);
+    QFETCH(QString, told);
+    const QString modeId = demoTemplateId();
+    PaperMode page;
+    select(page, "安全知识测验卷");
+    const QDir dir(m_service.serviceDir() + "/exampaper/" + modeId);
+    const auto stored = [&dir] { return int(dir.entryList({"*.ep"}, QDir::Files).size()); };
+
+    // Both happen as soon as the first paper is stored.
+    std::unique_ptr<CancelWhen> cancel;
+    QTimer serviceGoes;
+    if (cancelled) {
+        cancel = std::make_unique<CancelWhen>(&page, [&](const QProgressDialog&) { return stored() == 1; });
+    } else {
+        connect(&serviceGoes, &QTimer::timeout, this, [&] {
+            if (stored() == 1) {
+                serviceGoes.stop();
+                m_service.pause();
+            }
+        });
+        serviceGoes.start(0);
+    }
+    m_prompt->push(QMessageBox::Ok, "3");
+    page.findChild<QAction*>("actionGend")->trigger();
+
+    QCOMPARE(m_prompt->last().text, told);
+    if (cancelled) {
+        QVERIFY(cancel->cancelled());
+        QVERIFY2(cancel->label().endsWith("已完成 1 / 3"), qPrintable(cancel->label()));
+        QCOMPARE(page.findChild<QListWidget*>("listPaper")->count(), 1);
+    } else {
+        QVERIFY(!serviceGoes.isActive());
+        QVERIFY(m_service.resume());
+    }
+    QCOMPARE(stored(), 1);
+    QCOMPARE(count(QString("select count(*) from mode_paper where modeId='%1'").arg(modeId)), 1);
 }
 
 void TestPaperMode::previewAndPublishUseTheSelectedTemplate()

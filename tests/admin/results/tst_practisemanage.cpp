@@ -5,6 +5,7 @@
 #include "paperengin.h"
 #include "practisemanage.h"
 #include "scriptedprompt.h"
+#include "servicealert.h"
 #include "servicefixture.h"
 
 #include <QAction>
@@ -225,6 +226,14 @@ void TestPractiseManage::removingDropsTheExamineesAccess()
     remove->trigger();
     QCOMPARE(listed(page), QStringList{"1002|李四||"});
     QVERIFY(terminalBanks("1001").isEmpty());
+    QCOMPARE(terminalBanks("1002"), QStringList{"安全生产知识"});
+
+    // A removal the service did not make does not pass as done.
+    table->selectRow(0);
+    m_service.pause();
+    remove->trigger();
+    QCOMPARE(prompt.last().text, ServiceAlert::message);
+    QVERIFY(m_service.resume());
     QCOMPARE(terminalBanks("1002"), QStringList{"安全生产知识"});
 }
 
