@@ -7,6 +7,7 @@
 #include "kitset.h"
 #include "listtable.h"
 #include "prompt.h"
+#include "servicealert.h"
 #include "stepprogress.h"
 
 #include <QDesktopServices>
@@ -157,8 +158,13 @@ void SubjectAttach::on_btnDelete_clicked()
         question = QStringLiteral("无法确认所选附件是否仍被题目使用。确定要删除吗?");
     if (Prompt::question(this, QStringLiteral("提示"), question) != QMessageBox::Yes)
         return;
-    for (const QModelIndex& row : rows)
-        DataPipe::deleteFile(attachDir + QLatin1Char('/') + m_model.index(row.row(), 0).data().toString());
+    int kept = 0;
+    for (const QModelIndex& row : rows) {
+        if (!DataPipe::deleteFile(attachDir + QLatin1Char('/') + m_model.index(row.row(), 0).data().toString()))
+            ++kept;
+    }
+    if (kept > 0)
+        ServiceAlert::actionFailed(this, QStringLiteral("%1个附件未能删除。").arg(kept));
     loadFileList();
 }
 

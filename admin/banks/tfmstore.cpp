@@ -268,7 +268,8 @@ void TFmStore::bindMovetoAction(QMenu* menu, const QString& storeId)
 
 void TFmStore::on_moveto_selected(const QString& storeId, const QString& targetFolderId)
 {
-    BankCatalog::move(storeId, targetFolderId);
+    if (!BankCatalog::move(storeId, targetFolderId))
+        ServiceAlert::actionFailed(this, QStringLiteral("题库未能移动。"));
     loadData();
 }
 

@@ -279,7 +279,8 @@ void PaperMode::on_btnSave_clicked()
 
 void PaperMode::on_btnExtract_clicked()
 {
-    TemplateCatalog::resetParams(m_modeId, m_storeId);
+    if (!TemplateCatalog::resetParams(m_modeId, m_storeId))
+        ServiceAlert::actionFailed(this, QStringLiteral("试卷参数未能重置。"));
     loadModeData();
 }
 

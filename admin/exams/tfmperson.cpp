@@ -9,6 +9,7 @@
 #include "kitset.h"
 #include "prompt.h"
 #include "searchbar.h"
+#include "servicealert.h"
 #include "tfmimport.h"
 #include "tfmpersonbatedit.h"
 
@@ -240,7 +241,9 @@ void TFmPerson::on_btnDelImage_clicked()
 {
     showPhoto(QPixmap());
     if (ui->rdbEditMode->isChecked() && !ui->txtId->text().isEmpty())
-        ExamineeRegister::deletePhoto(ui->txtId->text());
+        // A photo that was never stored is not missed; a service away is told.
+        if (!ExamineeRegister::deletePhoto(ui->txtId->text()))
+            ServiceAlert::tell(this);
 }
 
 void TFmPerson::on_actionDel_triggered()
@@ -252,7 +255,8 @@ void TFmPerson::on_actionDel_triggered()
     }
     if (Prompt::question(this, QStringLiteral("提示"), QStringLiteral("确定要删除当前所选择的人员信息吗?")) == QMessageBox::No)
         return;
-    ExamineeRegister::remove(ids);
+    if (ExamineeRegister::remove(ids) < 1)
+        ServiceAlert::actionFailed(this, QStringLiteral("人员信息未能删除。"));
     loadData();
 }
 
@@ -265,7 +269,8 @@ void TFmPerson::on_actAddDepart_triggered()
                                          QStringLiteral("上级部门:") + parent.data().toString());
     if (name.isEmpty())
         return;
-    ExamineeRegister::addGroup(name, parent.data(Qt::UserRole).toString());
+    if (ExamineeRegister::addGroup(name, parent.data(Qt::UserRole).toString()) < 1)
+        ServiceAlert::actionFailed(this, QStringLiteral("部门未能添加。"));
     iniTree();
 }
 
@@ -275,8 +280,9 @@ void TFmPerson::on_actDelDepart_triggered()
     if (!group.isValid())
         return;
     if (Prompt::question(this, QStringLiteral("提示"), QStringLiteral("确定要删除当前部门吗?")) != QMessageBox::No
-        && group.data(Qt::UserRole).toString() != QLatin1String("root"))
-        ExamineeRegister::deleteGroup(group.data(Qt::UserRole).toString());
+        && group.data(Qt::UserRole).toString() != QLatin1String("root")
+        && ExamineeRegister::deleteGroup(group.data(Qt::UserRole).toString()) < 0)
+        ServiceAlert::actionFailed(this, QStringLiteral("部门未能删除。"));
     iniTree();
 }
 
@@ -289,7 +295,10 @@ void TFmPerson::on_actEditDepart_triggered()
     const QString newName = Prompt::getText(this, QStringLiteral("修改部门"), QStringLiteral("请输入部门名称："), oldName);
     if (newName.isEmpty())
         return;
-    ExamineeRegister::renameGroup(group.data(Qt::UserRole).toString(), oldName, newName);
+    if (ExamineeRegister::renameGroup(group.data(Qt::UserRole).toString(), oldName, newName) < 1) {
+        ServiceAlert::actionFailed(this, QStringLiteral("部门未能修改。"));
+        return;
+    }
     iniTree();
     const QString shown = ui->txtId->text();
     loadData();
@@ -344,7 +353,8 @@ void TFmPerson::on_actionBatEdit_triggered()
     const int column = m_header.headerList().indexOf(dialog.itemColumn());
     if (column < 0)
         return;
-    ExamineeRegister::setColumn(m_header.field(column), dialog.itemValue(), ids);
+    if (ExamineeRegister::setColumn(m_header.field(column), dialog.itemValue(), ids) < 1)
+        ServiceAlert::actionFailed(this, QStringLiteral("批量修改失败，人员信息未作改动。"));
     loadData();
 }
 

@@ -130,7 +130,8 @@ void ResultManage::on_actionDel_triggered()
         attempts.append({m_proxy->index(row.row(), 0).data().toString(),
                          m_proxy->index(row.row(), kTimestampColumn).data().toString()});
     }
-    ResultSql::deleteAttempts(m_examId, attempts);
+    if (!ResultSql::deleteAttempts(m_examId, attempts))
+        ServiceAlert::actionFailed(this, QStringLiteral("成绩记录未能删除。"));
     loadData();
 }
 
@@ -267,7 +268,8 @@ void ResultManage::on_actionBestOnly_triggered()
                          QStringLiteral("确认执行数据清理操作吗？有关数据将被清理并不可恢复，请慎重!!"))
         != QMessageBox::Yes)
         return;
-    ResultSql::keepBestOnly(m_examId);
+    if (!ResultSql::keepBestOnly(m_examId))
+        ServiceAlert::actionFailed(this, QStringLiteral("数据清理失败，成绩记录未作改动。"));
     loadData();
 }
 

@@ -1,5 +1,6 @@
 #include "bankfixture.h"
 #include "globaldata.h"
+#include "servicealert.h"
 #include "servicefixture.h"
 #include "storebatcreatedlg.h"
 #include "subjectattach.h"
@@ -361,6 +362,15 @@ void TestBankDialogs::deletingAnAttachmentInUseSaysHowOften()
     dialog.findChild<QPushButton*>("btnDelete")->click();
     QCOMPARE(prompt.asked().last().text, QStringLiteral("确定要删除当前所选择的附件吗?"));
     QCOMPARE(fileNames(dialog), QStringList{"图.png"});
+
+    // A deletion the service did not make is told, not passed over.
+    view->selectRow(0);
+    m_service.pause();
+    prompt.push(QMessageBox::Yes);
+    dialog.findChild<QPushButton*>("btnDelete")->click();
+    QCOMPARE(prompt.last().text, ServiceAlert::message);
+    QVERIFY(m_service.resume());
+    QCOMPARE(DataPipe::readFile("./attach/图.png"), QByteArray("png"));
 }
 
 // Receives what the dialog asks the desktop to open.

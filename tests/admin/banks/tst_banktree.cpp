@@ -1,5 +1,6 @@
 #include "bankfixture.h"
 #include "globaldata.h"
+#include "servicealert.h"
 #include "servicefixture.h"
 #include "subjectcopydlg.h"
 #include "tfmstore.h"
@@ -346,6 +347,7 @@ void TestBankTree::movingReloadsTheFolder()
 {
     const QString a = bank::folder("A");
     const QString k = bank::create("K");
+    const QString m = bank::create("M");
     TFmStore page;
     QMenu menu;
     page.bindMovetoAction(&menu, k);
@@ -353,6 +355,17 @@ void TestBankTree::movingReloadsTheFolder()
     menu.actions().first()->trigger();
     QVERIFY(!entry(page, "K"));
     QCOMPARE(bank::scalar(QString("select parentid from store_list where storeid='%1'").arg(k)).toString(), a);
+
+    // A move the service did not make is told, not passed over.
+    ScriptedPrompt prompt;
+    QMenu again;
+    page.bindMovetoAction(&again, m);
+    m_service.pause();
+    again.actions().first()->trigger();
+    QCOMPARE(prompt.last().text, ServiceAlert::message);
+    QVERIFY(m_service.resume());
+    QCOMPARE(bank::scalar(QString("select parentid from store_list where storeid='%1'").arg(m)).toString(),
+             QString("root"));
 }
 
 void TestBankTree::detailPanelShowsTheBankPressed()

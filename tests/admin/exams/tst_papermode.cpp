@@ -241,6 +241,13 @@ void TestPaperMode::averageScoreIsNotTruncated()
     const QString modeId = page.findChild<QTreeWidget*>("treeWidget")->currentItem()->data(0, Qt::UserRole).toString();
     if (reset) {
         QCOMPARE(DataPipe::execCommand(QString("update mode_param set score=1 where modeId='%1'").arg(modeId)), 2);
+        // A reset the service did not make is told, not passed over.
+        m_service.pause();
+        page.findChild<QPushButton*>("btnExtract")->click();
+        QCOMPARE(m_prompt->last().text, ServiceAlert::message);
+        QVERIFY(m_service.resume());
+        QCOMPARE(scalar(QString("select score from mode_param where modeId='%1' and quesType='1'").arg(modeId)),
+                 QString("1"));
         page.findChild<QPushButton*>("btnExtract")->click();
     }
     QCOMPARE(scalar(QString("select round(score*3,6) from mode_param where modeId='%1' and quesType='1'").arg(modeId))

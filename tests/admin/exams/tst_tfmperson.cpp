@@ -1,6 +1,7 @@
 #include "../modaldriver.h"
 #include "examtestkit.h"
 #include "scriptedprompt.h"
+#include "servicealert.h"
 #include "servicefixture.h"
 #include "tfmimport.h"
 #include "tfmperson.h"
@@ -49,6 +50,8 @@ private slots:
     void renamedGroupIsNotWrittenBack_data();
     void renamedGroupIsNotWrittenBack();
     void photoTheServiceRefusesIsReported();
+    void changesTheServiceDidNotMakeAreTold_data();
+    void changesTheServiceDidNotMakeAreTold();
 
 private:
     QLineEdit* field(TFmPerson& page, const char* name) { return page.findChild<QLineEdit*>(name); }
@@ -478,6 +481,52 @@ void TestPerson::renamedGroupIsNotWrittenBack()
     QCOMPARE(count("select count(*) from examnee_info where groupname='安全部'"), 0);
     QCOMPARE(scalar(QString("select groupname from examnee_info where examneeId='%1'").arg(editing ? "1002" : "2001")),
              QString("安保部"));
+}
+
+void TestPerson::changesTheServiceDidNotMakeAreTold_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("group");  // the current group
+    QTest::addColumn<QString>("typed");  // the answer to the action's question or text input
+    QTest::newRow("delete examinees") << "actionDel" << "所有部门" << QString();
+    QTest::newRow("batch change") << "actionBatEdit" << "所有部门" << QString();
+    QTest::newRow("add group") << "actAddDepart" << "安全部" << "消防组";
+    QTest::newRow("delete group") << "actDelDepart" << "安全部" << QString();
+    QTest::newRow("rename group") << "actEditDepart" << "安全部" << "安保部";
+}
+
+// The service goes away before the change: the operator is told, nothing passes as done.
+void TestPerson::changesTheServiceDidNotMakeAreTold()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, group);
+    QFETCH(QString, typed);
+    const auto stored = [] {
+        return scalar("select group_concat(examneeId||'|'||groupname||'|'||pwd) from examnee_info") + "/"
+               + scalar("select group_concat(groupname) from examnee_group");
+    };
+    const QString before = stored();
+    TFmPerson page;
+    page.findChild<QTreeView*>("treeView")->setCurrentIndex(this->group(page, group));
+    selectRows(page, {"1001", "1002"});
+
+    if (typed.isEmpty())
+        m_prompt->push(QMessageBox::Yes);
+    else
+        m_prompt->push(QMessageBox::Ok, typed);
+    ModalAnswer<TFmPersonBatEdit> answer([this](TFmPersonBatEdit* dialog) {
+        dialog->findChild<QComboBox*>("comboBox")->setCurrentText("密码");
+        dialog->findChild<QLineEdit*>("lineEdit")->setText("654321");
+        m_service.pause();
+        dialog->findChild<QPushButton*>("btnOk")->click();
+    });
+    if (action != "actionBatEdit")
+        m_service.pause();
+    page.findChild<QAction*>(action)->trigger();
+
+    QCOMPARE(m_prompt->last().text, ServiceAlert::message);
+    QVERIFY(m_service.resume());
+    QCOMPARE(stored(), before);
 }
 
 void TestPerson::photoTheServiceRefusesIsReported()

@@ -7,6 +7,7 @@
 #include "resultmanage.h"
 #include "resultseed.h"
 #include "scriptedprompt.h"
+#include "servicealert.h"
 #include "servicefixture.h"
 
 #include <QAction>
@@ -228,6 +229,14 @@ void TestResultManage::keepingOnlyTheBestKeepsTies()
     QCOMPARE(prompt.last().text, QString("确认执行数据清理操作吗？有关数据将被清理并不可恢复，请慎重!!"));
     QCOMPARE(storedRows(), 4);
 
+    // A clean-up the service did not make is told, not passed over.
+    m_service.pause();
+    prompt.push(QMessageBox::Yes);
+    bestOnly->trigger();
+    QCOMPARE(prompt.last().text, ServiceAlert::message);
+    QVERIFY(m_service.resume());
+    QCOMPARE(storedRows(), 4);
+
     prompt.push(QMessageBox::Yes);
     bestOnly->trigger();
     QCOMPARE(storedRows(), 3);
@@ -248,6 +257,17 @@ void TestResultManage::deletingAsksAndRemovesTheSelectedRows()
     QCOMPARE(prompt.last().text, QString("确认要删除所选成绩记录吗？"));
     QCOMPARE(storedRows(), 4);
 
+    m_service.pause();
+    prompt.push(QMessageBox::Yes);
+    remove->trigger();
+    QCOMPARE(prompt.last().text, ServiceAlert::message);
+    QVERIFY(m_service.resume());
+    QCOMPARE(storedRows(), 4);
+
+    // Picked again, the exam lists its results as stored.
+    page.findChild<QTreeWidget*>("treeWidget")->setCurrentItem(nullptr);
+    selectExam(page, m_examId);
+    selectRow(page, "1002");
     prompt.push(QMessageBox::Yes);
     remove->trigger();
     QCOMPARE(storedRows(), 3);
