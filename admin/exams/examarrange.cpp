@@ -274,6 +274,8 @@ void ExamArrange::on_actionDel_triggered()
         return;
     if (ExamCatalog::remove(item->data(0, Qt::UserRole).toString()) > 0)
         delete item;
+    else
+        ServiceAlert::actionFailed(this, QStringLiteral("考试未能删除。"));
 }
 
 } // namespace Console

@@ -433,6 +433,8 @@ void PaperMode::on_btnDelPaper_clicked()
         return;
     if (TemplateCatalog::deleteFixedPaper(m_modeId, item->data(Qt::UserRole).toString()))
         delete item;
+    else
+        ServiceAlert::actionFailed(this, QStringLiteral("试卷未能删除。"));
 }
 
 void PaperMode::on_actionPreview_triggered()

@@ -314,7 +314,11 @@ void TFmPerson::on_actEditDepart_triggered()
 
 void TFmPerson::on_actExtract_triggered()
 {
-    if (ExamineeRegister::extractGroups() > 0)
+    // None made is no failure: every group in the records may have its entry already.
+    const int made = ExamineeRegister::extractGroups();
+    if (made < 0)
+        ServiceAlert::actionFailed(this, QStringLiteral("部门未能提取。"));
+    else if (made > 0)
         iniTree();
 }
 

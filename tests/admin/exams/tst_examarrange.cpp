@@ -5,6 +5,7 @@
 #include "examtestkit.h"
 #include "paperengin.h"
 #include "scriptedprompt.h"
+#include "servicealert.h"
 #include "servicefixture.h"
 #include "tfmimport.h"
 #include "tfmperson.h"
@@ -310,6 +311,14 @@ void TestExamArrange::deletingAnExamKeepsItsEnrolments()
     desk->findChild<QAction*>("actionDel")->trigger();
     QCOMPARE(m_prompt->last().text, QString("确认要删除当前考试吗？"));
     QVERIFY(findItem(tree, "2026年度安全知识考试"));
+
+    // A deletion the service did not make is told, and the exam stays listed.
+    m_service.pause();
+    m_prompt->push(QMessageBox::Yes);
+    desk->findChild<QAction*>("actionDel")->trigger();
+    QCOMPARE(m_prompt->last().text, ServiceAlert::message);
+    QVERIFY(findItem(tree, "2026年度安全知识考试"));
+    QVERIFY(m_service.resume());
 
     m_prompt->push(QMessageBox::Yes);
     desk->findChild<QAction*>("actionDel")->trigger();

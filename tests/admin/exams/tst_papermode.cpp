@@ -505,6 +505,14 @@ void TestPaperMode::fixedPapersAreStoredListedViewedAndDeleted()
     QVERIFY(view->findChild<QTextBrowser*>("textBrowser")->toPlainText().contains("安全知识测验卷"));
 
     const QString paperId = list->item(0)->data(Qt::UserRole).toString();
+    // A deletion the service did not make is told, and the paper stays listed.
+    m_service.pause();
+    m_prompt->push(QMessageBox::Yes);
+    page.findChild<QToolButton*>("btnDelPaper")->click();
+    QCOMPARE(m_prompt->last().text, ServiceAlert::message);
+    QCOMPARE(list->count(), 3);
+    QVERIFY(m_service.resume());
+
     m_prompt->push(QMessageBox::Yes);
     page.findChild<QToolButton*>("btnDelPaper")->click();
     QCOMPARE(list->count(), 2);

@@ -493,6 +493,7 @@ void TestPerson::changesTheServiceDidNotMakeAreTold_data()
     QTest::newRow("add group") << "actAddDepart" << "安全部" << "消防组";
     QTest::newRow("delete group") << "actDelDepart" << "安全部" << QString();
     QTest::newRow("rename group") << "actEditDepart" << "安全部" << "安保部";
+    QTest::newRow("extract groups") << "actExtract" << "所有部门" << QString();
 }
 
 // The service goes away before the change: the operator is told, nothing passes as done.
