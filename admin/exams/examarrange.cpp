@@ -245,10 +245,14 @@ void ExamArrange::on_actionExcel_triggered()
     }
     const ExamRoster roster(m_examId);
     const int before = roster.enrolledCount();
-    if (!ids.isEmpty())
-        roster.enrol(ids);
-    const int enrolled = qMax(0, roster.enrolledCount() - before);
+    const int after = before < 0 || (!ids.isEmpty() && roster.enrol(ids) < 0) ? -1 : roster.enrolledCount();
     loadData();
+    // Not counted as skipped rows: the service did not take them.
+    if (after < 0) {
+        ServiceAlert::actionFailed(this, QStringLiteral("考生未能选入。"));
+        return;
+    }
+    const int enrolled = qMax(0, after - before);
     Prompt::information(this, QStringLiteral("提示"),
                         QStringLiteral("共选入 %1 名考生，跳过 %2 行（未登记、已在本考试中或无考号）。")
                             .arg(enrolled)

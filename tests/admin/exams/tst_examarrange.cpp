@@ -278,6 +278,22 @@ void TestExamArrange::spreadsheetEnrolsOnlyRegisteredNewExaminees()
     QCOMPARE(count(QString("select count(*) from exam_examnee where examId='%1'").arg(examId)), 5);
     QCOMPARE(m_prompt->last().text, QString("共选入 1 名考生，跳过 2 行（未登记、已在本考试中或无考号）。"));
     QVERIFY(shownIds(desk->findChild<QTableView*>("tableView")).contains("1005"));
+
+    // The service gone before the rows reach it: told as such, not as rows skipped.
+    QVERIFY(DataPipe::execCommand("insert into examnee_info(examneeId,name) values('1006','孙八')") == 1);
+    const QString more = writeSheet(m_work.filePath("more.xlsx"), {"姓名", "考号"}, {{"孙八", "1006"}});
+    QVERIFY(!more.isEmpty());
+    m_prompt->push(QMessageBox::Ok, more);
+    ModalAnswer<TFmImport> importLost([this](TFmImport* dialog) {
+        dialog->findChild<QPushButton*>("btnOpenFile")->click();
+        m_service.pause();
+        dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+    });
+    desk->findChild<QAction*>("actionExcel")->trigger();
+    QVERIFY(importLost.given());
+    QCOMPARE(m_prompt->last().text, ServiceAlert::message);
+    QVERIFY(m_service.resume());
+    QCOMPARE(count("select count(*) from exam_examnee where examneeId='1006'"), 0);
 }
 
 void TestExamArrange::searchFiltersAnyColumnAndRenumbersRows()
