@@ -16,12 +16,13 @@ const QString kSelectWithTypeName = QStringLiteral(
 int fill(const QString& sql, const TableHeader& header, QStandardItemModel* model)
 {
     model->clear();
-    const int rows = KitSet::deserializeItemModel(DataPipe::execQuery(sql), model, header.headerList(),
-                                                  header.fieldList());
+    const QByteArray reply = DataPipe::execQuery(sql);
+    const bool answered = DataPipe::lastRequestOk();
+    const int rows = KitSet::deserializeItemModel(reply, model, header.headerList(), header.fieldList());
     // The header titles stay even when nothing came back, so an empty page still shows its columns.
     if (model->columnCount() == 0)
         model->setHorizontalHeaderLabels(header.headerList());
-    return rows;
+    return answered ? rows : -1;
 }
 } // namespace
 

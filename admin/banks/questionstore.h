@@ -22,7 +22,8 @@ public:
 
     static int count(const QString& storeId);
     // One page of questions laid out by listColumns(); questions of a type missing
-    // from code_questionType are not listed.
+    // from code_questionType are not listed. These loads return the rows read, -1 when the
+    // service did not answer.
     static int loadPage(const QString& storeId, int pageSize, int page, QStandardItemModel* model);
     // Every question of the bank laid out by sheetColumns(), type by name.
     static int loadForExport(const QString& storeId, QStandardItemModel* model);

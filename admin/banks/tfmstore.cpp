@@ -393,7 +393,11 @@ void TFmStore::on_actionExport_triggered()
     if (file.isEmpty())
         return;
     QStandardItemModel questions;
-    QuestionStore::loadForExport(idOf(item), &questions);
+    // An unread bank is not written as an empty sheet over the file chosen.
+    if (QuestionStore::loadForExport(idOf(item), &questions) < 0) {
+        ServiceAlert::actionFailed(this, QStringLiteral("题目未能读取，没有导出。"));
+        return;
+    }
     if (KitSet::exportExcel(file, item->text() + QStringLiteral("题目"), &questions))
         Prompt::information(this, QStringLiteral("提示"), QStringLiteral("导出完成。"));
     else

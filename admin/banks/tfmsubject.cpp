@@ -8,6 +8,7 @@
 #include "questionimport.h"
 #include "questionstore.h"
 #include "searchbar.h"
+#include "servicealert.h"
 #include "subjectcopydlg.h"
 #include "subjecteditor.h"
 #include "tfmimport.h"
@@ -254,7 +255,11 @@ void TFmSubject::on_actionExport_triggered()
         return;
     // The page as stored, rich text and pictures included, so an import gives it back.
     QStandardItemModel page;
-    QuestionStore::loadPage(m_storeId, pageSize, m_page, &page);
+    // An unread page is not written as an empty sheet over the file chosen.
+    if (QuestionStore::loadPage(m_storeId, pageSize, m_page, &page) < 0) {
+        ServiceAlert::actionFailed(this, QStringLiteral("题目未能读取，没有导出。"));
+        return;
+    }
     if (KitSet::exportExcel(file, windowTitle() + QStringLiteral("题目"), &page))
         Prompt::information(this, QStringLiteral("提示"), QStringLiteral("导出完成。"));
     else

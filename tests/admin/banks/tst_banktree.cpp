@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 using namespace Console;
 
 // The bank tree page: banks and folders, their templates and tables, the lock, moving,
@@ -52,6 +54,8 @@ private slots:
     void actionsFollowTheCurrentEntry();
     void copiesWholeBanksInBothDirections();
     void exportReadsBackAndImportsAsTheSameQuestions();
+    void exportOfAnUnreadBankLeavesTheFileAlone_data();
+    void exportOfAnUnreadBankLeavesTheFileAlone();
     void importTellsWhatWasSkipped();
 
 private:
@@ -590,6 +594,44 @@ void TestBankTree::exportReadsBackAndImportsAsTheSameQuestions()
     QCOMPARE(prompt.last().text, QStringLiteral("数据导入完成：导入5题。"));
     QCOMPARE(bank::questions(target), bank::questions(source));
     QCOMPARE(bank::count(QString("select min(quesid) from store_%1").arg(target)), 1);
+}
+
+void TestBankTree::exportOfAnUnreadBankLeavesTheFileAlone_data()
+{
+    QTest::addColumn<bool>("fromBankList");  // else from the bank's question list
+    QTest::newRow("bank list") << true;
+    QTest::newRow("question list") << false;
+}
+
+// The service gone before the questions are read: no empty sheet over the file chosen,
+// and no "导出完成".
+void TestBankTree::exportOfAnUnreadBankLeavesTheFileAlone()
+{
+    QFETCH(bool, fromBankList);
+    const QString source = bank::create(QStringLiteral("综合"));
+    bank::addQuestion(source, "1", "单选", "A");
+    const QString file = m_workDir.filePath(QStringLiteral("上次导出.xlsx"));
+    QFile earlier(file);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier export");
+    earlier.close();
+
+    std::unique_ptr<QWidget> page;
+    if (fromBankList) {
+        auto* store = new TFmStore;
+        page.reset(store);
+        store->findChild<QListWidget*>("listWidget")->setCurrentItem(entry(*store, "综合"));
+    } else {
+        page = std::make_unique<TFmSubject>(source);
+    }
+    ScriptedPrompt prompt;
+    m_service.pause();
+    prompt.push(QMessageBox::Ok, file);
+    page->findChild<QAction*>("actionExport")->trigger();
+    QCOMPARE(prompt.last().text, ServiceAlert::message);
+    QVERIFY(m_service.resume());
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("an earlier export"));
 }
 
 void TestBankTree::importTellsWhatWasSkipped()
