@@ -11,6 +11,8 @@ ElidedLabel::ElidedLabel(QWidget* parent)
     : QLabel(parent)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // Painted as plain text: measured as such too.
+    setTextFormat(Qt::PlainText);
 }
 
 bool ElidedLabel::isElided() const

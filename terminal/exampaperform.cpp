@@ -204,7 +204,10 @@ QTreeWidgetItem* ExamPaperForm::addSection(const QDomElement& item, int section)
 
 QLabel* ExamPaperForm::addPaperLabel(const QString& text, int points)
 {
-    auto* label = new QLabel(text, ui->scrollAreaWidgetContents);
+    auto* label = new QLabel(ui->scrollAreaWidgetContents);
+    // The exam's name as the office typed it, not read as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     QFont font = label->font();
     font.setPointSize(points + m_textSize.extraPoints());
     label->setFont(font);

@@ -218,6 +218,7 @@ private slots:
     void tipsKeepClearOfBoxes();
     void textSizeIsKeptForTheAttempt();
     void viewShowsMadeRowsOnly();
+    void typedNamesAreShownAsTyped();
     void longOptionsAreShownWhole_data();
     void longOptionsAreShownWhole();
     void picturesFitThePaper();
@@ -1085,6 +1086,47 @@ void TestExamPaperForm::viewShowsMadeRowsOnly()
     QTRY_VERIFY(viewIsFilled(form));
     QVERIFY(panels(form).at(70)->visibleRegion().boundingRect().height() > 0);
     closeWindows();
+}
+
+// Names the office typed are shown as typed, also where they look like markup: the
+// home screen's record, greeting and exam card, the paper's top bar and title.
+void TestExamPaperForm::typedNamesAreShownAsTyped()
+{
+    const QString name = QString::fromUtf8("王<b>五</b>");
+    const QString unit = QString::fromUtf8("A<B>组");
+    const QString exam = QString::fromUtf8("考核<u>一</u>");
+    exec(QString("update examnee_info set name='%1', groupname='%2', post='<i>员</i>' where examneeId='1001'")
+             .arg(name, unit));
+    exec(QString("update exam_list set examName='%1'").arg(exam));
+    // As wide as the whole text on one line: markup taken as such would leave less.
+    const auto shownAsTyped = [](QLabel* label, const QString& text) {
+        return label && label->text().contains(text)
+               && label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(label->text());
+    };
+
+    MainWindow window("1001");
+    QVERIFY(shownAsTyped(window.findChild<QLabel*>("labName"), name));
+    QVERIFY(shownAsTyped(window.findChild<QLabel*>("labUnit"), unit));
+    QVERIFY(shownAsTyped(window.findChild<QLabel*>("labPost"), "<i>员</i>"));
+    QVERIFY(shownAsTyped(window.findChild<QLabel*>("labNotice"), name));
+    const QList<ExamInfoWidget*> cards = window.findChild<QGroupBox*>("groupBox")->findChildren<ExamInfoWidget*>();
+    QVERIFY(!cards.isEmpty());
+    QVERIFY(shownAsTyped(cards.first()->findChild<QLabel*>("labExamName"), exam));
+
+    HandPaper paper(exam);
+    paper.add("3", QString::fromUtf8("判断"), QString::fromUtf8("对"), QString());
+    QVERIFY(DataPipe::cryptWriteXml(paper.doc, workingCopyPath(m_examId, "1001")));
+    exec("update exam_examnee set onlineState='1', retryTimes=0 where examneeId='1001'");
+    QPointer<ExamPaperForm> form = start(listedExam("1001"));
+    QVERIFY(form);
+    QVERIFY(shownAsTyped(form->findChild<QLabel*>("labExamneeName"), name));
+    QVERIFY(shownAsTyped(form->findChild<QLabel*>("labExamName"), exam));
+    QLabel* title = nullptr;
+    for (QLabel* label : form->findChild<QScrollArea*>("scrollArea")->widget()->findChildren<QLabel*>()) {
+        if (label->text() == exam)
+            title = label;
+    }
+    QVERIFY(shownAsTyped(title, exam));
 }
 
 void TestExamPaperForm::longOptionsAreShownWhole_data()

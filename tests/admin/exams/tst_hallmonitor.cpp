@@ -40,6 +40,7 @@ private slots:
     void answeredCountOfThePaper();
     void clockShowsHoursMinutesAndSeconds_data();
     void clockShowsHoursMinutesAndSeconds();
+    void examNameIsShownAsTyped();
 
 private:
     void seedHall();
@@ -172,6 +173,17 @@ void TestHallMonitor::deskGivesAndTakesExtraTime()
 }
 
 // Six examinees of the demo exam (30 minutes), times relative to the service's clock.
+// An exam name that looks like markup is shown as the office typed it.
+void TestHallMonitor::examNameIsShownAsTyped()
+{
+    const QString name = QStringLiteral("考核<u>一</u>");
+    HallMonitor monitor(demoExamId(), name);
+    auto* label = monitor.findChild<QLabel*>("labExam");
+    label->ensurePolished();
+    QCOMPARE(label->text(), name);
+    QVERIFY(label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(name));
+}
+
 void TestHallMonitor::seedHall()
 {
     const QDateTime now = QDateTime::fromString(scalar("select datetime('now','localtime')"), "yyyy-MM-dd HH:mm:ss");
