@@ -131,9 +131,7 @@ private:
     // which a box on the stack would not survive.
     QMessageBox::StandardButton showBox(const PromptRequest& r, QMessageBox::Icon icon)
     {
-        QPointer<QMessageBox> box = new QMessageBox(icon, r.title, r.text, r.buttons, r.parent);
-        if (r.defaultButton != QMessageBox::NoButton)
-            box->setDefaultButton(r.defaultButton);
+        QPointer<QMessageBox> box = Prompt::messageBox(r, icon);
         m_open.append(box);
         box->exec();
         m_open.removeAll(box);
@@ -207,6 +205,16 @@ QString input(PromptRequest::Kind kind, QWidget* parent, const QString& title, c
 }
 
 } // namespace
+
+QMessageBox* Prompt::messageBox(const PromptRequest& request, QMessageBox::Icon icon)
+{
+    auto* box = new QMessageBox(icon, request.title, QString(), request.buttons, request.parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(request.text);
+    if (request.defaultButton != QMessageBox::NoButton)
+        box->setDefaultButton(request.defaultButton);
+    return box;
+}
 
 QMessageBox::StandardButton Prompt::information(QWidget* parent, const QString& title, const QString& text)
 {

@@ -92,5 +92,9 @@ public:
 
     // Replaces the handler (not owned); nullptr restores the default one.
     static void setHandler(PromptHandler* handler);
+    // The box the default handler shows a message in, made but not shown; the caller owns
+    // it. Its text is plain: names and file names in a message are shown as typed, and its
+    // line breaks kept.
+    static QMessageBox* messageBox(const PromptRequest& request, QMessageBox::Icon icon);
     static PromptHandler* handler();
 };
