@@ -53,6 +53,14 @@ public:
     void pause() { stopServing(); }
     // Serves again on the port it had.
     bool resume() { return serve(); }
+    // Runs act while the service is away, then serves again; false when it could not.
+    template <typename Act>
+    bool whileAway(Act act)
+    {
+        pause();
+        act();
+        return resume();
+    }
 
     void stop()
     {

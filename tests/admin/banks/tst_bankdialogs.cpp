@@ -365,11 +365,9 @@ void TestBankDialogs::deletingAnAttachmentInUseSaysHowOften()
 
     // A deletion the service did not make is told, not passed over.
     view->selectRow(0);
-    m_service.pause();
     prompt.push(QMessageBox::Yes);
-    dialog.findChild<QPushButton*>("btnDelete")->click();
+    QVERIFY(m_service.whileAway([&] { dialog.findChild<QPushButton*>("btnDelete")->click(); }));
     QCOMPARE(prompt.last().text, ServiceAlert::message);
-    QVERIFY(m_service.resume());
     QCOMPARE(DataPipe::readFile("./attach/图.png"), QByteArray("png"));
 }
 

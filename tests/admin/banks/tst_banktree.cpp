@@ -364,10 +364,8 @@ void TestBankTree::movingReloadsTheFolder()
     ScriptedPrompt prompt;
     QMenu again;
     page.bindMovetoAction(&again, m);
-    m_service.pause();
-    again.actions().first()->trigger();
+    QVERIFY(m_service.whileAway([&] { again.actions().first()->trigger(); }));
     QCOMPARE(prompt.last().text, ServiceAlert::message);
-    QVERIFY(m_service.resume());
     QCOMPARE(bank::scalar(QString("select parentid from store_list where storeid='%1'").arg(m)).toString(),
              QString("root"));
 }
@@ -625,11 +623,9 @@ void TestBankTree::exportOfAnUnreadBankLeavesTheFileAlone()
         page = std::make_unique<TFmSubject>(source);
     }
     ScriptedPrompt prompt;
-    m_service.pause();
     prompt.push(QMessageBox::Ok, file);
-    page->findChild<QAction*>("actionExport")->trigger();
+    QVERIFY(m_service.whileAway([&] { page->findChild<QAction*>("actionExport")->trigger(); }));
     QCOMPARE(prompt.last().text, ServiceAlert::message);
-    QVERIFY(m_service.resume());
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("an earlier export"));
 }

@@ -329,12 +329,10 @@ void TestExamArrange::deletingAnExamKeepsItsEnrolments()
     QVERIFY(findItem(tree, "2026年度安全知识考试"));
 
     // A deletion the service did not make is told, and the exam stays listed.
-    m_service.pause();
     m_prompt->push(QMessageBox::Yes);
-    desk->findChild<QAction*>("actionDel")->trigger();
+    QVERIFY(m_service.whileAway([&] { desk->findChild<QAction*>("actionDel")->trigger(); }));
     QCOMPARE(m_prompt->last().text, ServiceAlert::message);
     QVERIFY(findItem(tree, "2026年度安全知识考试"));
-    QVERIFY(m_service.resume());
 
     m_prompt->push(QMessageBox::Yes);
     desk->findChild<QAction*>("actionDel")->trigger();

@@ -242,10 +242,8 @@ void TestPaperMode::averageScoreIsNotTruncated()
     if (reset) {
         QCOMPARE(DataPipe::execCommand(QString("update mode_param set score=1 where modeId='%1'").arg(modeId)), 2);
         // A reset the service did not make is told, not passed over.
-        m_service.pause();
-        page.findChild<QPushButton*>("btnExtract")->click();
+        QVERIFY(m_service.whileAway([&] { page.findChild<QPushButton*>("btnExtract")->click(); }));
         QCOMPARE(m_prompt->last().text, ServiceAlert::message);
-        QVERIFY(m_service.resume());
         QCOMPARE(scalar(QString("select score from mode_param where modeId='%1' and quesType='1'").arg(modeId)),
                  QString("1"));
         page.findChild<QPushButton*>("btnExtract")->click();
@@ -439,11 +437,9 @@ void TestPaperMode::mixedTemplateAddsMembersAndTotals()
 
     // Neither a removal nor an addition the service did not make passes as done.
     view->selectRow(0);
-    m_service.pause();
     m_prompt->push(QMessageBox::Yes);
-    page.findChild<QPushButton*>("btnRemovePaper")->click();
+    QVERIFY(m_service.whileAway([&] { page.findChild<QPushButton*>("btnRemovePaper")->click(); }));
     QCOMPARE(m_prompt->last().text, ServiceAlert::message);
-    QVERIFY(m_service.resume());
     QCOMPARE(count(QString("select count(*) from mode_part where modeid='%1'").arg(mixId)), 1);
     // Picked again, the template shows its members as stored.
     tree->setCurrentItem(nullptr);
@@ -506,12 +502,10 @@ void TestPaperMode::fixedPapersAreStoredListedViewedAndDeleted()
 
     const QString paperId = list->item(0)->data(Qt::UserRole).toString();
     // A deletion the service did not make is told, and the paper stays listed.
-    m_service.pause();
     m_prompt->push(QMessageBox::Yes);
-    page.findChild<QToolButton*>("btnDelPaper")->click();
+    QVERIFY(m_service.whileAway([&] { page.findChild<QToolButton*>("btnDelPaper")->click(); }));
     QCOMPARE(m_prompt->last().text, ServiceAlert::message);
     QCOMPARE(list->count(), 3);
-    QVERIFY(m_service.resume());
 
     m_prompt->push(QMessageBox::Yes);
     page.findChild<QToolButton*>("btnDelPaper")->click();

@@ -230,10 +230,8 @@ void TestPractiseManage::removingDropsTheExamineesAccess()
 
     // A removal the service did not make does not pass as done.
     table->selectRow(0);
-    m_service.pause();
-    remove->trigger();
+    QVERIFY(m_service.whileAway([&] { remove->trigger(); }));
     QCOMPARE(prompt.last().text, ServiceAlert::message);
-    QVERIFY(m_service.resume());
     QCOMPARE(terminalBanks("1002"), QStringList{"安全生产知识"});
 }
 

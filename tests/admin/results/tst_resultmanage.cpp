@@ -230,11 +230,9 @@ void TestResultManage::keepingOnlyTheBestKeepsTies()
     QCOMPARE(storedRows(), 4);
 
     // A clean-up the service did not make is told, not passed over.
-    m_service.pause();
     prompt.push(QMessageBox::Yes);
-    bestOnly->trigger();
+    QVERIFY(m_service.whileAway([&] { bestOnly->trigger(); }));
     QCOMPARE(prompt.last().text, ServiceAlert::message);
-    QVERIFY(m_service.resume());
     QCOMPARE(storedRows(), 4);
 
     prompt.push(QMessageBox::Yes);
@@ -257,11 +255,9 @@ void TestResultManage::deletingAsksAndRemovesTheSelectedRows()
     QCOMPARE(prompt.last().text, QString("确认要删除所选成绩记录吗？"));
     QCOMPARE(storedRows(), 4);
 
-    m_service.pause();
     prompt.push(QMessageBox::Yes);
-    remove->trigger();
+    QVERIFY(m_service.whileAway([&] { remove->trigger(); }));
     QCOMPARE(prompt.last().text, ServiceAlert::message);
-    QVERIFY(m_service.resume());
     QCOMPARE(storedRows(), 4);
 
     // Picked again, the exam lists its results as stored.
