@@ -1,6 +1,7 @@
 #include "logindialog.h"
 #include "ui_logindialog.h"
 
+#include "datapipe.h"
 #include "examineerecord.h"
 #include "prompt.h"
 
@@ -40,7 +41,13 @@ void LoginDialog::on_loginBtn_clicked()
         return;
     }
     const QVariant stored = ExamineeRecord(examneeId).storedPassword();
-    // The service answers -1 when no row matches (or when it cannot be reached).
+    // Not an unknown id: nothing typed is wrong, so nothing is cleared.
+    if (!DataPipe::lastRequestOk()) {
+        Prompt::warning(this, QStringLiteral("登录错误"),
+                        QStringLiteral("无法连接考试服务，请稍后再试，或请监考老师检查网络和考试服务。"));
+        return;
+    }
+    // The service answers -1 when no row matches.
     bool isNumber = false;
     if (stored.toInt(&isNumber) == -1 && isNumber) {
         Prompt::warning(this, QStringLiteral("登录错误"), QStringLiteral("考号不存在。"));

@@ -35,6 +35,7 @@ private slots:
     void addressDialogAcceptsAReachableService();
     void login_data();
     void login();
+    void serviceAwayIsNoUnknownId();
     void loginButtonFollowsTheIdField();
     void emptyIdGuardAndQuit();
 
@@ -170,6 +171,30 @@ void TestTerminalLogin::login()
     QCOMPARE(idEdit->text(), unknownId ? QString() : id);
     QCOMPARE(pwdEdit->text(), unknownId ? password : QString());
     QCOMPARE(dialog.focusWidget(), unknownId ? idEdit : pwdEdit);
+}
+
+// A service that cannot be reached at the moment of logging in is told as such; the id
+// and the password typed stay.
+void TestTerminalLogin::serviceAwayIsNoUnknownId()
+{
+    LoginDialog dialog;
+    dialog.show();
+    auto* idEdit = dialog.findChild<QLineEdit*>("idLineEdit");
+    auto* pwdEdit = dialog.findChild<QLineEdit*>("pwdLineEdit");
+    QTest::keyClicks(idEdit, "1001");
+    QTest::keyClicks(pwdEdit, "123456");
+    QVERIFY(m_service.whileAway([&] { dialog.findChild<QPushButton*>("loginBtn")->click(); }));
+    QCOMPARE(m_prompt.asked().size(), 1);
+    QCOMPARE(m_prompt.last().title, QString::fromUtf8("登录错误"));
+    QVERIFY2(m_prompt.last().text.startsWith(QString::fromUtf8("无法连接考试服务")), qPrintable(m_prompt.last().text));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(idEdit->text(), QString("1001"));
+    QCOMPARE(pwdEdit->text(), QString("123456"));
+
+    // Once the service is back, the same typing logs in.
+    dialog.findChild<QPushButton*>("loginBtn")->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.loginedExamnneId(), QString("1001"));
 }
 
 void TestTerminalLogin::loginButtonFollowsTheIdField()
