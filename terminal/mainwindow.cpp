@@ -10,6 +10,7 @@
 #include "testoptiondlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -80,7 +81,7 @@ void MainWindow::bindExamneeInfo()
 void MainWindow::bindExamInfo()
 {
     m_examModel->clear();
-    ExamineeRecord(m_examneeId).readExams(m_examModel);
+    m_examsRead = ExamineeRecord(m_examneeId).readExams(m_examModel) >= 0;
 
     clearExamCards();
     for (int row = 0; row < m_examModel->rowCount(); ++row) {
@@ -104,6 +105,15 @@ void MainWindow::showGreeting()
     for (int i = 0; i < ui->examLayout->count(); ++i) {
         if (auto* card = qobject_cast<ExamInfoWidget*>(ui->examLayout->itemAt(i)->widget()); card && card->canSit())
             ++exams;
+    }
+    QPalette palette = ui->labNotice->palette();
+    palette.setColor(QPalette::WindowText, m_examsRead ? QApplication::palette().color(QPalette::WindowText)
+                                                       : QColor(0xc0, 0x00, 0x00));
+    ui->labNotice->setPalette(palette);
+    if (!m_examsRead) {
+        ui->labNotice->setText(
+            QStringLiteral("无法连接考试服务，考试列表未能读取。请点击右侧的“刷新”重试，或请监考老师检查网络和考试服务。"));
+        return;
     }
     ui->labNotice->setText(exams == 0
                                ? QStringLiteral("%1,欢迎您。您当前没有考试，放松一下吧。").arg(m_examneeName)
@@ -213,6 +223,8 @@ void MainWindow::wakeup()
 
 void MainWindow::on_toolButton_triggered(QAction*)
 {
+    // The record too: it may not have been read when the home screen opened.
+    bindExamneeInfo();
     bindExamInfo();
     bindTestInfo();
     bindResultInfo();

@@ -52,6 +52,9 @@ private:
     QString m_examneeId;
     QString m_examneeName;
     QStandardItemModel* m_examModel;
+    // Whether the service answered the last reading of the exams: an unread list is not
+    // an empty one.
+    bool m_examsRead = false;
 };
 
 } // namespace Terminal

@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 #include <QUuid>
 #include <QtTest>
+#include <memory>
 
 using namespace Terminal;
 
@@ -122,6 +123,7 @@ private slots:
     void refreshAndWakeup();
     void iconsTheFormsNameLoad();
     void longRecordAndNamesAreShownWhole();
+    void unreadExamListIsNoEmptyOne();
 
 private:
     ServiceFixture m_service;
@@ -604,6 +606,23 @@ void TestTerminalMain::iconsTheFormsNameLoad()
                              ":/res/exam48.png", ":/res/arrow.gif", ":/res/questype2.png", ":/res/question.png",
                              ":/res/save162.png", ":/res/ok.gif"})
         QVERIFY2(!QImage(name).isNull(), name);
+}
+
+// The home screen opened while the service cannot be reached does not tell the examinee
+// there is no exam; a refresh once it is back lists the exam.
+void TestTerminalMain::unreadExamListIsNoEmptyOne()
+{
+    std::unique_ptr<MainWindow> window;
+    QVERIFY(m_service.whileAway([&] { window = std::make_unique<MainWindow>("1001"); }));
+    QVERIFY(cards(*window).isEmpty());
+    QVERIFY2(labelText(window.get(), "labNotice").startsWith(QString::fromUtf8("无法连接考试服务")),
+             qPrintable(labelText(window.get(), "labNotice")));
+
+    window->findChild<QToolButton*>("toolButton")->defaultAction()->trigger();
+    QCOMPARE(cards(*window).size(), 1);
+    QCOMPARE(labelText(window.get(), "labNotice"),
+             QString::fromUtf8("张三， 欢迎使用考试系统，您当前有 1 场考试，请准备开始考试吧！"));
+    QCOMPARE(labelText(window.get(), "labName"), QString::fromUtf8("张三"));
 }
 
 void TestTerminalMain::longRecordAndNamesAreShownWhole()
