@@ -13,9 +13,9 @@ class ExamineeGroups
 public:
     // A new model owned by parent; nullptr when the service gave no list of groups.
     static QStandardItemModel* buildModel(QObject* parent);
-    // Shows a fresh model in view, expanded, in place of its previous one, with the group
-    // that was current current again (the root when that group is gone). False, the view
-    // left as it was, when the service gave no list.
+    // Shows a fresh model in view, expanded, in place of its previous one; the group that
+    // was current is made current again (the root when that group is gone). False, the
+    // view left as it was, when the service gave no list.
     static bool showIn(QTreeView* view);
 };
 

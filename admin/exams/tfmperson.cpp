@@ -240,10 +240,10 @@ void TFmPerson::on_btnOpenImage_clicked()
 void TFmPerson::on_btnDelImage_clicked()
 {
     showPhoto(QPixmap());
-    if (ui->rdbEditMode->isChecked() && !ui->txtId->text().isEmpty())
-        // A photo that was never stored is not missed; a service away is told.
-        if (!ExamineeRegister::deletePhoto(ui->txtId->text()))
-            ServiceAlert::tell(this);
+    // A photo that was never stored is not missed; a service away is told.
+    if (ui->rdbEditMode->isChecked() && !ui->txtId->text().isEmpty()
+        && !ExamineeRegister::deletePhoto(ui->txtId->text()))
+        ServiceAlert::tell(this);
 }
 
 void TFmPerson::on_actionDel_triggered()
