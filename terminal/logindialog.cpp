@@ -4,6 +4,7 @@
 #include "datapipe.h"
 #include "examineerecord.h"
 #include "prompt.h"
+#include "servicetrouble.h"
 
 namespace Terminal {
 
@@ -43,8 +44,7 @@ void LoginDialog::on_loginBtn_clicked()
     const QVariant stored = ExamineeRecord(examneeId).storedPassword();
     // Not an unknown id: nothing typed is wrong, so nothing is cleared.
     if (!DataPipe::lastRequestOk()) {
-        Prompt::warning(this, QStringLiteral("登录错误"),
-                        QStringLiteral("无法连接考试服务，请稍后再试，或请监考老师检查网络和考试服务。"));
+        Prompt::warning(this, QStringLiteral("登录错误"), ServiceTrouble::message(QStringLiteral("未能登录")));
         return;
     }
     // The service answers -1 when no row matches.

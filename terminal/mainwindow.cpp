@@ -1,12 +1,14 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "datapipe.h"
 #include "examinfowidget.h"
 #include "examineerecord.h"
 #include "paperaccess.h"
 #include "paperpaths.h"
 #include "paperviewfrm.h"
 #include "prompt.h"
+#include "servicetrouble.h"
 #include "testoptiondlg.h"
 
 #include <QAction>
@@ -112,7 +114,7 @@ void MainWindow::showGreeting()
     ui->labNotice->setPalette(palette);
     if (!m_examsRead) {
         ui->labNotice->setText(
-            QStringLiteral("无法连接考试服务，考试列表未能读取。请点击右侧的“刷新”重试，或请监考老师检查网络和考试服务。"));
+            ServiceTrouble::message(QStringLiteral("考试列表未能读取"), QStringLiteral("请点击右侧的“刷新”重试")));
         return;
     }
     ui->labNotice->setText(exams == 0
@@ -204,8 +206,16 @@ void MainWindow::bindResultInfo()
 
 void MainWindow::openPaper(const QString& path, const PaperAccess& access)
 {
+    // Not an empty window for a paper that was not read.
+    const QDomDocument paper = access.read(path);
+    if (!paper.hasChildNodes()) {
+        Prompt::warning(this, QStringLiteral("提示"),
+                        DataPipe::lastRequestOk() ? QStringLiteral("试卷未能读取。")
+                                                  : ServiceTrouble::message(QStringLiteral("试卷未能读取")));
+        return;
+    }
     auto* view = new PaperViewFrm(this);
-    view->bindPaper(access.read(path));
+    view->bindPaper(paper);
     view->showMaximized();
 }
 

@@ -327,6 +327,12 @@ void TestTerminalMain::resultsOnlyOfExamsThatShowThem()
     auto* view = qobject_cast<QPushButton*>(table->cellWidget(0, 5));
     QCOMPARE(view->text(), QString::fromUtf8("查看试卷"));
 
+    // A paper the service could not give is told, not shown as an empty window.
+    QVERIFY(m_service.whileAway([&] { view->click(); }));
+    QVERIFY(!topLevel<PaperViewFrm>());
+    QCOMPARE(m_prompt.last().kind, PromptRequest::Kind::Warning);
+    QVERIFY2(m_prompt.last().text.startsWith(QString::fromUtf8("无法连接考试服务")), qPrintable(m_prompt.last().text));
+
     // The button finds the handed-in paper by the row's exam and time stamp.
     view->click();
     PaperViewFrm* viewer = topLevel<PaperViewFrm>();
