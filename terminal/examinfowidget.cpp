@@ -5,6 +5,7 @@
 #include "examperiod.h"
 #include "mainwindow.h"
 #include "prompt.h"
+#include "servicetrouble.h"
 
 #include <QDateTime>
 
@@ -125,7 +126,7 @@ void ExamInfoWidget::on_btnOk_clicked()
     if (!form->setExamPaper(m_info, -1)) {
         const QString reason = form->issueError();
         delete form;
-        Prompt::warning(this, QStringLiteral("提示"), reason.isEmpty() ? QStringLiteral("抱歉，试卷发放失败。") : reason);
+        Prompt::warning(this, QStringLiteral("提示"), reason.isEmpty() ? ServiceTrouble::paperNotGiven() : reason);
         return;
     }
     if (m_mainWindow)

@@ -7,6 +7,7 @@
 #include "kitset.h"
 #include "mainwindow.h"
 #include "prompt.h"
+#include "servicetrouble.h"
 
 namespace Terminal {
 
@@ -44,7 +45,7 @@ void TestOptionDlg::on_btnOk_clicked()
     auto* form = new ExamPaperForm;
     if (!form->setExamPaper(info, ui->amountBox->value())) {
         delete form;
-        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("抱歉，试卷发放失败。"));
+        Prompt::warning(this, QStringLiteral("提示"), ServiceTrouble::paperNotGiven());
         return;
     }
     if (m_mainWindow)

@@ -693,6 +693,13 @@ void TestExamPaperForm::cardReportsAPaperThatCannotBeHad()
     QCOMPARE(m_prompt.last().text, QString::fromUtf8("抱歉，试卷发放失败。"));
     QVERIFY(visibleTopLevels<ExamPaperForm>().isEmpty());
     QCOMPARE(enrolment("1003")["retryTimes"].toInt(), 2);
+
+    // The service away: told as such, not as a paper that failed.
+    m_prompt.push(QMessageBox::Yes);
+    QVERIFY(m_service.whileAway([&] { card->findChild<QPushButton*>("btnOk")->click(); }));
+    QCOMPARE(m_prompt.last().kind, PromptRequest::Kind::Warning);
+    QVERIFY2(m_prompt.last().text.startsWith(QString::fromUtf8("无法连接考试服务")), qPrintable(m_prompt.last().text));
+    QVERIFY(visibleTopLevels<ExamPaperForm>().isEmpty());
 }
 
 void TestExamPaperForm::newAttemptOnlyWithinThePeriod_data()

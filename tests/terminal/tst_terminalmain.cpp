@@ -518,6 +518,13 @@ void TestTerminalMain::practiceDialogOffersTheBank()
     QCOMPARE(dialog.findChild<QSpinBox*>("amountBox")->value(), offered);
     QCOMPARE(dialog.findChild<QSpinBox*>("timelenBox")->value(), 30);
     QCOMPARE(dialog.findChild<QSpinBox*>("timelenBox")->maximum(), 300);
+
+    // The service away when the run starts: told as such, the dialog stays.
+    dialog.show();
+    QVERIFY(m_service.whileAway([&] { dialog.findChild<QPushButton*>("btnOk")->click(); }));
+    QCOMPARE(m_prompt.last().kind, PromptRequest::Kind::Warning);
+    QVERIFY2(m_prompt.last().text.startsWith(QString::fromUtf8("无法连接考试服务")), qPrintable(m_prompt.last().text));
+    QVERIFY(!topLevel<ExamPaperForm>());
 }
 
 void TestTerminalMain::practiceRunIsMarkedAndShown()
