@@ -518,13 +518,6 @@ void TestTerminalMain::practiceDialogOffersTheBank()
     QCOMPARE(dialog.findChild<QSpinBox*>("amountBox")->value(), offered);
     QCOMPARE(dialog.findChild<QSpinBox*>("timelenBox")->value(), 30);
     QCOMPARE(dialog.findChild<QSpinBox*>("timelenBox")->maximum(), 300);
-
-    // The service away when the run starts: told as such, the dialog stays.
-    dialog.show();
-    QVERIFY(m_service.whileAway([&] { dialog.findChild<QPushButton*>("btnOk")->click(); }));
-    QCOMPARE(m_prompt.last().kind, PromptRequest::Kind::Warning);
-    QVERIFY2(m_prompt.last().text.startsWith(QString::fromUtf8("无法连接考试服务")), qPrintable(m_prompt.last().text));
-    QVERIFY(!topLevel<ExamPaperForm>());
 }
 
 void TestTerminalMain::practiceRunIsMarkedAndShown()
@@ -537,8 +530,14 @@ void TestTerminalMain::practiceRunIsMarkedAndShown()
     connect(&dialog, &TestOptionDlg::startExam, &window, &MainWindow::hidden);
     dialog.findChild<QSpinBox*>("amountBox")->setValue(4);
     dialog.show();
-    dialog.findChild<QPushButton*>("btnOk")->click();
+    // The service away when the run starts: told as such, nothing started.
+    QVERIFY(m_service.whileAway([&] { dialog.findChild<QPushButton*>("btnOk")->click(); }));
+    QCOMPARE(m_prompt.last().kind, PromptRequest::Kind::Warning);
+    QVERIFY2(m_prompt.last().text.startsWith(QString::fromUtf8("无法连接考试服务")), qPrintable(m_prompt.last().text));
+    QCOMPARE(started.count(), 0);
+    m_prompt.clear();
 
+    dialog.findChild<QPushButton*>("btnOk")->click();
     QCOMPARE(started.count(), 1);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(!window.isVisible());
