@@ -12,7 +12,6 @@
 #include "testoptiondlg.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -108,15 +107,16 @@ void MainWindow::showGreeting()
         if (auto* card = qobject_cast<ExamInfoWidget*>(ui->examLayout->itemAt(i)->widget()); card && card->canSit())
             ++exams;
     }
-    QPalette palette = ui->labNotice->palette();
-    palette.setColor(QPalette::WindowText, m_examsRead ? QApplication::palette().color(QPalette::WindowText)
-                                                       : QColor(0xc0, 0x00, 0x00));
-    ui->labNotice->setPalette(palette);
+    // In red while the list is unread; otherwise in the colours of the bar around it.
     if (!m_examsRead) {
+        QPalette trouble = ui->labNotice->palette();
+        trouble.setColor(QPalette::WindowText, QColor(0xc0, 0x00, 0x00));
+        ui->labNotice->setPalette(trouble);
         ui->labNotice->setText(
             ServiceTrouble::message(QStringLiteral("考试列表未能读取"), QStringLiteral("请点击右侧的“刷新”重试")));
         return;
     }
+    ui->labNotice->setPalette(QPalette());
     ui->labNotice->setText(exams == 0
                                ? QStringLiteral("%1,欢迎您。您当前没有考试，放松一下吧。").arg(m_examneeName)
                                : QStringLiteral("%1， 欢迎使用考试系统，您当前有 %2 场考试，请准备开始考试吧！")

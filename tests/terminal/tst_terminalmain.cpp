@@ -629,8 +629,12 @@ void TestTerminalMain::unreadExamListIsNoEmptyOne()
     QVERIFY(cards(*window).isEmpty());
     QVERIFY2(labelText(window.get(), "labNotice").startsWith(QString::fromUtf8("无法连接考试服务")),
              qPrintable(labelText(window.get(), "labNotice")));
+    auto* notice = window->findChild<QLabel*>("labNotice");
+    const QColor red(0xc0, 0x00, 0x00);
+    QCOMPARE(notice->palette().color(QPalette::WindowText), red);
 
     window->findChild<QToolButton*>("toolButton")->defaultAction()->trigger();
+    QVERIFY(notice->palette().color(QPalette::WindowText) != red);
     QCOMPARE(cards(*window).size(), 1);
     QCOMPARE(labelText(window.get(), "labNotice"),
              QString::fromUtf8("张三， 欢迎使用考试系统，您当前有 1 场考试，请准备开始考试吧！"));
