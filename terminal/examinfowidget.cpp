@@ -126,7 +126,10 @@ void ExamInfoWidget::on_btnOk_clicked()
     if (!form->setExamPaper(m_info, -1)) {
         const QString reason = form->issueError();
         delete form;
-        Prompt::warning(this, QStringLiteral("提示"), reason.isEmpty() ? ServiceTrouble::paperNotGiven() : reason);
+        Prompt::warning(this, QStringLiteral("提示"),
+                        reason.isEmpty() ? ServiceTrouble::failure(QStringLiteral("试卷未能发放"),
+                                                                   QStringLiteral("抱歉，试卷发放失败。"))
+                                         : reason);
         return;
     }
     if (m_mainWindow)

@@ -1,7 +1,6 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "datapipe.h"
 #include "examinfowidget.h"
 #include "examineerecord.h"
 #include "paperaccess.h"
@@ -210,8 +209,7 @@ void MainWindow::openPaper(const QString& path, const PaperAccess& access)
     const QDomDocument paper = access.read(path);
     if (!paper.hasChildNodes()) {
         Prompt::warning(this, QStringLiteral("提示"),
-                        DataPipe::lastRequestOk() ? QStringLiteral("试卷未能读取。")
-                                                  : ServiceTrouble::message(QStringLiteral("试卷未能读取")));
+                        ServiceTrouble::failure(QStringLiteral("试卷未能读取"), QStringLiteral("试卷未能读取。")));
         return;
     }
     auto* view = new PaperViewFrm(this);

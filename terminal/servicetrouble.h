@@ -11,8 +11,8 @@ class ServiceTrouble
 public:
     // "无法连接考试服务，<notDone>。<tryAgain>，或请监考老师检查网络和考试服务。"
     static QString message(const QString& notDone, const QString& tryAgain = QStringLiteral("请稍后再试"));
-    // Why a paper could not be given: the service away, or else failure.
-    static QString paperNotGiven();
+    // What failed: the service away when the last request got no answer, else otherwise.
+    static QString failure(const QString& notDone, const QString& otherwise);
 };
 
 } // namespace Terminal

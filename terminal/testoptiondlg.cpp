@@ -45,7 +45,8 @@ void TestOptionDlg::on_btnOk_clicked()
     auto* form = new ExamPaperForm;
     if (!form->setExamPaper(info, ui->amountBox->value())) {
         delete form;
-        Prompt::warning(this, QStringLiteral("提示"), ServiceTrouble::paperNotGiven());
+        Prompt::warning(this, QStringLiteral("提示"),
+                        ServiceTrouble::failure(QStringLiteral("试卷未能发放"), QStringLiteral("抱歉，试卷发放失败。")));
         return;
     }
     if (m_mainWindow)

@@ -71,15 +71,6 @@ void ListTable::filter(QSortFilterProxyModel* proxy, const QString& text)
         proxy->setFilterRegularExpression(expression);
 }
 
-void ListTable::filterByGroup(QSortFilterProxyModel* proxy, const QModelIndex& group)
-{
-    if (!group.isValid())
-        return;
-    filter(proxy, group.data(Qt::UserRole).toString() == QLatin1String("root")
-                      ? QString()
-                      : QRegularExpression::escape(group.data().toString()));
-}
-
 void ListTable::sortAsNumbers(QStandardItemModel* model, const QList<int>& columns)
 {
     for (int row = 0; row < model->rowCount(); ++row) {

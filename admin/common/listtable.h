@@ -5,7 +5,6 @@
 
 #include <functional>
 
-class QModelIndex;
 class QSortFilterProxyModel;
 class QStandardItemModel;
 class QTableView;
@@ -38,9 +37,6 @@ public:
     // The search text as the proxy's filter expression; a list already filtered by it is
     // not filtered again (a pick that both changes and clicks the current group asks twice).
     static void filter(QSortFilterProxyModel* proxy, const QString& text);
-    // The rows of the examinee group at index of a group tree (ExamineeGroups): those in
-    // which its name occurs; every row for the root.
-    static void filterByGroup(QSortFilterProxyModel* proxy, const QModelIndex& group);
     // Puts the number of each cell whose text is one into Qt::UserRole, which makes the
     // proxy sort them as numbers.
     static void sortAsNumbers(QStandardItemModel* model, const QList<int>& columns);

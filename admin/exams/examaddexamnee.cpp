@@ -60,7 +60,7 @@ void ExamAddExamnee::loadData()
 
 void ExamAddExamnee::showGroup(const QModelIndex& index)
 {
-    ListTable::filterByGroup(m_proxy, index);
+    ExamineeGroups::showPeopleOf(m_proxy, index);
 }
 
 void ExamAddExamnee::on_treeView_clicked(const QModelIndex& index)

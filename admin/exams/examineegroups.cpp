@@ -2,9 +2,11 @@
 
 #include "datapipe.h"
 #include "kitset.h"
+#include "listtable.h"
 
 #include <QItemSelectionModel>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTreeView>
 
@@ -47,6 +49,15 @@ bool ExamineeGroups::showIn(QTreeView* view)
         view->setCurrentIndex(found.isEmpty() ? root : found.first());
     }
     return true;
+}
+
+void ExamineeGroups::showPeopleOf(QSortFilterProxyModel* proxy, const QModelIndex& group)
+{
+    if (!group.isValid())
+        return;
+    ListTable::filter(proxy, group.data(Qt::UserRole).toString() == QLatin1String("root")
+                                 ? QString()
+                                 : QRegularExpression::escape(group.data().toString()));
 }
 
 } // namespace Console

@@ -1,6 +1,8 @@
 #pragma once
 
+class QModelIndex;
 class QObject;
+class QSortFilterProxyModel;
 class QStandardItemModel;
 class QTreeView;
 
@@ -17,6 +19,9 @@ public:
     // was current is made current again (the root when that group is gone). False, the
     // view left as it was, when the service gave no list.
     static bool showIn(QTreeView* view);
+    // Filters proxy to the people of the group at index: the rows in which its name
+    // occurs; every row at the root. Nothing changes for an invalid index.
+    static void showPeopleOf(QSortFilterProxyModel* proxy, const QModelIndex& group);
 };
 
 } // namespace Console

@@ -78,7 +78,7 @@ void TFmPerson::filterRows(const QString& text)
 
 void TFmPerson::showGroup(const QModelIndex& index)
 {
-    ListTable::filterByGroup(m_proxy, index);
+    ExamineeGroups::showPeopleOf(m_proxy, index);
 }
 
 void TFmPerson::sortByHeader(int column)
