@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class ServiceProcesses
@@ -14,13 +15,18 @@ class ServiceProcesses
 public:
     ~ServiceProcesses() { killAll(); }
 
-    // env is the caller's environment for the program; it runs offscreen.
+    // env is the caller's environment for the program; it runs offscreen, with a temporary
+    // folder shared by the programs this object starts and by nothing else. The service
+    // allows one copy per machine through a key made from a file in the temporary folder:
+    // without a folder of the test's own, a service that anything else on the machine runs
+    // would answer the test's "already running".
     QProcess* start(const QString& program, const QStringList& args, const QString& workingDir,
                     QProcessEnvironment env)
     {
         auto* process = new QProcess;
         m_processes.append(process);
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TMPDIR", m_temporaryFolder.path());
         process->setProcessEnvironment(env);
         process->setWorkingDirectory(workingDir);
         process->start(program, args);
@@ -58,5 +64,6 @@ public:
     }
 
 private:
+    QTemporaryDir m_temporaryFolder;
     QList<QProcess*> m_processes;
 };

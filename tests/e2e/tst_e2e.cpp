@@ -195,6 +195,11 @@ void TestE2E::initTestCase()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("LD_LIBRARY_PATH", m_serviceDir);
+    // A temporary folder of the test's own: the service's one-copy-per-machine key is made
+    // from a file there, which a service run by anything else on the machine would hold.
+    const QString temporaryFolder = m_root.filePath("tmp");
+    QVERIFY(QDir().mkpath(temporaryFolder));
+    env.insert("TMPDIR", temporaryFolder);
     m_service.setProcessEnvironment(env);
     m_service.setWorkingDirectory(m_serviceDir);
     dieWithTheTest(m_service);

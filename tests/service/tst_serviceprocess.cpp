@@ -89,7 +89,8 @@ void TestServiceProcess::missingDatabaseIsRefused()
     QProcess* service = startService();
     QVERIFY(service->waitForFinished(10000));
     QCOMPARE(service->exitCode(), 0);
-    QVERIFY(QString::fromLocal8Bit(service->readAllStandardError()).contains(QString::fromUtf8("数据库连接失败！")));
+    const QString said = QString::fromLocal8Bit(service->readAllStandardError());
+    QVERIFY2(said.contains(QString::fromUtf8("数据库连接失败！")), qPrintable(said));
     // The service never creates a database of its own.
     QVERIFY(!QFile::exists(m_dir->filePath("data/zevanoexam.db")));
 }
