@@ -245,7 +245,8 @@ void MainWindow::on_btnEditPwd_clicked()
     if (password.isNull())
         return;
     if (!ExamineeRecord(m_examneeId).changePassword(password))
-        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("密码修改失败!"));
+        Prompt::warning(this, QStringLiteral("提示"),
+                        ServiceTrouble::failure(QStringLiteral("密码未能修改"), QStringLiteral("密码修改失败!")));
     else
         Prompt::information(this, QStringLiteral("提示"), QStringLiteral("密码修改成功。"));
 }

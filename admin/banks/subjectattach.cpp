@@ -188,7 +188,7 @@ void SubjectAttach::openAttachment(const QString& fileName)
     // A copy in a folder of its own, opened by the program the desktop names for it.
     const QString local = QDir::temp().filePath(QStringLiteral("zevano-attach/") + fileName);
     if (!DataPipe::downFile(attachDir + QLatin1Char('/') + fileName, local)) {
-        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("附件“%1”未能读取，无法打开。").arg(fileName));
+        ServiceAlert::actionFailed(this, QStringLiteral("附件“%1”未能读取，无法打开。").arg(fileName));
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(local)))

@@ -7,6 +7,7 @@
 #include "prompt.h"
 #include "questionstore.h"
 #include "questiontext.h"
+#include "servicealert.h"
 #include "subjectattach.h"
 
 #include <QCheckBox>
@@ -252,7 +253,7 @@ void SubjectEditor::on_btnSave_clicked()
         return;
     }
     if (QuestionStore::insertQuestion(m_storeId, values, ui->cmbQuestyp->currentData().toString()) < 1) {
-        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("保存失败。"));
+        ServiceAlert::actionFailed(this, QStringLiteral("保存失败。"));
         return;
     }
     Prompt::information(this, QStringLiteral("提示"), QStringLiteral("保存成功。"));
@@ -276,7 +277,7 @@ void SubjectEditor::saveChanges(const QList<QVariant>& values)
         stored[i] = i == 8 ? QString::number(values.at(i).toDouble(), 'g', 6) : values.at(i).toString();
     }
     if (!fields.isEmpty() && QuestionStore::updateQuestion(m_storeId, m_quesId, fields, changed) < 1) {
-        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("保存失败。"));
+        ServiceAlert::actionFailed(this, QStringLiteral("保存失败。"));
         return;
     }
     Prompt::information(this, QStringLiteral("提示"), QStringLiteral("保存成功。"));

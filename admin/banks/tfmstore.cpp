@@ -205,7 +205,7 @@ void TFmStore::on_listWidget_itemChanged(QListWidgetItem* item)
     }
     if (!BankCatalog::rename(idOf(item), item->text())) {
         item->setText(item->data(kNameRole).toString());
-        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("重命名失败，名称未保存。"));
+        ServiceAlert::actionFailed(this, QStringLiteral("重命名失败，名称未保存。"));
         return;
     }
     item->setData(kNameRole, item->text());

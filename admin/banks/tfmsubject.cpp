@@ -198,7 +198,7 @@ void TFmSubject::on_actionDel_triggered()
         != QMessageBox::Yes)
         return;
     if (QuestionStore::deleteQuestions(m_storeId, ids) <= 0)
-        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("题目删除失败，没有删除任何题目。"));
+        ServiceAlert::actionFailed(this, QStringLiteral("题目删除失败，没有删除任何题目。"));
     reload();
     emit questionsChanged();
 }
@@ -221,7 +221,7 @@ void TFmSubject::on_actionCopy_triggered()
         emit questionsChanged();
         Prompt::information(this, QStringLiteral("提示"), QStringLiteral("题目批量复制完成。"));
     } else
-        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("题目复制失败，没有复制任何题目。"));
+        ServiceAlert::actionFailed(this, QStringLiteral("题目复制失败，没有复制任何题目。"));
 }
 
 void TFmSubject::on_actionImport_triggered()

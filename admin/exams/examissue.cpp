@@ -4,6 +4,7 @@
 #include "examcatalog.h"
 #include "modeselectdlg.h"
 #include "prompt.h"
+#include "servicealert.h"
 #include "templatecatalog.h"
 
 #include <QCheckBox>
@@ -122,7 +123,7 @@ void ExamIssue::on_buttonBox_accepted()
     if (ui->rdbChoose->isChecked()) {
         const int papers = TemplateCatalog::fixedPaperCount(m_modeId);
         if (papers < 0) {
-            Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("无法读取试卷的固化试卷，考试信息未保存。"));
+            ServiceAlert::actionFailed(this, QStringLiteral("无法读取试卷的固化试卷，考试信息未保存。"));
             return;
         }
         if (papers == 0) {
@@ -148,7 +149,7 @@ void ExamIssue::on_buttonBox_accepted()
     if (!m_editing && changed > 0)
         m_examId = exam.examId;
     if (changed < 1) {
-        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("考试信息保存失败。"));
+        ServiceAlert::actionFailed(this, QStringLiteral("考试信息保存失败。"));
         return;
     }
     if (m_editing)

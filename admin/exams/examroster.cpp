@@ -185,24 +185,34 @@ QString ExamRoster::handedInPath(const QString& examineeId, const QString& stamp
 
 int ExamRoster::handInOnBehalf(const QStringList& examineeIds) const
 {
-    QStringList closing;
+    int closed = 0;
     for (const QString& id : examineeIds) {
         QDomDocument paper = DataPipe::cryptReadXml(workingCopyPath(id));
-        if (paper.isNull())
+        if (paper.isNull()) {
+            if (!DataPipe::lastRequestOk())
+                return -1;
             continue;
+        }
         bool recorded = false;
         PaperEngin::paperMarking(paper, &recorded);
         const QString stamp = paper.documentElement().attribute(QStringLiteral("stamp"));
         // The result list opens the handed-in copy, so an attempt is closed only when
         // its result and its marked paper are both stored.
-        if (!recorded || stamp.isEmpty() || !DataPipe::cryptWriteXml(paper, handedInPath(id, stamp)))
+        if (!recorded || stamp.isEmpty() || !DataPipe::cryptWriteXml(paper, handedInPath(id, stamp))) {
+            if (!DataPipe::lastRequestOk())
+                return -1;
             continue;
-        closing << QStringLiteral("update exam_examnee set onlineState='9' where examneeId='%1' and examId='%2'")
-                       .arg(KitSet::sqlText(id), KitSet::sqlText(m_examId));
+        }
+        // Closed at once: an examinee whose result is stored is not handed in again when
+        // the service goes away before the rest are done.
+        const int changed = DataPipe::execCommand(
+            QStringLiteral("update exam_examnee set onlineState='9' where examneeId='%1' and examId='%2'")
+                .arg(KitSet::sqlText(id), KitSet::sqlText(m_examId)));
+        if (changed < 0)
+            return -1;
+        closed += changed;
     }
-    if (closing.isEmpty())
-        return 0;
-    return DataPipe::execBatCommand(closing);
+    return closed;
 }
 
 } // namespace Console

@@ -53,7 +53,8 @@ public:
     // Marks the saved working copy of each examinee (recording the result), stores the
     // marked paper under its handed-in name and closes the attempt. Examinees without
     // a saved paper, or whose result or paper could not be stored, are left as they
-    // are. Returns how many were handed in, -1 when closing the attempts failed.
+    // are. Returns how many were handed in; -1 when the service could not be reached or
+    // did not close an attempt (those handed in before stay handed in).
     int handInOnBehalf(const QStringList& examineeIds) const;
 
 private:

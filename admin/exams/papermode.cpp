@@ -268,7 +268,7 @@ void PaperMode::on_btnSave_clicked()
         commitOpenEditor();
     double total = ui->txtTotalScore->text().toDouble();
     if (!TemplateCatalog::save(m_modeId, ui->txtModeName->text(), ordinary ? &m_paramModel : nullptr, &total)) {
-        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("保存失败"));
+        ServiceAlert::actionFailed(this, QStringLiteral("保存失败"));
         return;
     }
     ui->txtTotalScore->setText(TemplateCatalog::scoreText(total));
@@ -302,7 +302,7 @@ void PaperMode::addNewTemplate(QTreeWidgetItem* parent, const QString& name, boo
 {
     const QString modeId = Common::createUuid();
     if (!TemplateCatalog::createTemplate(modeId, name, m_storeId, ordinary)) {
-        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("新建试卷失败。"));
+        ServiceAlert::actionFailed(this, QStringLiteral("新建试卷失败。"));
         return;
     }
     m_modeId = modeId;
@@ -340,7 +340,7 @@ void PaperMode::on_actionDel_triggered()
     if (Prompt::question(this, QStringLiteral("提示"), QStringLiteral("确定要删除当前所选择的题目吗?")) != QMessageBox::Yes)
         return;
     if (!TemplateCatalog::deleteTemplate(m_modeId)) {
-        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("试卷删除失败。"));
+        ServiceAlert::actionFailed(this, QStringLiteral("试卷删除失败。"));
         return;
     }
     delete current;

@@ -3,6 +3,7 @@
 #include "datapipe.h"
 #include "examroster.h"
 #include "prompt.h"
+#include "servicealert.h"
 
 namespace Console {
 
@@ -17,15 +18,18 @@ bool handIn(QWidget* parent, const QString& examId, const QStringList& inExam)
         return false;
     const int handedIn = ExamRoster(examId).handInOnBehalf(inExam);
     if (handedIn < 0)
-        Prompt::warning(parent, QStringLiteral("提示"), QStringLiteral("代交卷失败，请重试。"));
+        ServiceAlert::actionFailed(parent, QStringLiteral("代交卷失败，请重试。"));
     else
         Prompt::information(parent, QStringLiteral("提示"), QStringLiteral("共完成 %1 个考生代交卷。").arg(handedIn));
     return true;
 }
 
-bool retake(QWidget*, const QString& examId, const QStringList& examineeIds)
+bool retake(QWidget* parent, const QString& examId, const QStringList& examineeIds)
 {
-    return ExamRoster(examId).retake(examineeIds) > 0;
+    const int changed = ExamRoster(examId).retake(examineeIds);
+    if (changed < 0)
+        ServiceAlert::actionFailed(parent, QStringLiteral("重考设置失败，请重试。"));
+    return changed > 0;
 }
 
 bool extraTime(QWidget* parent, const QString& examId, const QStringList& examineeIds)
@@ -36,7 +40,7 @@ bool extraTime(QWidget* parent, const QString& examId, const QStringList& examin
     if (!ok)
         return false;
     if (ExamRoster(examId).setExtraTime(examineeIds, minutes) < 0) {
-        Prompt::warning(parent, QStringLiteral("提示"), QStringLiteral("加时失败，请重试。"));
+        ServiceAlert::actionFailed(parent, QStringLiteral("加时失败，请重试。"));
         return false;
     }
     return true;

@@ -186,7 +186,7 @@ void TFmPerson::on_btnSave_clicked()
     if (ui->rdbEditMode->isChecked()) {
         if (ExamineeRegister::update(values) < 1) {
             ui->txtMsg->setText(QStringLiteral("人员信息修改失败。"));
-            Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("糟糕，人员信息修改失败了。"));
+            ServiceAlert::actionFailed(this, QStringLiteral("糟糕，人员信息修改失败了。"));
             return;
         }
         ui->txtMsg->setText(QStringLiteral("人员信息修改成功。"));
@@ -197,7 +197,7 @@ void TFmPerson::on_btnSave_clicked()
     }
     if (ExamineeRegister::insert(values) < 1) {
         ui->txtMsg->setText(QStringLiteral("人员新增失败。"));
-        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("糟糕，人员信息新增失败了。"));
+        ServiceAlert::actionFailed(this, QStringLiteral("糟糕，人员信息新增失败了。"));
         return;
     }
     ui->txtMsg->setText(savePhoto() ? QStringLiteral("人员新增成功。") : QStringLiteral("人员新增成功，照片未保存。"));
@@ -333,7 +333,7 @@ void TFmPerson::on_actionImport_triggered()
         return;
     const int inserted = ExamineeRegister::insertRows(rows);
     if (inserted < 0) {
-        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("导入失败。"));
+        ServiceAlert::actionFailed(this, QStringLiteral("导入失败。"));
         return;
     }
     if (inserted > 0)

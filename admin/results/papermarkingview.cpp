@@ -7,6 +7,7 @@
 #include "prompt.h"
 #include "questionpanel.h"
 #include "resultsql.h"
+#include "servicealert.h"
 
 #include <QLabel>
 #include <QTreeWidgetItem>
@@ -150,7 +151,8 @@ bool PaperMarkingView::saveMark()
         return true;
     if (!ResultSql::saveMarks(m_examId, {m_examneeId, m_timestamp}, m_tally)
         || !AnsweredPaper::write(m_paper, m_examId, m_examneeId, m_timestamp)) {
-        Prompt::warning(this, QStringLiteral("错误"), QStringLiteral("保存失败"));
+        if (!ServiceAlert::tell(this))
+            Prompt::warning(this, QStringLiteral("错误"), QStringLiteral("保存失败"));
         return false;
     }
     ui->btnSave->setEnabled(false);

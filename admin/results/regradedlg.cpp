@@ -6,6 +6,7 @@
 #include "paperdoc.h"
 #include "prompt.h"
 #include "regradestore.h"
+#include "servicealert.h"
 
 #include <QStandardItemModel>
 
@@ -103,7 +104,8 @@ void RegradeDlg::on_btnApply_clicked()
         return;
     const RegradeStore::Applied applied = RegradeStore::apply(m_examId, m_rows, m_outcomes);
     if (!applied.rowsSaved) {
-        Prompt::critical(this, QStringLiteral("错误"), QStringLiteral("成绩更新失败，没有做任何更改。"));
+        if (!ServiceAlert::tell(this))
+            Prompt::critical(this, QStringLiteral("错误"), QStringLiteral("成绩更新失败，没有做任何更改。"));
         return;
     }
     ui->btnApply->setEnabled(false);

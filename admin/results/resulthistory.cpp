@@ -9,6 +9,7 @@
 #include "prompt.h"
 #include "resultexport.h"
 #include "searchbar.h"
+#include "servicealert.h"
 #include "stepprogress.h"
 
 #include <QLineEdit>
@@ -77,7 +78,7 @@ void ResultHistory::on_actionCarry_triggered()
     const QString border = ArchiveCarry::border(dialog.range(), QDateTime::currentDateTime());
     QList<ArchiveCarry::Exam> exams;
     if (!ArchiveCarry::endedBefore(border, &exams)) {
-        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("结转失败，数据未作改动。"));
+        ServiceAlert::actionFailed(this, QStringLiteral("结转失败，数据未作改动。"));
         return;
     }
     int moved = 0;
@@ -94,7 +95,7 @@ void ResultHistory::on_actionCarry_triggered()
         Prompt::information(this, QStringLiteral("提示"), QStringLiteral("结转已取消，数据未作改动。"));
         break;
     case ArchiveCarry::Outcome::Failed:
-        Prompt::warning(this, QStringLiteral("提示"), QStringLiteral("结转失败，数据未作改动。"));
+        ServiceAlert::actionFailed(this, QStringLiteral("结转失败，数据未作改动。"));
         break;
     case ArchiveCarry::Outcome::LeftBehind:
         Prompt::warning(this, QStringLiteral("提示"),

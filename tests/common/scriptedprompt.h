@@ -9,6 +9,8 @@
 #include <QList>
 #include <QTimer>
 
+#include <functional>
+
 class ScriptedPrompt : public PromptHandler
 {
 public:
@@ -25,7 +27,15 @@ public:
         reply.button = button;
         reply.value = value;
         reply.filter = filter;
-        m_script.append(reply);
+        m_script.append({reply, nullptr});
+    }
+
+    // Answers the next prompt with button (and value), running act as it is answered:
+    // what happens while a person reads the prompt (the service going away, say).
+    void pushAndThen(QMessageBox::StandardButton button, const QString& value, std::function<void()> act)
+    {
+        push(button, value);
+        m_script.last().act = std::move(act);
     }
 
     // The next prompt stays open like a real message box: a modal dialog on the stack, its
@@ -50,7 +60,10 @@ public:
             box.exec();
             m_held = nullptr;
         } else if (!m_script.isEmpty()) {
-            return m_script.takeFirst();
+            const Scripted next = m_script.takeFirst();
+            if (next.act)
+                next.act();
+            return next.reply;
         }
         PromptReply reply;
         reply.button = request.kind == PromptRequest::Kind::Question ? QMessageBox::No
@@ -86,7 +99,13 @@ public:
     }
 
 private:
-    QList<PromptReply> m_script;
+    struct Scripted
+    {
+        PromptReply reply;
+        std::function<void()> act;
+    };
+
+    QList<Scripted> m_script;
     QList<PromptRequest> m_asked;
     QList<bool> m_openWhenAsked;
     bool m_holdNext = false;

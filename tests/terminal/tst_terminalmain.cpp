@@ -583,11 +583,19 @@ void TestTerminalMain::passwordChange()
     QCOMPARE(scalar("select pwd from examnee_info where examneeId='1001'"), QString());
     QCOMPARE(scalar("select count(*) from examnee_info where examneeId='1001' and pwd=''"), QString("1"));
 
-    m_service.stop();
+    // The examinee's row went away: nothing was changed.
+    QVERIFY(DataPipe::execCommand("update examnee_info set examneeId='1001x' where examneeId='1001'") == 1);
     m_prompt.push(QMessageBox::Ok, "x");
     button->click();
     QCOMPARE(m_prompt.last().kind, PromptRequest::Kind::Warning);
     QCOMPARE(m_prompt.last().text, QString::fromUtf8("密码修改失败!"));
+
+    // The service went away: said so, not passed for a refused password.
+    m_service.stop();
+    m_prompt.push(QMessageBox::Ok, "y");
+    button->click();
+    QCOMPARE(m_prompt.last().kind, PromptRequest::Kind::Warning);
+    QVERIFY2(m_prompt.last().text.startsWith(QString::fromUtf8("无法连接考试服务")), qPrintable(m_prompt.last().text));
 }
 
 void TestTerminalMain::refreshAndWakeup()

@@ -400,6 +400,13 @@ void TestBankDialogs::attachmentOpensFromTheConsole()
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), QByteArray("内容"));
     QCOMPARE(QFileInfo(copy).fileName(), QStringLiteral("说明.txt"));
+
+    // With the service away nothing opens and the operator is told why.
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+    QVERIFY(m_service.whileAway([&dialog] { dialog.findChild<QPushButton*>("btnOpen")->click(); }));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(opened.urls.size(), 1);
+    QCOMPARE(prompt.last().text, ServiceAlert::message);
 }
 
 QTEST_MAIN(TestBankDialogs)

@@ -51,6 +51,7 @@ private slots:
     void detailPanelFollowsEveryChange();
     void anEmptyNameIsRefused_data();
     void anEmptyNameIsRefused();
+    void renamingWithTheServiceAwayKeepsTheName();
     void actionsFollowTheCurrentEntry();
     void copiesWholeBanksInBothDirections();
     void exportReadsBackAndImportsAsTheSameQuestions();
@@ -482,6 +483,19 @@ void TestBankTree::anEmptyNameIsRefused()
              QStringLiteral("原名"));
     QCOMPARE(bank::scalar(QString("select modename from mode_list where modeid='%1'").arg(id)).toString(),
              QStringLiteral("[新题库]默认试卷"));
+}
+
+void TestBankTree::renamingWithTheServiceAwayKeepsTheName()
+{
+    const QString id = bank::create("原名");
+    TFmStore page;
+    ScriptedPrompt prompt;
+    QListWidgetItem* item = entry(page, "原名");
+    QVERIFY(m_service.whileAway([item] { item->setText(QStringLiteral("新名")); }));
+    QCOMPARE(prompt.last().text, ServiceAlert::message);
+    QCOMPARE(item->text(), QStringLiteral("原名"));
+    QCOMPARE(bank::scalar(QString("select storename from store_list where storeid='%1'").arg(id)).toString(),
+             QStringLiteral("原名"));
 }
 
 void TestBankTree::actionsFollowTheCurrentEntry()

@@ -1,6 +1,7 @@
 #include "bankfixture.h"
 #include "globaldata.h"
 #include "questiontext.h"
+#include "servicealert.h"
 #include "servicefixture.h"
 #include "subjectcopydlg.h"
 #include "tfmsubject.h"
@@ -41,6 +42,8 @@ private slots:
     void completeBankPasses();
     void deletesTheSelectedRowsInOneBatch();
     void copiesSelectedQuestionsToEveryChosenBank();
+    void changesTheServiceDidNotMakeAreTold_data();
+    void changesTheServiceDidNotMakeAreTold();
     void rowActionsNeedASelection_data();
     void rowActionsNeedASelection();
     void importAddsNewQuestionsAndSaysWhatItSkipped();
@@ -415,6 +418,41 @@ void TestQuestionList::copiesSelectedQuestionsToEveryChosenBank()
         QCOMPARE(copied.at(0), bank::questions(m_bank).at(0));
         QCOMPARE(copied.at(1), bank::questions(m_bank).at(2));
     }
+}
+
+void TestQuestionList::changesTheServiceDidNotMakeAreTold_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("delete") << "actionDel";
+    QTest::newRow("copy") << "actionCopy";
+}
+
+// The service goes away before the change: the operator is told, nothing passes as done.
+void TestQuestionList::changesTheServiceDidNotMakeAreTold()
+{
+    QFETCH(QString, action);
+    const QString other = bank::create(QStringLiteral("甲库"));
+    bank::addQuestion(m_bank, "1", "一", "A", {"x"});
+    bank::addQuestion(m_bank, "1", "二", "B", {"y"});
+    TFmSubject page(m_bank);
+    selectRows(page, {0, 1});
+    ScriptedPrompt prompt;
+    prompt.push(QMessageBox::Yes);
+    ModalAnswer<subjectCopyDlg> answer([this](subjectCopyDlg* dialog) {
+        auto* others = dialog->findChild<QListWidget*>("listWidget2");
+        for (int i = 0; i < others->count(); ++i)
+            others->item(i)->setCheckState(Qt::Checked);
+        m_service.pause();
+        dialog->findChild<QPushButton*>("btnExec")->click();
+    });
+    if (action == "actionDel")
+        m_service.pause();
+    page.findChild<QAction*>(action)->trigger();
+
+    QCOMPARE(prompt.last().text, ServiceAlert::message);
+    QVERIFY(m_service.resume());
+    QCOMPARE(bank::questions(m_bank).size(), 2);
+    QCOMPARE(bank::questions(other).size(), 0);
 }
 
 void TestQuestionList::rowActionsNeedASelection_data()

@@ -2,6 +2,7 @@
 #include "globaldata.h"
 #include "kitset.h"
 #include "questionstore.h"
+#include "servicealert.h"
 #include "servicefixture.h"
 #include "subjectattach.h"
 #include "subjecteditor.h"
@@ -48,6 +49,8 @@ private slots:
     void onlyChangedValuesAreWritten();
     void blankWithSeparatorIsRefused();
     void pictureTheServiceRefusesIsNotInserted();
+    void savingWithTheServiceAwayIsTold_data();
+    void savingWithTheServiceAwayIsTold();
 
 private:
     static void chooseType(SubjectEditor& editor, const QString& name);
@@ -211,6 +214,36 @@ void TestSubjectEditor::newQuestionsFollowOneAnother()
     QCOMPARE(lastQuestion().mid(0, 3), (QStringList{"3", "第四题", ""}));
     QCOMPARE(lastQuestion().at(8), QStringLiteral("对"));
     QCOMPARE(bank::questions(m_bank).size(), 4);
+}
+
+void TestSubjectEditor::savingWithTheServiceAwayIsTold_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::newRow("new question") << false;
+    QTest::newRow("edited question") << true;
+}
+
+void TestSubjectEditor::savingWithTheServiceAwayIsTold()
+{
+    QFETCH(bool, editing);
+    if (editing)
+        bank::addQuestion(m_bank, "3", "原题", "对");
+    QStandardItemModel model;
+    SubjectEditor editor(m_bank);
+    if (editing)
+        editor.bindSubject(firstRow(model));
+    else
+        chooseType(editor, "判断题");
+    editor.findChild<QFrame*>("frmAnswerZone")->findChildren<QRadioButton*>().at(0)->setChecked(true);
+    ScriptedPrompt prompt;
+    QVERIFY(m_service.whileAway([&editor] { save(editor, "新题"); }));
+
+    QCOMPARE(prompt.last().text, ServiceAlert::message);
+    QVERIFY(!editor.isDone());
+    QCOMPARE(editor.findChild<QTextEdit*>("textEdit")->toPlainText(), QStringLiteral("新题"));
+    QCOMPARE(bank::questions(m_bank).size(), editing ? 1 : 0);
+    if (editing)
+        QCOMPARE(lastQuestion().at(1), QStringLiteral("原题"));
 }
 
 void TestSubjectEditor::emptyTextIsRefused()

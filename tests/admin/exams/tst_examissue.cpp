@@ -3,6 +3,7 @@
 #include "examtestkit.h"
 #include "modeselectdlg.h"
 #include "scriptedprompt.h"
+#include "servicealert.h"
 #include "servicefixture.h"
 
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QtTest>
+#include <memory>
 
 using namespace Console;
 
@@ -33,6 +35,8 @@ private slots:
     void optionStringRoundTrip_data();
     void optionStringRoundTrip();
     void editingStoresChangedValues();
+    void savingWithTheServiceAwayIsTold_data();
+    void savingWithTheServiceAwayIsTold();
     void endNotAfterStartIsRefused();
     void emptyNameDisablesOk();
     void choosingTemplateWhileEditing();
@@ -187,6 +191,29 @@ void TestExamIssue::editingStoresChangedValues()
     QCOMPARE(rowOf(examId, "examName||'|'||endDate||'|'||timeSpan||'|'||paperGiveType||trainMode"),
              QString("三月'月考|2026-03-02 18:30:00|45|00"));
     QCOMPARE(count("select count(*) from exam_list"), 2);
+}
+
+void TestExamIssue::savingWithTheServiceAwayIsTold_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::newRow("new exam") << false;
+    QTest::newRow("edited exam") << true;
+}
+
+void TestExamIssue::savingWithTheServiceAwayIsTold()
+{
+    QFETCH(bool, editing);
+    const QString examId = storeExam("1|1|0|0|0|0");
+    auto dialog = editing ? std::make_unique<ExamIssue>()
+                          : std::make_unique<ExamIssue>(demoTemplateId(), demoBankId(), "期中试卷");
+    if (editing)
+        dialog->setExamInfo(examId);
+    dialog->findChild<QLineEdit*>("txtExamName")->setText("补考");
+    const int exams = count("select count(*) from exam_list");
+    QVERIFY(m_service.whileAway([&] { clickOk(*dialog); }));
+    QCOMPARE(m_prompt->last().text, ServiceAlert::message);
+    QCOMPARE(count("select count(*) from exam_list"), exams);
+    QCOMPARE(rowOf(examId, "examName"), QString("月考"));
 }
 
 void TestExamIssue::endNotAfterStartIsRefused()

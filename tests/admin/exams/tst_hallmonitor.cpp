@@ -2,6 +2,7 @@
 #include "examtestkit.h"
 #include "hallmonitor.h"
 #include "scriptedprompt.h"
+#include "servicealert.h"
 #include "servicefixture.h"
 
 #include <QAction>
@@ -34,6 +35,8 @@ private slots:
     void deskGivesAndTakesExtraTime();
     void monitorShowsStatesColoursAndCounts();
     void monitorActsOnTheSelection();
+    void actionsTheServiceDidNotTakeAreTold_data();
+    void actionsTheServiceDidNotTakeAreTold();
     void lastSaveIsTheSaveTimeBeforeTheStatus_data();
     void lastSaveIsTheSaveTimeBeforeTheStatus();
     void answeredCountOfThePaper_data();
@@ -314,6 +317,44 @@ void TestHallMonitor::monitorActsOnTheSelection()
     monitor.findChild<QPushButton*>("btnHandIn")->click();
     QCOMPARE(m_prompt->last().text, QString("共完成 0 个考生代交卷。"));
     QCOMPARE(rowTexts(&monitor, "1002").at(2), QString("考试中"));
+}
+
+void TestHallMonitor::actionsTheServiceDidNotTakeAreTold_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("examinee");
+    QTest::newRow("extra time") << "btnExtraTime" << "1003";
+    QTest::newRow("retake") << "btnRetake" << "1005";
+    QTest::newRow("hand in") << "btnHandIn" << "1002";
+}
+
+// The service goes away while the invigilator decides: told, and the hall is as it was.
+void TestHallMonitor::actionsTheServiceDidNotTakeAreTold()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, examinee);
+    seedHall();
+    HallMonitor monitor(demoExamId(), "2026年度安全知识考试");
+    selectRows(monitor.findChild<QTableView*>("tableView"), {examinee});
+    const auto stored = [] {
+        return scalar("select group_concat(examneeId||'|'||onlineState||'|'||retryTimes||'|'||ifnull(extraMinutes,'')) "
+                      "from exam_examnee");
+    };
+    const QString before = stored();
+    const QStringList shown = rowTexts(&monitor, examinee);
+
+    if (button == "btnRetake") {
+        QVERIFY(m_service.whileAway([&monitor] { monitor.findChild<QPushButton*>("btnRetake")->click(); }));
+    } else {
+        const auto answer = button == "btnExtraTime" ? QMessageBox::Ok : QMessageBox::Yes;
+        m_prompt->pushAndThen(answer, "20", [this] { m_service.pause(); });
+        monitor.findChild<QPushButton*>(button)->click();
+        QVERIFY(m_service.resume());
+    }
+    QCOMPARE(m_prompt->last().text, ServiceAlert::message);
+    QCOMPARE(stored(), before);
+    QCOMPARE(rowTexts(&monitor, examinee).at(2), shown.at(2));
+    QCOMPARE(rowTexts(&monitor, examinee).at(7), shown.at(7));
 }
 
 void TestHallMonitor::lastSaveIsTheSaveTimeBeforeTheStatus_data()

@@ -48,6 +48,8 @@ private slots:
     void averageScoreIsNotTruncated_data();
     void averageScoreIsNotTruncated();
     void saveStoresAmountScoreAndSum();
+    void changesTheServiceDidNotMakeAreTold_data();
+    void changesTheServiceDidNotMakeAreTold();
     void defaultTemplateShowsTheBankAndCannotBeDeleted();
     void deletingATemplateRemovesItAndItsParameters();
     void deletingATemplateInUseIsRefused_data();
@@ -306,6 +308,48 @@ void TestPaperMode::defaultTemplateShowsTheBankAndCannotBeDeleted()
     QMetaObject::invokeMethod(&page, "on_actionDel_triggered");
     QCOMPARE(m_prompt->last().text, QString("默认试卷不能删除。"));
     QCOMPARE(count(QString("select count(*) from mode_list where modeId='%1'").arg(bank)), 1);
+}
+
+void TestPaperMode::changesTheServiceDidNotMakeAreTold_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("save") << "btnSave";
+    QTest::newRow("new template") << "actionAdd";
+    QTest::newRow("delete") << "actionDel";
+}
+
+// The service goes away before the change: the operator is told, nothing passes as done.
+void TestPaperMode::changesTheServiceDidNotMakeAreTold()
+{
+    QFETCH(QString, change);
+    createBank("语文");
+    PaperMode page;
+    select(page, "语文");
+    page.findChild<QAction*>("actionAdd")->trigger();
+    auto* tree = page.findChild<QTreeWidget*>("treeWidget");
+    QTreeWidgetItem* bank = findItem(tree, "语文");
+    const auto stored = [] {
+        return scalar("select group_concat(modeId||'|'||modeName||'|'||ifnull(totalScore,'')) from mode_list") + "/"
+               + scalar("select group_concat(modeId||'|'||quesType||'|'||amount||'|'||score) from mode_param");
+    };
+    const QString before = stored();
+
+    if (change == "btnSave") {
+        page.findChild<QLineEdit*>("txtModeName")->setText("改名");
+        QVERIFY(m_service.whileAway([&page] { page.findChild<QPushButton*>("btnSave")->click(); }));
+    } else if (change == "actionAdd") {
+        select(page, "语文");
+        QVERIFY(m_service.whileAway([&page] { page.findChild<QAction*>("actionAdd")->trigger(); }));
+    } else {
+        // Gone while the operator reads the question.
+        m_prompt->pushAndThen(QMessageBox::Yes, QString(), [this] { m_service.pause(); });
+        page.findChild<QAction*>("actionDel")->trigger();
+        QVERIFY(m_service.resume());
+    }
+    QCOMPARE(m_prompt->last().text, ServiceAlert::message);
+    QCOMPARE(stored(), before);
+    QCOMPARE(bank->childCount(), 2);
+    QVERIFY(findItem(tree, "语文试卷(2)"));
 }
 
 void TestPaperMode::deletingATemplateRemovesItAndItsParameters()

@@ -47,6 +47,7 @@ private slots:
     void exportWritesTheRegister();
     void failedSavesDoNotKeepTheSuccessLine_data();
     void failedSavesDoNotKeepTheSuccessLine();
+    void importWithTheServiceAwayIsTold();
     void renamedGroupIsNotWrittenBack_data();
     void renamedGroupIsNotWrittenBack();
     void photoTheServiceRefusesIsReported();
@@ -420,15 +421,21 @@ void TestPerson::exportWritesTheRegister()
 void TestPerson::failedSavesDoNotKeepTheSuccessLine_data()
 {
     QTest::addColumn<bool>("editing");
+    QTest::addColumn<bool>("serviceAway");
     QTest::addColumn<QString>("failure");
-    QTest::newRow("add") << false << "人员新增失败。";
-    QTest::newRow("edit") << true << "人员信息修改失败。";
+    QTest::addColumn<QString>("told");
+    QTest::newRow("add") << false << false << "人员新增失败。" << "糟糕，人员信息新增失败了。";
+    QTest::newRow("edit") << true << false << "人员信息修改失败。" << "糟糕，人员信息修改失败了。";
+    QTest::newRow("add, service away") << false << true << "人员新增失败。" << ServiceAlert::message;
+    QTest::newRow("edit, service away") << true << true << "人员信息修改失败。" << ServiceAlert::message;
 }
 
 void TestPerson::failedSavesDoNotKeepTheSuccessLine()
 {
     QFETCH(bool, editing);
+    QFETCH(bool, serviceAway);
     QFETCH(QString, failure);
+    QFETCH(QString, told);
     TFmPerson page;
     page.findChild<QRadioButton*>("rdbAddMode")->click();
     field(page, "txtId")->setText("2001");
@@ -446,9 +453,30 @@ void TestPerson::failedSavesDoNotKeepTheSuccessLine()
         field(page, "txtId")->setText("2001");
         field(page, "txtName")->setText("孙八");
     }
-    page.findChild<QPushButton*>("btnSave")->click();
-    QCOMPARE(m_prompt->last().kind, PromptRequest::Kind::Warning);
+    if (serviceAway)
+        QVERIFY(m_service.whileAway([&page] { page.findChild<QPushButton*>("btnSave")->click(); }));
+    else
+        page.findChild<QPushButton*>("btnSave")->click();
+    QCOMPARE(m_prompt->last().text, told);
     QCOMPARE(field(page, "txtMsg")->text(), failure);
+}
+
+void TestPerson::importWithTheServiceAwayIsTold()
+{
+    const QString sheet = writeSheet(m_work.filePath("people.xlsx"), {"考号", "姓名"}, {{"3001", "周九"}});
+    QVERIFY(!sheet.isEmpty());
+    TFmPerson page;
+    m_prompt->push(QMessageBox::Ok, sheet);
+    ModalAnswer<TFmImport> import([this](TFmImport* dialog) {
+        dialog->findChild<QPushButton*>("btnOpenFile")->click();
+        m_service.pause();
+        dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+    });
+    page.findChild<QAction*>("actionImport")->trigger();
+    QVERIFY(import.given());
+    QCOMPARE(m_prompt->last().text, ServiceAlert::message);
+    QVERIFY(m_service.resume());
+    QCOMPARE(count("select count(*) from examnee_info where examneeId='3001'"), 0);
 }
 
 void TestPerson::renamedGroupIsNotWrittenBack_data()

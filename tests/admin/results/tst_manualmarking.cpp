@@ -8,6 +8,7 @@
 #include "resultseed.h"
 #include "resultsql.h"
 #include "scriptedprompt.h"
+#include "servicealert.h"
 #include "servicefixture.h"
 
 #include <QDoubleSpinBox>
@@ -356,7 +357,7 @@ void TestManualMarking::failedSaveSaysSoAndKeepsTheMarks()
 
     m_service.pause();
     QTest::mouseClick(save, Qt::LeftButton);
-    QCOMPARE(prompt.last().text, QString("保存失败"));
+    QCOMPARE(prompt.last().text, ServiceAlert::message);
     QVERIFY2(save->isEnabled(), "the marks must stay to be saved again");
     // Moving on would drop the marks: the view stays on the paper.
     QTest::mouseClick(view.findChild<QPushButton*>("btnNext"), Qt::LeftButton);

@@ -8,6 +8,7 @@
 #include "resultseed.h"
 #include "resultsql.h"
 #include "scriptedprompt.h"
+#include "servicealert.h"
 #include "servicefixture.h"
 
 #include <QJsonObject>
@@ -35,6 +36,7 @@ private slots:
 
     void listsChangedTotalsAndFindings();
     void applyWritesRowsAndPapers();
+    void aFailingRowChangesNothing_data();
     void aFailingRowChangesNothing();
     void templatePointsAndKeyLetters();
 
@@ -206,8 +208,20 @@ void TestRegrade::applyWritesRowsAndPapers()
     QVERIFY(!again.findChild<QPushButton*>("btnApply")->isEnabled());
 }
 
+void TestRegrade::aFailingRowChangesNothing_data()
+{
+    QTest::addColumn<bool>("serviceAway");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a row refused") << false << "错误" << "成绩更新失败，没有做任何更改。";
+    QTest::newRow("service away") << true << "连接失败" << ServiceAlert::message;
+}
+
 void TestRegrade::aFailingRowChangesNothing()
 {
+    QFETCH(bool, serviceAway);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
     // A row the database refuses to update fails the whole batch.
     QVERIFY(DataPipe::execCommand(QStringLiteral("create trigger keep1003 before update on mark_list when "
                                                  "old.examneeId='1003' begin select raise(abort,'kept'); end"))
@@ -215,9 +229,13 @@ void TestRegrade::aFailingRowChangesNothing()
     RegradeDlg dialog(m_examId, QStringLiteral("复核测验"));
     QVERIFY(dialog.check());
     m_prompt.push(QMessageBox::Yes);
+    if (serviceAway)
+        m_service.pause();
     QTest::mouseClick(dialog.findChild<QPushButton*>("btnApply"), Qt::LeftButton);
-    QCOMPARE(m_prompt.last().title, QString("错误"));
-    QCOMPARE(m_prompt.last().text, QString("成绩更新失败，没有做任何更改。"));
+    QCOMPARE(m_prompt.last().title, title);
+    QCOMPARE(m_prompt.last().text, text);
+    if (serviceAway)
+        QVERIFY(m_service.resume());
     QVERIFY(dialog.findChild<QPushButton*>("btnApply")->isEnabled());
     QCOMPARE(resultRow("1001").last(), QString("31"));
     QCOMPARE(resultRow("1003").last(), QString("30"));

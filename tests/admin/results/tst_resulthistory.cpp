@@ -6,12 +6,14 @@
 #include "resultsql.h"
 #include "resulttotal.h"
 #include "scriptedprompt.h"
+#include "servicealert.h"
 #include "servicefixture.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QTableView>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -32,6 +34,8 @@ private slots:
     void carryMovesWhatIsOlderThanTheBorder_data();
     void carryMovesWhatIsOlderThanTheBorder();
     void cancelledCarryChangesNothing();
+    void carryWithTheServiceAwayIsTold_data();
+    void carryWithTheServiceAwayIsTold();
     void archivedResultsAreListedByExam();
     void statisticsCountExamsWithResultsOnly();
     void statisticsAreExported();
@@ -166,6 +170,44 @@ void TestResultHistory::cancelledCarryChangesNothing()
     QVERIFY(prompt.asked().isEmpty());
     QCOMPARE(DataPipe::execScalar("select count(*) from exam_history").toInt(), 0);
     QCOMPARE(DataPipe::execScalar("select count(*) from exam_list").toInt(), 2);
+}
+
+void TestResultHistory::carryWithTheServiceAwayIsTold_data()
+{
+    QTest::addColumn<bool>("whileCarrying");
+    QTest::newRow("before the carry") << false;
+    QTest::newRow("while carrying") << true;
+}
+
+void TestResultHistory::carryWithTheServiceAwayIsTold()
+{
+    QFETCH(bool, whileCarrying);
+    QVERIFY(DataPipe::execCommand("insert into exam_list(examId,examName,endDate,trainMode) values('old','旧考试',?,'0')",
+                                  {ago(30)}) > 0);
+    QVERIFY(ResultSeed::addResult("old", "1001", ago(30), 80));
+    ScriptedPrompt prompt;
+    ResultHistory page;
+    ModalAnswer<CarryRangeDlg> range([this, whileCarrying](CarryRangeDlg* dialog) {
+        if (!whileCarrying)
+            m_service.pause();
+        dialog->accept();
+    });
+    // Gone as soon as the carry shows its progress.
+    QTimer away;
+    QObject::connect(&away, &QTimer::timeout, [&] {
+        if (!page.findChild<QProgressDialog*>())
+            return;
+        away.stop();
+        m_service.pause();
+    });
+    if (whileCarrying)
+        away.start(0);
+    page.findChild<QAction*>("actionCarry")->trigger();
+    QVERIFY(range.given());
+    QCOMPARE(prompt.last().text, ServiceAlert::message);
+    QVERIFY(m_service.resume());
+    QCOMPARE(DataPipe::execScalar("select count(*) from exam_history").toInt(), 0);
+    QCOMPARE(DataPipe::execScalar("select count(*) from mark_list where examId='old'").toInt(), 1);
 }
 
 void TestResultHistory::archivedResultsAreListedByExam()
