@@ -36,6 +36,28 @@ QTableWidgetItem* textItem(const QString& text)
     return new QTableWidgetItem(text, kTextItem);
 }
 
+// What could not be read is said in this colour.
+const QColor kTroubleColour(0xc0, 0x00, 0x00);
+
+// In place of an empty list when the list could not be read: one row across the table's
+// columns from firstColumn that says so, as high as its text needs.
+void showUnread(QTableWidget* table, int firstColumn, const QString& notDone)
+{
+    const QString text = ServiceTrouble::message(notDone, QStringLiteral("请点击右侧的“刷新”重试"));
+    table->setRowCount(1);
+    QTableWidgetItem* item = textItem(text);
+    item->setForeground(kTroubleColour);
+    table->setItem(0, firstColumn, item);
+    table->setSpan(0, firstColumn, 1, table->columnCount() - firstColumn);
+    int width = 0;
+    for (int column = firstColumn; column < table->columnCount(); ++column)
+        width += table->columnWidth(column);
+    constexpr int kMargin = 8;
+    const QRect lines =
+        table->fontMetrics().boundingRect(QRect(0, 0, qMax(1, width - kMargin), 0), Qt::TextWordWrap, text);
+    table->setRowHeight(0, qMax(table->verticalHeader()->defaultSectionSize(), lines.height() + kMargin));
+}
+
 } // namespace
 
 MainWindow::MainWindow(const QString& examneeId, QWidget* parent)
@@ -109,7 +131,7 @@ void MainWindow::showGreeting()
     // In red while the list is unread; otherwise in the colours of the bar around it.
     if (!m_examsRead) {
         QPalette trouble = ui->labNotice->palette();
-        trouble.setColor(QPalette::WindowText, QColor(0xc0, 0x00, 0x00));
+        trouble.setColor(QPalette::WindowText, kTroubleColour);
         ui->labNotice->setPalette(trouble);
         ui->labNotice->setText(
             ServiceTrouble::message(QStringLiteral("考试列表未能读取"), QStringLiteral("请点击右侧的“刷新”重试")));
@@ -139,10 +161,13 @@ void MainWindow::clearExamCards()
 void MainWindow::bindTestInfo()
 {
     QStandardItemModel model;
-    ExamineeRecord(m_examneeId).readPracticeBanks(&model);
+    const bool read = ExamineeRecord(m_examneeId).readPracticeBanks(&model) >= 0;
 
     QTableWidget* table = ui->testView;
     table->clear();
+    // Rows as new: without the span and the height of a line that said the list was unread.
+    table->clearSpans();
+    table->setRowCount(0);
     table->setColumnCount(3);
     table->setRowCount(model.rowCount());
     table->setHorizontalHeaderItem(1, new QTableWidgetItem(QStringLiteral("试题库")));
@@ -159,6 +184,8 @@ void MainWindow::bindTestInfo()
     table->hideColumn(0);
     table->verticalHeader()->hide();
     table->setColumnWidth(1, 300);
+    if (!read)
+        showUnread(table, 1, QStringLiteral("练习题库未能读取"));
 }
 
 void MainWindow::openPractice(const QString& storeId, const QString& storeName)
@@ -171,10 +198,13 @@ void MainWindow::openPractice(const QString& storeId, const QString& storeName)
 void MainWindow::bindResultInfo()
 {
     QStandardItemModel model;
-    ExamineeRecord(m_examneeId).readResults(&model);
+    const bool read = ExamineeRecord(m_examneeId).readResults(&model) >= 0;
 
     QTableWidget* table = ui->markView;
     table->clear();
+    // Rows as new: without the span and the height of a line that said the list was unread.
+    table->clearSpans();
+    table->setRowCount(0);
     table->setColumnCount(6);
     table->setRowCount(model.rowCount());
     table->setHorizontalHeaderItem(2, new QTableWidgetItem(QStringLiteral("考试名称")));
@@ -201,6 +231,8 @@ void MainWindow::bindResultInfo()
     table->verticalHeader()->hide();
     table->setColumnWidth(2, 300);
     table->setColumnWidth(3, 200);
+    if (!read)
+        showUnread(table, 2, QStringLiteral("成绩未能读取"));
 }
 
 void MainWindow::openPaper(const QString& path, const PaperAccess& access)

@@ -1105,10 +1105,17 @@ void TestExamPaperForm::typedNamesAreShownAsTyped()
     exec(QString("update examnee_info set name='%1', groupname='%2', post='<i>员</i>' where examneeId='1001'")
              .arg(name, unit));
     exec(QString("update exam_list set examName='%1'").arg(exam));
-    // As wide as the whole text on one line: markup taken as such would leave less.
+    // Laid out as the same text taken as plain text: markup taken as such would lose
+    // its tags' characters.
     const auto shownAsTyped = [](QLabel* label, const QString& text) {
-        return label && label->text().contains(text)
-               && label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(label->text());
+        if (!label || !label->text().contains(text))
+            return false;
+        QLabel plain;
+        plain.setTextFormat(Qt::PlainText);
+        plain.setWordWrap(label->wordWrap());
+        plain.setFont(label->font());
+        plain.setText(label->text());
+        return label->sizeHint() == plain.sizeHint();
     };
 
     MainWindow window("1001");

@@ -6,6 +6,7 @@
 #include "paperviewfrm.h"
 #include "scriptedprompt.h"
 #include "servicefixture.h"
+#include "terminalappearance.h"
 #include "testoptiondlg.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <QUuid>
 #include <QtTest>
@@ -126,6 +128,9 @@ private slots:
     void unreadExamListIsNoEmptyOne();
 
 private:
+    // At 1024×768: the window's texts whole and its buttons on the screen.
+    void wholeOnScreen(MainWindow& window);
+
     ServiceFixture m_service;
     QTemporaryDir m_workDir;
     ScriptedPrompt m_prompt;
@@ -634,15 +639,47 @@ void TestTerminalMain::unreadExamListIsNoEmptyOne()
 {
     std::unique_ptr<MainWindow> window;
     QVERIFY(m_service.whileAway([&] { window = std::make_unique<MainWindow>("1001"); }));
+    window->resize(1024, 768);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    // The line that says to press 刷新 leaves 刷新 on the screen.
+    wholeOnScreen(*window);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(cards(*window).isEmpty());
     QVERIFY2(labelText(window.get(), "labNotice").startsWith(QString::fromUtf8("无法连接考试服务")),
              qPrintable(labelText(window.get(), "labNotice")));
     auto* notice = window->findChild<QLabel*>("labNotice");
     const QColor red(0xc0, 0x00, 0x00);
     QCOMPARE(notice->palette().color(QPalette::WindowText), red);
+    // The practice banks and the results are no empty lists either: a line, whole, says
+    // they were not read.
+    const auto unreadLine = [](QTableWidget* table, int column) {
+        const QTableWidgetItem* item = table->rowCount() == 1 ? table->item(0, column) : nullptr;
+        if (!item || !item->text().startsWith(QString::fromUtf8("无法连接考试服务")))
+            return false;
+        int width = 0;
+        for (int c = column; c < table->columnCount(); ++c)
+            width += table->columnWidth(c);
+        const QRect needed =
+            table->fontMetrics().boundingRect(QRect(0, 0, width - 8, 0), Qt::TextWordWrap, item->text());
+        return table->columnSpan(0, column) == table->columnCount() - column && table->rowHeight(0) >= needed.height();
+    };
+    auto* practice = window->findChild<QTableWidget*>("testView");
+    auto* results = window->findChild<QTableWidget*>("markView");
+    QVERIFY(unreadLine(practice, 1));
+    QVERIFY(unreadLine(results, 2));
 
+    exec(QString("update store_list set flag=1 where storeId='%1'").arg(m_bankId));
     window->findChild<QToolButton*>("toolButton")->defaultAction()->trigger();
     QVERIFY(notice->palette().color(QPalette::WindowText) != red);
+    QCOMPARE(practice->rowCount(), 1);
+    QVERIFY(!unreadLine(practice, 1));
+    QVERIFY(!unreadLine(results, 2));
+    for (QTableWidget* table : {practice, results}) {
+        for (int row = 0; row < table->rowCount(); ++row)
+            QCOMPARE(table->rowHeight(row), table->verticalHeader()->defaultSectionSize());
+    }
     QCOMPARE(cards(*window).size(), 1);
     QCOMPARE(labelText(window.get(), "labNotice"),
              QString::fromUtf8("张三， 欢迎使用考试系统，您当前有 1 场考试，请准备开始考试吧！"));
@@ -659,16 +696,28 @@ void TestTerminalMain::longRecordAndNamesAreShownWhole()
     window.resize(1024, 768);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(window.minimumSizeHint().width() <= 1024);
-    const QRect screen(QPoint(0, 0), window.size());
-    // Every text of the record and of the exam card whole, every button inside the window.
+    wholeOnScreen(window);
+}
+
+void TestTerminalMain::wholeOnScreen(MainWindow& window)
+{
+    const QRect screen(0, 0, 1024, 768);
+    QVERIFY2(window.minimumSizeHint().width() <= screen.width(), qPrintable(QString::number(window.minimumSizeHint().width())));
+    QCOMPARE(window.width(), screen.width());
+    // Every text of the record, of the notice and of the exam cards whole, every button
+    // inside the window.
     QList<QLabel*> labels;
-    for (const char* name : {"labId", "labName", "labCardId", "labUnit", "labPost"})
+    for (const char* name : {"labId", "labName", "labCardId", "labUnit", "labPost", "labNotice"})
         labels.append(window.findChild<QLabel*>(name));
-    ExamInfoWidget* card = cards(window).value(0);
-    QVERIFY(card);
-    labels.append(card->findChild<QLabel*>("labExamName"));
-    for (QLabel* label : labels) {
+    QList<QAbstractButton*> buttons{window.findChild<QPushButton*>("btnEditPwd"),
+                                    window.findChild<QToolButton*>("toolButton")};
+    for (ExamInfoWidget* card : cards(window)) {
+        labels += card->findChildren<QLabel*>();
+        buttons += card->findChild<QPushButton*>("btnOk");
+    }
+    for (QLabel* label : std::as_const(labels)) {
+        if (label->isHidden())
+            continue;
         const QByteArray name = label->objectName().toUtf8();
         if (label->wordWrap())
             QTRY_VERIFY2(label->height() >= label->heightForWidth(label->width()), name);
@@ -676,13 +725,21 @@ void TestTerminalMain::longRecordAndNamesAreShownWhole()
             QTRY_VERIFY2(label->width() >= label->sizeHint().width() || !label->toolTip().isEmpty(), name);
         QVERIFY2(screen.contains(QRect(label->mapTo(&window, QPoint(0, 0)), label->size())), name);
     }
-    for (QAbstractButton* button : {static_cast<QAbstractButton*>(window.findChild<QPushButton*>("btnEditPwd")),
-                                    static_cast<QAbstractButton*>(card->findChild<QPushButton*>("btnOk"))}) {
+    for (QAbstractButton* button : std::as_const(buttons)) {
         QVERIFY(button->isVisible());
         QVERIFY2(screen.contains(QRect(button->mapTo(&window, QPoint(0, 0)), button->size())),
                  qPrintable(button->objectName()));
     }
 }
 
-QTEST_MAIN(TestTerminalMain)
+// The terminal's own letters and style: what fits on a screen depends on them.
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QTranslator translator;
+    TerminalAppearance::apply(translator);
+    TestTerminalMain test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_terminalmain.moc"
