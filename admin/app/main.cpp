@@ -1,3 +1,4 @@
+#include "consoleappearance.h"
 #include "consolestartup.h"
 #include "globaldata.h"
 #include "mainwindow.h"
@@ -11,7 +12,7 @@ using namespace Console;
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    ConsoleStartup::prepareApplication(app);
+    ConsoleAppearance::apply(app);
     GlobalData::g_serverip = ServerAddressFile::read(KitSet::getLocalIp());
     if (!ConsoleStartup::reachService() || !ConsoleStartup::logIn())
         return 0;

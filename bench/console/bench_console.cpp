@@ -8,7 +8,7 @@
 // Prints one Markdown row per page or action: the page's median time over N runs
 // (3 by default), the median time of its requests alone, their count, and the ratio.
 
-#include "consolestartup.h"
+#include "consoleappearance.h"
 #include "datapipe.h"
 #include "kitset.h"
 #include "officedata.h"
@@ -73,7 +73,7 @@ int main(int argc, char* argv[])
     PageBench::useOffscreenScreen(work);
     QApplication app(argc, argv);
     // The pages as the console shows them: its locale, font and Qt's texts.
-    ConsoleStartup::prepareApplication(app);
+    ConsoleAppearance::apply(app);
     QDir::setCurrent(work.path());  // the import dialog keeps ./setting.ini
     const QStringList args = app.arguments();
     PageBench bench(args);

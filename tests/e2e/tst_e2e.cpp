@@ -4,6 +4,7 @@
 // is killed with SIGKILL in the middle of the exam. The steps run in order; after a
 // failed step the rest are skipped. Pictures of each step go to E2E_SHOTS.
 #include "../admin/modaldriver.h"
+#include "consoleappearance.h"
 #include "consolestartup.h"
 #include "datapipe.h"
 #include "e2estage.h"
@@ -551,7 +552,7 @@ int main(int argc, char* argv[])
     prepareDesktop();
     QApplication app(argc, argv);
     WindowManager windowManager;
-    ConsoleStartup::prepareApplication(app);
+    ConsoleAppearance::apply(app);
     TestE2E test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,5 +1,6 @@
 // The countdown driven tick by tick, and the fading tip.
 #include "messagetips.h"
+#include "terminaltestmain.h"
 #include "zevanotimer.h"
 
 #include <QPointer>
@@ -169,5 +170,5 @@ void TestCountdown::tipKeepsAnOutOfRangeSpeed()
     QTRY_VERIFY_WITH_TIMEOUT(tip.isNull(), 3000);
 }
 
-QTEST_MAIN(TestCountdown)
+TERMINAL_TEST_MAIN(TestCountdown)
 #include "tst_countdown.moc"

@@ -3,6 +3,7 @@
 #include "paperindex.h"
 #include "paperviewfrm.h"
 #include "servicefixture.h"
+#include "terminaltestmain.h"
 
 #include <QPushButton>
 #include <QPointer>
@@ -146,5 +147,5 @@ void TestPaperView::storedPaperIsShownAndClosed()
     QTRY_VERIFY(view.isNull());
 }
 
-QTEST_MAIN(TestPaperView)
+TERMINAL_TEST_MAIN(TestPaperView)
 #include "tst_paperview.moc"

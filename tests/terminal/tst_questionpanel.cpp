@@ -2,6 +2,7 @@
 // back, with options in paper order and shuffled.
 #include "questionpanel.h"
 #include "servicefixture.h"
+#include "terminaltestmain.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -382,5 +383,5 @@ void TestQuestionPanel::attachmentsAreFetchedAndShown()
     m_service.stop();
 }
 
-QTEST_MAIN(TestQuestionPanel)
+TERMINAL_TEST_MAIN(TestQuestionPanel)
 #include "tst_questionpanel.moc"

@@ -6,6 +6,7 @@
 #include "serveraddressfile.h"
 #include "servicefixture.h"
 #include "setserveripdlg.h"
+#include "terminaltestmain.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -229,5 +230,5 @@ void TestTerminalLogin::emptyIdGuardAndQuit()
     QVERIFY(!dialog.isVisible());
 }
 
-QTEST_MAIN(TestTerminalLogin)
+TERMINAL_TEST_MAIN(TestTerminalLogin)
 #include "tst_terminallogin.moc"

@@ -6,7 +6,7 @@
 #include "paperviewfrm.h"
 #include "scriptedprompt.h"
 #include "servicefixture.h"
-#include "terminalappearance.h"
+#include "terminaltestmain.h"
 #include "testoptiondlg.h"
 
 #include <QApplication>
@@ -21,7 +21,6 @@
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QToolButton>
-#include <QTranslator>
 #include <QTreeWidget>
 #include <QUuid>
 #include <QtTest>
@@ -732,14 +731,5 @@ void TestTerminalMain::wholeOnScreen(MainWindow& window)
     }
 }
 
-// The terminal's own letters and style: what fits on a screen depends on them.
-int main(int argc, char* argv[])
-{
-    QApplication app(argc, argv);
-    QTranslator translator;
-    TerminalAppearance::apply(translator);
-    TestTerminalMain test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+TERMINAL_TEST_MAIN(TestTerminalMain)
 #include "tst_terminalmain.moc"

@@ -1,8 +1,9 @@
-#include "mainwindow.h"
+#include "consoletestmain.h"
 #include "databackupdlg.h"
 #include "datapipe.h"
 #include "globaldata.h"
 #include "kitset.h"
+#include "mainwindow.h"
 #include "modaldriver.h"
 #include "scriptedprompt.h"
 #include "servicefixture.h"
@@ -453,5 +454,5 @@ void TestConsoleShell::rightsUnknownOpenNothing()
     QVERIFY(window.findChild<QLabel*>("labServiceState")->isHidden());
 }
 
-QTEST_MAIN(TestConsoleShell)
+CONSOLE_TEST_MAIN(TestConsoleShell)
 #include "tst_consoleshell.moc"

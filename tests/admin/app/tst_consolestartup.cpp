@@ -1,3 +1,4 @@
+#include "consoleappearance.h"
 #include "consolestartup.h"
 #include "datapipe.h"
 #include "facecheck.h"
@@ -283,7 +284,7 @@ void TestConsoleStartup::quitRejectsTheLogin()
 
 void TestConsoleStartup::calendarAndQtTextsAreChinese()
 {
-    ConsoleStartup::prepareApplication(*qApp);
+    ConsoleAppearance::apply(*qApp);
     QCOMPARE(QLocale().name(), QString("zh_CN"));
     QCOMPARE(QApplication::font().pointSize(), 11);
     // Chinese, letters and digits in one face, whatever the machine's language.

@@ -1,4 +1,5 @@
 #include "backupfilename.h"
+#include "consoletestmain.h"
 #include "databackupdlg.h"
 #include "datapipe.h"
 #include "requestmsg.h"
@@ -325,5 +326,5 @@ void TestDataBackup::failedDeletionIsReported()
     QVERIFY(listed(dialog).isEmpty());
 }
 
-QTEST_MAIN(TestDataBackup)
+CONSOLE_TEST_MAIN(TestDataBackup)
 #include "tst_databackup.moc"

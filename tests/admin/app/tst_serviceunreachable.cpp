@@ -1,4 +1,5 @@
 #include "bankcatalog.h"
+#include "consoletestmain.h"
 #include "datapipe.h"
 #include "globaldata.h"
 #include "mainwindow.h"
@@ -132,5 +133,5 @@ void TestServiceUnreachable::bankDetailsAreUnknownNotZero()
         QCOMPARE(page.findChild<QLabel*>(name)->text(), QString("-"));
 }
 
-QTEST_MAIN(TestServiceUnreachable)
+CONSOLE_TEST_MAIN(TestServiceUnreachable)
 #include "tst_serviceunreachable.moc"

@@ -1,3 +1,4 @@
+#include "consoletestmain.h"
 #include "datapipe.h"
 #include "globaldata.h"
 #include "scriptedprompt.h"
@@ -425,5 +426,5 @@ void TestUserManage::deleteAsksFirst()
     QCOMPARE(DataPipe::execScalar("select count(*) from sys_user").toInt(), 2);
 }
 
-QTEST_MAIN(TestUserManage)
+CONSOLE_TEST_MAIN(TestUserManage)
 #include "tst_usermanage.moc"

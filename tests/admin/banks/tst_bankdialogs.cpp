@@ -1,4 +1,5 @@
 #include "bankfixture.h"
+#include "consoletestmain.h"
 #include "globaldata.h"
 #include "servicealert.h"
 #include "servicefixture.h"
@@ -409,5 +410,5 @@ void TestBankDialogs::attachmentOpensFromTheConsole()
     QCOMPARE(prompt.last().text, ServiceAlert::message);
 }
 
-QTEST_MAIN(TestBankDialogs)
+CONSOLE_TEST_MAIN(TestBankDialogs)
 #include "tst_bankdialogs.moc"

@@ -1,4 +1,5 @@
 #include "bankfixture.h"
+#include "consoletestmain.h"
 #include "globaldata.h"
 #include "progresscancel.h"
 #include "servicefixture.h"
@@ -278,5 +279,5 @@ void TestBankProgress::cancelledUploadListsWhatWasSent()
     QCOMPARE(served(), 3);
 }
 
-QTEST_MAIN(TestBankProgress)
+CONSOLE_TEST_MAIN(TestBankProgress)
 #include "tst_bankprogress.moc"

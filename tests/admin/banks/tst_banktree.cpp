@@ -1,4 +1,5 @@
 #include "bankfixture.h"
+#include "consoletestmain.h"
 #include "globaldata.h"
 #include "servicealert.h"
 #include "servicefixture.h"
@@ -665,5 +666,5 @@ void TestBankTree::importTellsWhatWasSkipped()
     QCOMPARE(bank::count(QString("select max(quesid) from store_%1").arg(target)), 3);
 }
 
-QTEST_MAIN(TestBankTree)
+CONSOLE_TEST_MAIN(TestBankTree)
 #include "tst_banktree.moc"

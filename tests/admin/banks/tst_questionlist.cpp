@@ -1,4 +1,5 @@
 #include "bankfixture.h"
+#include "consoletestmain.h"
 #include "globaldata.h"
 #include "questiontext.h"
 #include "servicealert.h"
@@ -493,5 +494,5 @@ void TestQuestionList::importAddsNewQuestionsAndSaysWhatItSkipped()
     QCOMPARE(column(page, 2), (QStringList{"已有", "已有二", "保留一", "保留二"}));
 }
 
-QTEST_MAIN(TestQuestionList)
+CONSOLE_TEST_MAIN(TestQuestionList)
 #include "tst_questionlist.moc"

@@ -1,4 +1,5 @@
 #include "bankfixture.h"
+#include "consoletestmain.h"
 #include "globaldata.h"
 #include "kitset.h"
 #include "questionstore.h"
@@ -486,5 +487,5 @@ void TestSubjectEditor::pictureTheServiceRefusesIsNotInserted()
     QVERIFY(!editor.findChild<QTextEdit*>("textEdit")->toHtml().contains("<img"));
 }
 
-QTEST_MAIN(TestSubjectEditor)
+CONSOLE_TEST_MAIN(TestSubjectEditor)
 #include "tst_subjecteditor.moc"

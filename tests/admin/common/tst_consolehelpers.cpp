@@ -1,4 +1,5 @@
 #include "common.h"
+#include "consoletestmain.h"
 #include "customsortfilterproxy.h"
 #include "datapipe.h"
 #include "listtable.h"
@@ -725,5 +726,5 @@ void TestConsoleHelpers::questionsDefaultToTheSafeAnswer()
     }
 }
 
-QTEST_MAIN(TestConsoleHelpers)
+CONSOLE_TEST_MAIN(TestConsoleHelpers)
 #include "tst_consolehelpers.moc"

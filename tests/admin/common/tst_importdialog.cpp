@@ -1,3 +1,4 @@
+#include "consoletestmain.h"
 #include "kitset.h"
 #include "scriptedprompt.h"
 #include "tfmimport.h"
@@ -346,5 +347,5 @@ void TestImportDialog::cancelRejects()
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
 }
 
-QTEST_MAIN(TestImportDialog)
+CONSOLE_TEST_MAIN(TestImportDialog)
 #include "tst_importdialog.moc"

@@ -1,4 +1,5 @@
 #include "../modaldriver.h"
+#include "consoletestmain.h"
 #include "examaddexamnee.h"
 #include "examarrange.h"
 #include "examroster.h"
@@ -437,5 +438,5 @@ void TestExamArrange::listsReloadInOneStepInTheOperatorsOrder()
     QCOMPARE(shownIds(view), byName);
 }
 
-QTEST_MAIN(TestExamArrange)
+CONSOLE_TEST_MAIN(TestExamArrange)
 #include "tst_examarrange.moc"

@@ -1,4 +1,5 @@
 #include "../modaldriver.h"
+#include "consoletestmain.h"
 #include "examissue.h"
 #include "examtestkit.h"
 #include "modeselectdlg.h"
@@ -323,5 +324,5 @@ void TestExamIssue::drawingFromFixedPapersNeedsSome()
     QCOMPARE(given, QString(editing ? "0" : "-1"));
 }
 
-QTEST_MAIN(TestExamIssue)
+CONSOLE_TEST_MAIN(TestExamIssue)
 #include "tst_examissue.moc"

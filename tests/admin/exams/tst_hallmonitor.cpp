@@ -1,3 +1,4 @@
+#include "consoletestmain.h"
 #include "examarrange.h"
 #include "examtestkit.h"
 #include "hallmonitor.h"
@@ -488,5 +489,5 @@ void TestHallMonitor::clockShowsHoursMinutesAndSeconds()
     QCOMPARE(HallSeat::clock(seconds), shown);
 }
 
-QTEST_MAIN(TestHallMonitor)
+CONSOLE_TEST_MAIN(TestHallMonitor)
 #include "tst_hallmonitor.moc"

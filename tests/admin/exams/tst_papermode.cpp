@@ -1,5 +1,6 @@
 #include "../modaldriver.h"
 #include "../progresscancel.h"
+#include "consoletestmain.h"
 #include "documentcheck.h"
 #include "examissue.h"
 #include "examtestkit.h"
@@ -845,5 +846,5 @@ void TestPaperMode::viewerPrintsThroughThePrintDialog()
     }
 }
 
-QTEST_MAIN(TestPaperMode)
+CONSOLE_TEST_MAIN(TestPaperMode)
 #include "tst_papermode.moc"

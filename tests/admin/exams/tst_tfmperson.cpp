@@ -1,4 +1,5 @@
 #include "../modaldriver.h"
+#include "consoletestmain.h"
 #include "examtestkit.h"
 #include "scriptedprompt.h"
 #include "servicealert.h"
@@ -578,5 +579,5 @@ void TestPerson::photoTheServiceRefusesIsReported()
     QCOMPARE(count("select count(*) from examnee_info where examneeId='2001'"), 1);
 }
 
-QTEST_MAIN(TestPerson)
+CONSOLE_TEST_MAIN(TestPerson)
 #include "tst_tfmperson.moc"

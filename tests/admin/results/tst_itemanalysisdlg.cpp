@@ -1,3 +1,4 @@
+#include "consoletestmain.h"
 #include "itemanalysisdlg.h"
 #include "kitset.h"
 #include "resultmanage.h"
@@ -207,5 +208,5 @@ void TestItemAnalysisDlg::asksForAnExamFirst()
     QCOMPARE(m_prompt.asked().at(1).text, QString("请先选择一场考试。"));
 }
 
-QTEST_MAIN(TestItemAnalysisDlg)
+CONSOLE_TEST_MAIN(TestItemAnalysisDlg)
 #include "tst_itemanalysisdlg.moc"

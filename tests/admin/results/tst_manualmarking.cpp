@@ -1,4 +1,5 @@
 #include "answeredpaper.h"
+#include "consoletestmain.h"
 #include "customsortfilterproxy.h"
 #include "datapipe.h"
 #include "globaldata.h"
@@ -424,5 +425,5 @@ void TestManualMarking::movingOntoARowWithoutPaperClearsTheHeader()
     QVERIFY(view.findChildren<QuestionPanel*>().isEmpty());
 }
 
-QTEST_MAIN(TestManualMarking)
+CONSOLE_TEST_MAIN(TestManualMarking)
 #include "tst_manualmarking.moc"

@@ -1,4 +1,5 @@
 #include "../modaldriver.h"
+#include "consoletestmain.h"
 #include "datapipe.h"
 #include "examaddexamnee.h"
 #include "kitset.h"
@@ -292,5 +293,5 @@ void TestPractiseManage::exportWithoutBankIsRefused()
     QVERIFY(!QFileInfo::exists(sheet));
 }
 
-QTEST_MAIN(TestPractiseManage)
+CONSOLE_TEST_MAIN(TestPractiseManage)
 #include "tst_practisemanage.moc"

@@ -1,4 +1,5 @@
 #include "answeredpaper.h"
+#include "consoletestmain.h"
 #include "datapipe.h"
 #include "kitset.h"
 #include "marktally.h"
@@ -267,5 +268,5 @@ void TestRegrade::templatePointsAndKeyLetters()
     QVERIFY(RegradeStore::rules(QStringLiteral("nosuchexam")).isEmpty());
 }
 
-QTEST_MAIN(TestRegrade)
+CONSOLE_TEST_MAIN(TestRegrade)
 #include "tst_regrade.moc"

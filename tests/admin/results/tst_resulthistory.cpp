@@ -1,5 +1,6 @@
 #include "../modaldriver.h"
 #include "carryrangedlg.h"
+#include "consoletestmain.h"
 #include "datapipe.h"
 #include "resulthistory.h"
 #include "resultseed.h"
@@ -372,5 +373,5 @@ void TestResultHistory::statisticsIndexIsAddedToOlderDatabases()
     QVERIFY(coveringIndex());
 }
 
-QTEST_MAIN(TestResultHistory)
+CONSOLE_TEST_MAIN(TestResultHistory)
 #include "tst_resulthistory.moc"

@@ -1,3 +1,4 @@
+#include "consoletestmain.h"
 #include "datapipe.h"
 #include "documentcheck.h"
 #include "resultlog.h"
@@ -226,5 +227,5 @@ void TestResultLog::reportIncludesArchivedResults()
     QVERIFY2(report.contains("共2次"), qPrintable(report));
 }
 
-QTEST_MAIN(TestResultLog)
+CONSOLE_TEST_MAIN(TestResultLog)
 #include "tst_resultlog.moc"

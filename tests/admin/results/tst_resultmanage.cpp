@@ -1,4 +1,5 @@
 #include "../modaldriver.h"
+#include "consoletestmain.h"
 #include "datapipe.h"
 #include "documentcheck.h"
 #include "papermarkingview.h"
@@ -544,5 +545,5 @@ void TestResultManage::typedAnswersShowAsTypedInPaperAndExport()
     QVERIFY2(exported.toPlainText().contains(typed), qPrintable(exported.toPlainText()));
 }
 
-QTEST_MAIN(TestResultManage)
+CONSOLE_TEST_MAIN(TestResultManage)
 #include "tst_resultmanage.moc"

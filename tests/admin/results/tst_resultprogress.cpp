@@ -1,6 +1,7 @@
 #include "../modaldriver.h"
 #include "../progresscancel.h"
 #include "carryrangedlg.h"
+#include "consoletestmain.h"
 #include "datapipe.h"
 #include "resulthistory.h"
 #include "resultmanage.h"
@@ -197,5 +198,5 @@ void TestResultProgress::paperExportSaysHowManyWereWritten()
     QCOMPARE(cancel.maximum(), 3);
 }
 
-QTEST_MAIN(TestResultProgress)
+CONSOLE_TEST_MAIN(TestResultProgress)
 #include "tst_resultprogress.moc"
