@@ -36,14 +36,15 @@ QTableWidgetItem* textItem(const QString& text)
     return new QTableWidgetItem(text, kTextItem);
 }
 
-// What could not be read is said in this colour.
+// What could not be read is said in this colour, with what to do about it.
 const QColor kTroubleColour(0xc0, 0x00, 0x00);
+const QString kPressRefresh = QStringLiteral("请点击右侧的“刷新”重试");
 
 // In place of an empty list when the list could not be read: one row across the table's
 // columns from firstColumn that says so, as high as its text needs.
 void showUnread(QTableWidget* table, int firstColumn, const QString& notDone)
 {
-    const QString text = ServiceTrouble::message(notDone, QStringLiteral("请点击右侧的“刷新”重试"));
+    const QString text = ServiceTrouble::message(notDone, kPressRefresh);
     table->setRowCount(1);
     QTableWidgetItem* item = textItem(text);
     item->setForeground(kTroubleColour);
@@ -134,7 +135,7 @@ void MainWindow::showGreeting()
         trouble.setColor(QPalette::WindowText, kTroubleColour);
         ui->labNotice->setPalette(trouble);
         ui->labNotice->setText(
-            ServiceTrouble::message(QStringLiteral("考试列表未能读取"), QStringLiteral("请点击右侧的“刷新”重试")));
+            ServiceTrouble::message(QStringLiteral("考试列表未能读取"), kPressRefresh));
         return;
     }
     ui->labNotice->setPalette(QPalette());
