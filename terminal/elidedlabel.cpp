@@ -20,12 +20,19 @@ bool ElidedLabel::isElided() const
     return fontMetrics().horizontalAdvance(text()) > contentsRect().width();
 }
 
+void ElidedLabel::setKeptCharacters(int count)
+{
+    m_kept = qMax(1, count);
+    updateGeometry();
+}
+
 QSize ElidedLabel::minimumSizeHint() const
 {
-    // Room for a first character and the ellipsis.
+    // Room for the kept characters and the ellipsis, or for a text no longer than they.
     const QSize full = QLabel::minimumSizeHint();
-    const int least = fontMetrics().horizontalAdvance(QStringLiteral("国…")) + contentsMargins().left()
-                      + contentsMargins().right();
+    const QString kept = text().size() > m_kept ? text().left(m_kept) + QChar(0x2026) : text();
+    const int least = qMax(fontMetrics().horizontalAdvance(kept), fontMetrics().horizontalAdvance(QStringLiteral("国…")))
+                      + contentsMargins().left() + contentsMargins().right();
     return QSize(qMin(full.width(), least), full.height());
 }
 

@@ -13,11 +13,17 @@ public:
     explicit ElidedLabel(QWidget* parent = nullptr);
 
     bool isElided() const;
+    // How many characters stay before the "…" however narrow the label gets (1 unless
+    // set); a text as short shows whole.
+    void setKeptCharacters(int count);
     QSize minimumSizeHint() const override;
 
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_kept = 1;
 };
 
 } // namespace Terminal

@@ -34,6 +34,10 @@ namespace Terminal {
 
 namespace {
 
+// Characters of the top bar's examinee id and name that are never elided.
+constexpr int kWholeExamineeId = 20;
+constexpr int kWholeChineseName = 4;
+
 // The paper's items are its root's element children; panels pair with them by position.
 QList<QDomElement> paperItems(const QDomDocument& paper)
 {
@@ -53,6 +57,10 @@ ExamPaperForm::ExamPaperForm(QWidget* parent)
     , m_journal(new AnswerJournal([this] { return currentAnswers(nullptr); }, this))
 {
     ui->setupUi(this);
+    // Who sits at the terminal is read at a glance: the id whole, a Chinese name whole;
+    // the exam's name, which heads the paper too, gives way first.
+    ui->labExamneeId->setKeptCharacters(kWholeExamineeId);
+    ui->labExamneeName->setKeptCharacters(kWholeChineseName);
     m_rows = new PaperRows(ui->scrollArea, ui->paperLayout, this);
     m_usedTime = new UsedTimeRecorder(ui->timer, this);
     setAttribute(Qt::WA_DeleteOnClose);

@@ -916,6 +916,11 @@ void TestExamPaperForm::topBarStaysOnEveryScreen()
     QCOMPARE(messageInRed(form), message != "saved");
     auto* name = form->findChild<ElidedLabel*>("labExamName");
     QCOMPARE(name->text(), examName);
+    // Who sits at the terminal is read at a glance: the id whole, the name's first four
+    // characters at least (a Chinese name whole).
+    auto* examineeId = form->findChild<ElidedLabel*>("labExamneeId");
+    auto* examineeName = form->findChild<ElidedLabel*>("labExamneeName");
+    const int nameRoom = examineeName->fontMetrics().horizontalAdvance(examineeName->text().left(4) + QChar(0x2026));
 
     const QList<QScreen*> screens = QGuiApplication::screens();
     QCOMPARE(screens.size(), 3);
@@ -928,6 +933,8 @@ void TestExamPaperForm::topBarStaysOnEveryScreen()
             QVERIFY2(widget->isVisible() && widget->width() >= widget->minimumSizeHint().width(), control);
             QVERIFY2(screen->geometry().contains(globalRect(widget)), where + " " + control);
         }
+        QVERIFY2(!examineeId->isElided(), where);
+        QVERIFY2(examineeName->contentsRect().width() >= nameRoom, where);
         // The countdown keeps its box; the message is shown whole, on two lines if need be.
         QCOMPARE(form->findChild<ZevanoTimer*>("timer")->width(), 140);
         QVERIFY2(msg->heightForWidth(msg->width()) <= msg->height(), where + " " + msg->text().toUtf8());
