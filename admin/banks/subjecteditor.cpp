@@ -7,6 +7,7 @@
 #include "prompt.h"
 #include "questionstore.h"
 #include "questiontext.h"
+#include "screenfit.h"
 #include "servicealert.h"
 #include "subjectattach.h"
 
@@ -53,6 +54,7 @@ SubjectEditor::SubjectEditor(const QString& storeId, QWidget* parent)
     , m_storeId(storeId)
 {
     ui->setupUi(this);
+    ScreenFit::fit(this);
     ui->textEdit->setUndoRedoEnabled(true);
     Common::bindQuestypeBox(ui->cmbQuestyp);
     // The zone of the first type, also when filling the box did not change its index.

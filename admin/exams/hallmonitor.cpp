@@ -6,6 +6,7 @@
 #include "listtable.h"
 #include "prompt.h"
 #include "rosteractions.h"
+#include "screenfit.h"
 
 #include <QHeaderView>
 #include <QItemSelection>
@@ -22,6 +23,7 @@ HallMonitor::HallMonitor(const QString& examId, const QString& examName, QWidget
     , m_examId(examId)
 {
     ui->setupUi(this);
+    ScreenFit::fit(this);
     setWindowTitle(QStringLiteral("考场监控 - %1").arg(examName));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     ui->labExam->setText(examName);

@@ -7,6 +7,7 @@
 #include "listtable.h"
 #include "paperdoc.h"
 #include "prompt.h"
+#include "screenfit.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -57,6 +58,7 @@ ItemAnalysisDlg::ItemAnalysisDlg(const QString& examId, const QString& examName,
     , m_examName(examName)
 {
     ui->setupUi(this);
+    ScreenFit::fit(this);
     ui->labExamName->setText(QStringLiteral("考试名称：") + examName);
     auto* proxy = new CustomSortFilterProxy(this);
     proxy->setSourceModel(m_model);

@@ -7,6 +7,7 @@
 #include "prompt.h"
 #include "questionpanel.h"
 #include "resultsql.h"
+#include "screenfit.h"
 #include "servicealert.h"
 
 #include <QLabel>
@@ -26,6 +27,7 @@ PaperMarkingView::PaperMarkingView(QWidget* parent)
     , m_questionIcon(QStringLiteral(":/res/result_question.png"))
 {
     ui->setupUi(this);
+    ScreenFit::fit(this);
     // Names and titles are typed text, never markup.
     for (QLabel* label : {ui->labExamneeId, ui->labExamneeName, ui->labExamName, ui->labMark})
         label->setTextFormat(Qt::PlainText);

@@ -2,6 +2,7 @@
 #include "consoletestmain.h"
 #include "globaldata.h"
 #include "kitset.h"
+#include "onscreen.h"
 #include "questionstore.h"
 #include "servicealert.h"
 #include "servicefixture.h"
@@ -39,6 +40,7 @@ private slots:
     void keysAndOptionsPerType();
     void newQuestionsFollowOneAnother();
     void emptyTextIsRefused();
+    void editorFitsTheSmallestScreen();
     void editingKeepsTypeAndScoreAndWritesTheRowBack();
     void editFillsTheAnswerZone_data();
     void editFillsTheAnswerZone();
@@ -245,6 +247,20 @@ void TestSubjectEditor::savingWithTheServiceAwayIsTold()
     QCOMPARE(bank::questions(m_bank).size(), editing ? 1 : 0);
     if (editing)
         QCOMPARE(lastQuestion().at(1), QStringLiteral("原题"));
+}
+
+void TestSubjectEditor::editorFitsTheSmallestScreen()
+{
+    SubjectEditor editor(m_bank);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    // Each type lays out its own answer zone.
+    auto* types = editor.findChild<QComboBox*>("cmbQuestyp");
+    for (int type = 0; type < types->count(); ++type) {
+        types->setCurrentIndex(type);
+        const QString outside = OnScreen::outside(editor);
+        QVERIFY2(outside.isEmpty(), qPrintable(types->currentText() + ": " + outside));
+    }
 }
 
 void TestSubjectEditor::emptyTextIsRefused()

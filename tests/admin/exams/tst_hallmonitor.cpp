@@ -2,6 +2,7 @@
 #include "examarrange.h"
 #include "examtestkit.h"
 #include "hallmonitor.h"
+#include "onscreen.h"
 #include "scriptedprompt.h"
 #include "servicealert.h"
 #include "servicefixture.h"
@@ -45,6 +46,7 @@ private slots:
     void clockShowsHoursMinutesAndSeconds_data();
     void clockShowsHoursMinutesAndSeconds();
     void examNameIsShownAsTyped();
+    void monitorFitsTheSmallestScreen();
 
 private:
     void seedHall();
@@ -356,6 +358,16 @@ void TestHallMonitor::actionsTheServiceDidNotTakeAreTold()
     QCOMPARE(stored(), before);
     QCOMPARE(rowTexts(&monitor, examinee).at(2), shown.at(2));
     QCOMPARE(rowTexts(&monitor, examinee).at(7), shown.at(7));
+}
+
+void TestHallMonitor::monitorFitsTheSmallestScreen()
+{
+    seedHall();
+    HallMonitor monitor(demoExamId(), "2026年度安全知识考试");
+    monitor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&monitor));
+    const QString outside = OnScreen::outside(monitor);
+    QVERIFY2(outside.isEmpty(), qPrintable(outside));
 }
 
 void TestHallMonitor::lastSaveIsTheSaveTimeBeforeTheStatus_data()

@@ -1,6 +1,7 @@
 #include "consoletestmain.h"
 #include "itemanalysisdlg.h"
 #include "kitset.h"
+#include "onscreen.h"
 #include "resultmanage.h"
 #include "resultseed.h"
 #include "scriptedprompt.h"
@@ -43,6 +44,7 @@ private slots:
     void exportsTableAndChart();
     void cancelShowsNothing();
     void asksForAnExamFirst();
+    void dialogFitsTheSmallestScreen();
 
 private:
     QString cell(const QTableView* view, int row, const QString& title) const;
@@ -83,6 +85,16 @@ QString TestItemAnalysisDlg::cell(const QTableView* view, int row, const QString
             return model->index(row, column).data().toString();
     }
     return QStringLiteral("<no column %1>").arg(title);
+}
+
+void TestItemAnalysisDlg::dialogFitsTheSmallestScreen()
+{
+    ItemAnalysisDlg dialog(m_examId, QStringLiteral("2026年度安全知识考试"));
+    QVERIFY(dialog.analyse());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QString outside = OnScreen::outside(dialog);
+    QVERIFY2(outside.isEmpty(), qPrintable(outside));
 }
 
 void TestItemAnalysisDlg::tableOfQuestions()

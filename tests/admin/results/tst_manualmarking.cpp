@@ -3,6 +3,7 @@
 #include "customsortfilterproxy.h"
 #include "datapipe.h"
 #include "globaldata.h"
+#include "onscreen.h"
 #include "papermarkingview.h"
 #include "questionpanel.h"
 #include "replytablemodel.h"
@@ -34,6 +35,7 @@ private slots:
     void cleanup();
 
     void loadsThePaperOfTheRow();
+    void viewFitsTheSmallestScreen();
     void raisedFillInPointsReachRowAndFile();
     void aTotalOfZeroIsSavedToo();
     void nextSavesAndMovesButNotBeyondTheEnds();
@@ -121,6 +123,16 @@ QStringList TestManualMarking::resultRow(const QString& examneeId) const
         values << (value.isNull() || value.isUndefined() ? QString() : QString::number(value.toDouble()));
     }
     return values;
+}
+
+void TestManualMarking::viewFitsTheSmallestScreen()
+{
+    PaperMarkingView view;
+    view.setModle(&m_proxy, m_proxy.index(0, 0), m_examId);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QString outside = OnScreen::outside(view);
+    QVERIFY2(outside.isEmpty(), qPrintable(outside));
 }
 
 void TestManualMarking::loadsThePaperOfTheRow()
