@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -72,8 +73,8 @@ public:
             reply.button = showBox(r, QMessageBox::Question);
             break;
         case Kind::Text: {
-            bool ok = false;
-            const QString text = QInputDialog::getText(r.parent, r.title, r.text, QLineEdit::Normal, r.value, &ok);
+            QString text;
+            const bool ok = runInput(r, [&text](const QInputDialog& dialog) { text = dialog.textValue(); });
             reply.button = ok ? QMessageBox::Ok : QMessageBox::Cancel;
             // OK on an empty field gives an empty text, which callers must tell apart
             // from a cancelled dialog (a null text).
@@ -93,9 +94,8 @@ public:
             reply.value = QFileDialog::getOpenFileNames(r.parent, r.title, r.value, r.filter).join(QLatin1Char('\n'));
             break;
         case Kind::Number: {
-            bool ok = false;
-            const int number = QInputDialog::getInt(r.parent, r.title, r.text, r.value.toInt(), r.minimum,
-                                                    r.maximum, r.step, &ok);
+            int number = 0;
+            const bool ok = runInput(r, [&number](const QInputDialog& dialog) { number = dialog.intValue(); });
             reply.button = ok ? QMessageBox::Ok : QMessageBox::Cancel;
             reply.value = ok ? QString::number(number) : QString();
             return reply;
@@ -127,6 +127,19 @@ public:
     }
 
 private:
+    // True when the input was accepted, after read took its value. On the heap and
+    // watched, as a message box is.
+    template <typename Read>
+    static bool runInput(const PromptRequest& r, Read read)
+    {
+        QPointer<QInputDialog> dialog = Prompt::inputDialog(r);
+        const bool accepted = dialog->exec() == QDialog::Accepted && dialog;
+        if (accepted)
+            read(*dialog);
+        delete dialog;
+        return accepted;
+    }
+
     // On the heap and watched: a parent deleted while the box runs takes the box with it,
     // which a box on the stack would not survive.
     QMessageBox::StandardButton showBox(const PromptRequest& r, QMessageBox::Icon icon)
@@ -214,6 +227,26 @@ QMessageBox* Prompt::messageBox(const PromptRequest& request, QMessageBox::Icon 
     if (request.defaultButton != QMessageBox::NoButton)
         box->setDefaultButton(request.defaultButton);
     return box;
+}
+
+QInputDialog* Prompt::inputDialog(const PromptRequest& request)
+{
+    auto* dialog = new QInputDialog(request.parent);
+    dialog->setWindowTitle(request.title);
+    if (request.kind == PromptRequest::Kind::Number) {
+        dialog->setInputMode(QInputDialog::IntInput);
+        dialog->setIntRange(request.minimum, request.maximum);
+        dialog->setIntStep(request.step);
+        dialog->setIntValue(request.value.toInt());
+    } else {
+        dialog->setInputMode(QInputDialog::TextInput);
+        dialog->setTextValue(request.value);
+    }
+    dialog->setLabelText(request.text);
+    // The label the dialog makes for its text reads markup unless told otherwise.
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    return dialog;
 }
 
 QMessageBox::StandardButton Prompt::information(QWidget* parent, const QString& title, const QString& text)

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QPrinter;
+class QInputDialog;
 class QWidget;
 
 // What a prompt asks; handlers see every prompt in this form.
@@ -96,5 +97,8 @@ public:
     // it. Its text is plain: names and file names in a message are shown as typed, and its
     // line breaks kept.
     static QMessageBox* messageBox(const PromptRequest& request, QMessageBox::Icon icon);
+    // The dialog the default handler asks for a text or (Kind::Number) a number in, made
+    // but not shown; the caller owns it. Its label is plain text, as a message's is.
+    static QInputDialog* inputDialog(const PromptRequest& request);
     static PromptHandler* handler();
 };

@@ -1,18 +1,21 @@
 #include "prompt.h"
 
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QtTest>
 
 #include <memory>
 
-// The message boxes the programs show.
+// The message boxes and input dialogs the programs show.
 class TestPrompt : public QObject
 {
     Q_OBJECT
 private slots:
     void messagesShowTheirTextAsWritten_data();
     void messagesShowTheirTextAsWritten();
+    void inputLabelsShowTheirTextAsWritten_data();
+    void inputLabelsShowTheirTextAsWritten();
 };
 
 void TestPrompt::messagesShowTheirTextAsWritten_data()
@@ -43,6 +46,35 @@ void TestPrompt::messagesShowTheirTextAsWritten()
         widest = qMax(widest, metrics.horizontalAdvance(line));
     QVERIFY(label->sizeHint().width() >= widest);
     QVERIFY(label->sizeHint().height() >= lines * metrics.height());
+}
+
+void TestPrompt::inputLabelsShowTheirTextAsWritten_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("text") << int(PromptRequest::Kind::Text);
+    QTest::newRow("number") << int(PromptRequest::Kind::Number);
+}
+
+// A group named like markup, in the question that asks for a new group below it.
+void TestPrompt::inputLabelsShowTheirTextAsWritten()
+{
+    QFETCH(int, kind);
+    PromptRequest request;
+    request.kind = PromptRequest::Kind(kind);
+    request.title = QStringLiteral("添加部门");
+    request.text = QStringLiteral("上级部门:<b>安全</b>部");
+    request.value = QStringLiteral("5");
+    request.maximum = 10;
+    const std::unique_ptr<QInputDialog> dialog(Prompt::inputDialog(request));
+    QCOMPARE(dialog->windowTitle(), request.title);
+    QCOMPARE(dialog->labelText(), request.text);
+    const QList<QLabel*> labels = dialog->findChildren<QLabel*>();
+    QCOMPARE(labels.size(), 1);
+    QVERIFY(labels.first()->sizeHint().width() >= labels.first()->fontMetrics().horizontalAdvance(request.text));
+    if (request.kind == PromptRequest::Kind::Number)
+        QCOMPARE(dialog->intValue(), 5);
+    else
+        QCOMPARE(dialog->textValue(), request.value);
 }
 
 QTEST_MAIN(TestPrompt)
