@@ -29,10 +29,19 @@ TestOptionDlg::~TestOptionDlg()
 
 void TestOptionDlg::loadData()
 {
+    ui->timelenBox->setValue(30);
     const int count = ExamineeRecord::bankSize(m_storeId);
+    if (count < 0) {
+        // No practice over a bank whose size is unknown: the run could not be given anyway.
+        ui->labCount->setText(QStringLiteral("未能读取"));
+        ui->labCount->setStyleSheet(QStringLiteral("color: #c00000;"));
+        ui->btnOk->setEnabled(false);
+        ui->btnOk->setToolTip(ServiceTrouble::failure(QStringLiteral("题库未能读取"),
+                                                      QStringLiteral("题库未能读取，请联系监考老师。")));
+        return;
+    }
     ui->labCount->setText(QString::number(count));
     ui->amountBox->setValue(qBound(ui->amountBox->minimum(), count, ui->amountBox->maximum()));
-    ui->timelenBox->setValue(30);
 }
 
 void TestOptionDlg::on_btnOk_clicked()

@@ -505,23 +505,35 @@ void TestTerminalMain::practiceBanksOpenToTheExaminee()
 void TestTerminalMain::practiceDialogOffersTheBank_data()
 {
     QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("serviceAway");
+    QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("offered");
-    QTest::newRow("large bank") << 350 << 200;
-    QTest::newRow("empty bank") << 0 << 1;
-    QTest::newRow("small bank") << 12 << 12;
+    QTest::newRow("large bank") << 350 << false << "350" << 200;
+    QTest::newRow("empty bank") << 0 << false << "0" << 1;
+    QTest::newRow("small bank") << 12 << false << "12" << 12;
+    // No "-1" questions, and no run that could not be given.
+    QTest::newRow("service away") << 12 << true << "未能读取" << 1;
 }
 
 void TestTerminalMain::practiceDialogOffersTheBank()
 {
     QFETCH(int, questions);
+    QFETCH(bool, serviceAway);
+    QFETCH(QString, shown);
     QFETCH(int, offered);
     const QString bank = addBank("练习库", questions, 1);
-    TestOptionDlg dialog(bank, "练习库");
-    QCOMPARE(dialog.windowTitle(), QString::fromUtf8("练习设置"));
-    QCOMPARE(labelText(&dialog, "labCount"), QString::number(questions));
-    QCOMPARE(dialog.findChild<QSpinBox*>("amountBox")->value(), offered);
-    QCOMPARE(dialog.findChild<QSpinBox*>("timelenBox")->value(), 30);
-    QCOMPARE(dialog.findChild<QSpinBox*>("timelenBox")->maximum(), 300);
+    std::unique_ptr<TestOptionDlg> dialog;
+    const auto open = [&] { dialog = std::make_unique<TestOptionDlg>(bank, "练习库"); };
+    if (serviceAway)
+        QVERIFY(m_service.whileAway(open));
+    else
+        open();
+    QCOMPARE(dialog->windowTitle(), QString::fromUtf8("练习设置"));
+    QCOMPARE(labelText(dialog.get(), "labCount"), shown);
+    QCOMPARE(dialog->findChild<QPushButton*>("btnOk")->isEnabled(), !serviceAway);
+    QCOMPARE(dialog->findChild<QSpinBox*>("amountBox")->value(), offered);
+    QCOMPARE(dialog->findChild<QSpinBox*>("timelenBox")->value(), 30);
+    QCOMPARE(dialog->findChild<QSpinBox*>("timelenBox")->maximum(), 300);
 }
 
 void TestTerminalMain::practiceRunIsMarkedAndShown()
