@@ -310,7 +310,7 @@ void ExamPaperForm::showMessage(const QString& text, bool trouble)
     // The colour through the palette: a style sheet would put the label under the style
     // sheet engine at every save.
     if (trouble)
-        PaperColours::setForeground(ui->labMsg, QColor(0xc0, 0x00, 0x00));
+        PaperColours::setForeground(ui->labMsg, PaperColours::trouble());
     else
         ui->labMsg->setPalette(QPalette());
     ui->labMsg->setText(text);

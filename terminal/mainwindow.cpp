@@ -4,6 +4,7 @@
 #include "examinfowidget.h"
 #include "examineerecord.h"
 #include "paperaccess.h"
+#include "papercolours.h"
 #include "paperpaths.h"
 #include "paperviewfrm.h"
 #include "prompt.h"
@@ -36,8 +37,7 @@ QTableWidgetItem* textItem(const QString& text)
     return new QTableWidgetItem(text, kTextItem);
 }
 
-// What could not be read is said in this colour, with what to do about it.
-const QColor kTroubleColour(0xc0, 0x00, 0x00);
+// What to do about a list that could not be read.
 const QString kPressRefresh = QStringLiteral("请点击右侧的“刷新”重试");
 
 // In place of an empty list when the list could not be read: one row across the table's
@@ -47,7 +47,7 @@ void showUnread(QTableWidget* table, int firstColumn, const QString& notDone)
     const QString text = ServiceTrouble::message(notDone, kPressRefresh);
     table->setRowCount(1);
     QTableWidgetItem* item = textItem(text);
-    item->setForeground(kTroubleColour);
+    item->setForeground(PaperColours::trouble());
     table->setItem(0, firstColumn, item);
     table->setSpan(0, firstColumn, 1, table->columnCount() - firstColumn);
     int width = 0;
@@ -57,6 +57,17 @@ void showUnread(QTableWidget* table, int firstColumn, const QString& notDone)
     const QRect lines =
         table->fontMetrics().boundingRect(QRect(0, 0, qMax(1, width - kMargin), 0), Qt::TextWordWrap, text);
     table->setRowHeight(0, qMax(table->verticalHeader()->defaultSectionSize(), lines.height() + kMargin));
+}
+
+// The table emptied for rows of a fresh reading: no span and no height left from a line
+// that said the list was unread.
+void startRows(QTableWidget* table, int columns, int rows)
+{
+    table->clear();
+    table->clearSpans();
+    table->setRowCount(0);
+    table->setColumnCount(columns);
+    table->setRowCount(rows);
 }
 
 } // namespace
@@ -131,9 +142,7 @@ void MainWindow::showGreeting()
     }
     // In red while the list is unread; otherwise in the colours of the bar around it.
     if (!m_examsRead) {
-        QPalette trouble = ui->labNotice->palette();
-        trouble.setColor(QPalette::WindowText, kTroubleColour);
-        ui->labNotice->setPalette(trouble);
+        PaperColours::setForeground(ui->labNotice, PaperColours::trouble());
         ui->labNotice->setText(
             ServiceTrouble::message(QStringLiteral("考试列表未能读取"), kPressRefresh));
         return;
@@ -165,12 +174,7 @@ void MainWindow::bindTestInfo()
     const bool read = ExamineeRecord(m_examneeId).readPracticeBanks(&model) >= 0;
 
     QTableWidget* table = ui->testView;
-    table->clear();
-    // Rows as new: without the span and the height of a line that said the list was unread.
-    table->clearSpans();
-    table->setRowCount(0);
-    table->setColumnCount(3);
-    table->setRowCount(model.rowCount());
+    startRows(table, 3, model.rowCount());
     table->setHorizontalHeaderItem(1, new QTableWidgetItem(QStringLiteral("试题库")));
     table->setHorizontalHeaderItem(2, new QTableWidgetItem(QStringLiteral("操作")));
     for (int row = 0; row < model.rowCount(); ++row) {
@@ -202,12 +206,7 @@ void MainWindow::bindResultInfo()
     const bool read = ExamineeRecord(m_examneeId).readResults(&model) >= 0;
 
     QTableWidget* table = ui->markView;
-    table->clear();
-    // Rows as new: without the span and the height of a line that said the list was unread.
-    table->clearSpans();
-    table->setRowCount(0);
-    table->setColumnCount(6);
-    table->setRowCount(model.rowCount());
+    startRows(table, 6, model.rowCount());
     table->setHorizontalHeaderItem(2, new QTableWidgetItem(QStringLiteral("考试名称")));
     table->setHorizontalHeaderItem(3, new QTableWidgetItem(QStringLiteral("考试日期")));
     table->setHorizontalHeaderItem(4, new QTableWidgetItem(QStringLiteral("得分")));

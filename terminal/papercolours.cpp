@@ -14,6 +14,11 @@ void PaperColours::setBackground(QWidget* widget, const QColor& color)
     widget->setAutoFillBackground(true);
 }
 
+QColor PaperColours::trouble()
+{
+    return QColor(0xc0, 0x00, 0x00);
+}
+
 void PaperColours::setForeground(QWidget* widget, const QColor& color)
 {
     QPalette palette = widget->palette();

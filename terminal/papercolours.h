@@ -15,6 +15,8 @@ public:
     // Fills the widget with color; its children take it as their background too.
     static void setBackground(QWidget* widget, const QColor& color);
     static void setForeground(QWidget* widget, const QColor& color);
+    // The colour of what went wrong or could not be read.
+    static QColor trouble();
 };
 
 } // namespace Terminal

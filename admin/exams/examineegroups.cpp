@@ -51,13 +51,16 @@ bool ExamineeGroups::showIn(QTreeView* view)
     return true;
 }
 
+bool ExamineeGroups::isRoot(const QModelIndex& index)
+{
+    return index.data(Qt::UserRole).toString() == QLatin1String("root");
+}
+
 void ExamineeGroups::showPeopleOf(QSortFilterProxyModel* proxy, const QModelIndex& group)
 {
     if (!group.isValid())
         return;
-    ListTable::filter(proxy, group.data(Qt::UserRole).toString() == QLatin1String("root")
-                                 ? QString()
-                                 : QRegularExpression::escape(group.data().toString()));
+    ListTable::filter(proxy, isRoot(group) ? QString() : QRegularExpression::escape(group.data().toString()));
 }
 
 } // namespace Console

@@ -19,6 +19,8 @@ public:
     // was current is made current again (the root when that group is gone). False, the
     // view left as it was, when the service gave no list.
     static bool showIn(QTreeView* view);
+    // Whether index is the tree's root ("所有部门"), which stands for every group.
+    static bool isRoot(const QModelIndex& index);
     // Filters proxy to the people of the group at index: the rows in which its name
     // occurs; every row at the root. Nothing changes for an invalid index.
     static void showPeopleOf(QSortFilterProxyModel* proxy, const QModelIndex& group);

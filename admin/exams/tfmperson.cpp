@@ -91,7 +91,7 @@ void TFmPerson::on_treeView_clicked(const QModelIndex& index)
 {
     // Also the current group again: after a search its people come back.
     showGroup(index);
-    if (ui->rdbAddMode->isChecked() && index.data(Qt::UserRole).toString() != QLatin1String("root"))
+    if (ui->rdbAddMode->isChecked() && !ExamineeGroups::isRoot(index))
         ui->txtGroup->setText(index.data().toString());
 }
 
@@ -280,7 +280,7 @@ void TFmPerson::on_actDelDepart_triggered()
     if (!group.isValid())
         return;
     if (Prompt::question(this, QStringLiteral("提示"), QStringLiteral("确定要删除当前部门吗?")) != QMessageBox::No
-        && group.data(Qt::UserRole).toString() != QLatin1String("root")
+        && !ExamineeGroups::isRoot(group)
         && ExamineeRegister::deleteGroup(group.data(Qt::UserRole).toString()) < 0)
         ServiceAlert::actionFailed(this, QStringLiteral("部门未能删除。"));
     iniTree();

@@ -9,6 +9,7 @@
 #include "kitset.h"
 #include "mainwindow.h"
 #include "messagetips.h"
+#include "offscreenscreens.h"
 #include "paperviewfrm.h"
 #include "elidedlabel.h"
 #include "questionpanel.h"
@@ -1294,15 +1295,8 @@ void TestExamPaperForm::picturesFitThePaper()
 int main(int argc, char* argv[])
 {
     QTemporaryDir configDir;
-    QFile config(configDir.filePath("screens.json"));
-    if (!config.open(QIODevice::WriteOnly))
+    if (!OffscreenScreens::use(configDir, {QSize(1024, 768), QSize(1366, 768), QSize(1920, 1080)}))
         return 1;
-    config.write(R"({"screens": [
-        {"name": "1024x768", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-        {"name": "1366x768", "x": 1024, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-        {"name": "1920x1080", "x": 2390, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    config.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
     QApplication app(argc, argv);
     QTranslator translator;
     TerminalAppearance::apply(translator);
