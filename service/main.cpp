@@ -26,6 +26,27 @@ void raiseDescriptorLimit()
     }
 }
 
+enum class InstanceClaim { Claimed, AnotherCopyRuns, Failed };
+
+// One service per machine, through a one-byte segment. Qt keys it by the inode of a file in
+// the temporary folder, and a killed service leaves its segment behind: once that folder
+// has been cleaned, a new file may get the old inode and so the old key. A segment no
+// process holds any more is removed (attaching and detaching it does that) and the claim
+// tried again; only a segment someone holds, or one of another user, means another copy.
+InstanceClaim claimInstance(QSharedMemory& instance)
+{
+    if (instance.create(1, QSharedMemory::ReadWrite))
+        return InstanceClaim::Claimed;
+    if (instance.attach())
+        instance.detach();
+    if (instance.create(1, QSharedMemory::ReadWrite))
+        return InstanceClaim::Claimed;
+    const QSharedMemory::SharedMemoryError error = instance.error();
+    return error == QSharedMemory::AlreadyExists || error == QSharedMemory::PermissionDenied
+               ? InstanceClaim::AnotherCopyRuns
+               : InstanceClaim::Failed;
+}
+
 // What uploads (WriteFile, CopyFile) may take of the service's disk; paper saves and
 // database commits may use the reserve.
 struct StoreOptions
@@ -186,14 +207,17 @@ int main(int argc, char* argv[])
         SqlPolicy::setTimeLimitMs(qRound(seconds * 1000));
     }
 
-    // One service per machine. A segment left behind by a killed service has no process
-    // attached: attaching and detaching it removes it, so the restart is not refused.
     QSharedMemory instance(QApplication::applicationName());
-    if (instance.attach())
-        instance.detach();
-    if (!instance.create(1, QSharedMemory::ReadWrite)) {
+    switch (claimInstance(instance)) {
+    case InstanceClaim::Claimed:
+        break;
+    case InstanceClaim::AnotherCopyRuns:
         Prompt::information(nullptr, QStringLiteral("提示："), QStringLiteral("考试服务已经运行!"));
         return 0;
+    case InstanceClaim::Failed:
+        Prompt::warning(nullptr, QStringLiteral("提示"),
+                        QStringLiteral("考试服务无法启动：无法确认是否已有一份在运行（%1）。").arg(instance.errorString()));
+        return 1;
     }
 
     // Checked here so that no window appears over a missing or damaged database; the

@@ -23,12 +23,15 @@ private slots:
     void missingDatabaseIsRefused();
     void secondCopyIsRefusedAndFirstKeepsServing();
     void killedServiceRestartsAndKeepsWhatItAcknowledged();
+    void killedServiceRestartsAfterItsTemporaryFolderWasCleaned();
+    void unusableTemporaryFolderIsNoSecondCopy();
     void clientCarriesOnAcrossARestart();
 
 private:
     // A service directory holding copies of the program and its libraries, so that the
     // program's own directory is the service directory.
     bool prepareServiceDir(bool withDatabase);
+    QProcessEnvironment serviceEnvironment() const;
     QProcess* startService();
     void killService(QProcess* process);
 
@@ -70,11 +73,16 @@ bool TestServiceProcess::prepareServiceDir(bool withDatabase)
     return !withDatabase || Schema::createDatabase(m_dir->filePath("data/zevanoexam.db"), false);
 }
 
-QProcess* TestServiceProcess::startService()
+QProcessEnvironment TestServiceProcess::serviceEnvironment() const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("LD_LIBRARY_PATH", m_dir->path());
-    return m_processes.start(m_dir->filePath("exam-service"), {}, m_dir->path(), env);
+    return env;
+}
+
+QProcess* TestServiceProcess::startService()
+{
+    return m_processes.start(m_dir->filePath("exam-service"), {}, m_dir->path(), serviceEnvironment());
 }
 
 void TestServiceProcess::killService(QProcess* process)
@@ -127,6 +135,43 @@ void TestServiceProcess::killedServiceRestartsAndKeepsWhatItAcknowledged()
     QCOMPARE(DataPipe::execScalar("PRAGMA integrity_check").toString(), QString("ok"));
     QCOMPARE(DataPipe::cryptReadXml("./exampaper/E1/7/paper_7.ep").documentElement().firstChildElement().attribute("answer"),
              QString("B"));
+}
+
+void TestServiceProcess::killedServiceRestartsAfterItsTemporaryFolderWasCleaned()
+{
+    QVERIFY(prepareServiceDir(true));
+    // Each round's service is killed and its temporary folder removed (a cleaned /tmp): the
+    // next round's marker file may get the inode of the last one, and so its key.
+    for (int round = 0; round < 8; ++round) {
+        ServiceProcesses processes;
+        QProcess* service = processes.start(m_dir->filePath("exam-service"), {}, m_dir->path(), serviceEnvironment());
+        const bool listening = ServiceProcesses::waitListening();
+        QVERIFY2(listening, qPrintable(QString("round %1: %2").arg(round).arg(
+                                QString::fromLocal8Bit(service->readAllStandardError()))));
+        killService(service);
+    }
+}
+
+void TestServiceProcess::unusableTemporaryFolderIsNoSecondCopy()
+{
+    QVERIFY(prepareServiceDir(true));
+    QProcessEnvironment env = serviceEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    // A file where the folder should be: nothing can be made in it (a missing folder would
+    // not do, Qt falls back to the file system's root for it).
+    QFile notAFolder(m_dir->filePath("not-a-folder"));
+    QVERIFY(notAFolder.open(QIODevice::WriteOnly));
+    notAFolder.close();
+    env.insert("TMPDIR", notAFolder.fileName());
+    QProcess service;
+    service.setProcessEnvironment(env);
+    service.setWorkingDirectory(m_dir->path());
+    service.start(m_dir->filePath("exam-service"), {});
+    QVERIFY(service.waitForFinished(10000));
+    const QString said = QString::fromLocal8Bit(service.readAllStandardError());
+    QVERIFY2(!said.contains(QString::fromUtf8("已经运行")), qPrintable(said));
+    QVERIFY2(said.contains(QString::fromUtf8("考试服务无法启动")), qPrintable(said));
+    QCOMPARE(service.exitCode(), 1);
 }
 
 void TestServiceProcess::clientCarriesOnAcrossARestart()
