@@ -309,10 +309,7 @@ void ExamPaperForm::showMessage(const QString& text, bool trouble)
 {
     // The colour through the palette: a style sheet would put the label under the style
     // sheet engine at every save.
-    if (trouble)
-        PaperColours::setForeground(ui->labMsg, PaperColours::trouble());
-    else
-        ui->labMsg->setPalette(QPalette());
+    PaperColours::showTrouble(ui->labMsg, trouble);
     ui->labMsg->setText(text);
 }
 

@@ -141,13 +141,12 @@ void MainWindow::showGreeting()
             ++exams;
     }
     // In red while the list is unread; otherwise in the colours of the bar around it.
+    PaperColours::showTrouble(ui->labNotice, !m_examsRead);
     if (!m_examsRead) {
-        PaperColours::setForeground(ui->labNotice, PaperColours::trouble());
         ui->labNotice->setText(
             ServiceTrouble::message(QStringLiteral("考试列表未能读取"), kPressRefresh));
         return;
     }
-    ui->labNotice->setPalette(QPalette());
     ui->labNotice->setText(exams == 0
                                ? QStringLiteral("%1,欢迎您。您当前没有考试，放松一下吧。").arg(m_examneeName)
                                : QStringLiteral("%1， 欢迎使用考试系统，您当前有 %2 场考试，请准备开始考试吧！")

@@ -19,6 +19,14 @@ QColor PaperColours::trouble()
     return QColor(0xc0, 0x00, 0x00);
 }
 
+void PaperColours::showTrouble(QWidget* widget, bool trouble)
+{
+    if (trouble)
+        setForeground(widget, PaperColours::trouble());
+    else
+        widget->setPalette(QPalette());
+}
+
 void PaperColours::setForeground(QWidget* widget, const QColor& color)
 {
     QPalette palette = widget->palette();

@@ -17,6 +17,8 @@ public:
     static void setForeground(QWidget* widget, const QColor& color);
     // The colour of what went wrong or could not be read.
     static QColor trouble();
+    // The widget's text in the trouble colour, or back in the colours around it.
+    static void showTrouble(QWidget* widget, bool trouble);
 };
 
 } // namespace Terminal

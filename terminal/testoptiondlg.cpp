@@ -35,7 +35,7 @@ void TestOptionDlg::loadData()
     if (count < 0) {
         // No practice over a bank whose size is unknown: the run could not be given anyway.
         ui->labCount->setText(QStringLiteral("未能读取"));
-        PaperColours::setForeground(ui->labCount, PaperColours::trouble());
+        PaperColours::showTrouble(ui->labCount, true);
         ui->btnOk->setEnabled(false);
         ui->btnOk->setToolTip(ServiceTrouble::failure(QStringLiteral("题库未能读取"),
                                                       QStringLiteral("题库未能读取，请联系监考老师。")));
