@@ -57,6 +57,16 @@ int AttemptRecord::usedSeconds() const
     return ok ? seconds : -1;
 }
 
+int AttemptRecord::extraMinutes() const
+{
+    bool ok = false;
+    const int minutes = DataPipe::execScalar(QStringLiteral("select ifnull(extraMinutes,0) from exam_examnee"
+                                                            " where examid=? and examneeId=?"),
+                                             {m_examId, m_examneeId})
+                            .toInt(&ok);
+    return ok ? qMax(0, minutes) : -1;
+}
+
 bool AttemptRecord::recordHandIn(const QDateTime& now) const
 {
     const QString sql = QStringLiteral("update exam_examnee set leaveTime='%1', onlineState='9' where examid='%2' and examneeId='%3'")

@@ -20,6 +20,7 @@ class ExamPaperForm;
 
 class AnswerJournal;
 class AutosaveSchedule;
+class ExtraTimeWatch;
 class PaperRows;
 class QuestionPanel;
 class UsedTimeRecorder;
@@ -83,6 +84,8 @@ private:
     // The top bar's message; a trouble is shown in red.
     void showMessage(const QString& text, bool trouble);
     void recordUsedTime();
+    // The exam office changed the examinee's extra minutes while the paper is open.
+    void applyExtraMinutes(int minutes);
     void endOfTime();
     void enlargeText();
     void reduceText();
@@ -107,6 +110,7 @@ private:
     QList<QPair<QLabel*, int>> m_paperLabels;
     AnswerJournal* m_journal;
     UsedTimeRecorder* m_usedTime;
+    ExtraTimeWatch* m_extraTime;
     bool m_practice = false;
     bool m_loaded = false;
     bool m_handingIn = false;

@@ -35,9 +35,16 @@ void ZevanoTimer::setTimeLeft(int seconds)
     update();
 }
 
+void ZevanoTimer::changeTotalMinutes(int minutes)
+{
+    const int used = usedSeconds();
+    m_totalMinutes = qMax(0, minutes);
+    setTimeLeft(m_totalMinutes * 60 - used);
+}
+
 int ZevanoTimer::usedSeconds() const
 {
-    return m_totalMinutes * 60 - (m_remainMinutes * 60 + m_seconds);
+    return m_totalMinutes * 60 - secondsLeft();
 }
 
 void ZevanoTimer::setWarnMinutes(int minutes)
@@ -73,9 +80,10 @@ void ZevanoTimer::stop()
 void ZevanoTimer::tick()
 {
     if (m_remainMinutes < 1 && m_seconds < 1) {
+        // Stopped before it is told: the one told may give more time and start it again.
         m_ticker.stop();
-        emit timeIsUp();
         m_running = false;
+        emit timeIsUp();
         return;
     }
     if (m_remainMinutes >= 1 && m_seconds == 0) {

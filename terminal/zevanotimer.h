@@ -23,10 +23,14 @@ public:
     void setTotalMinutes(int minutes);
     // Time left of a continued attempt, at most the total.
     void setTimeLeft(int seconds);
+    // A new length while the attempt runs (extra time given or taken back): the time
+    // used stays, what is left follows; none left ends the attempt at the next tick.
+    void changeTotalMinutes(int minutes);
     int totalMinutes() const { return m_totalMinutes; }
     // Whole minutes left after the current minute.
     int remainMinutes() const { return m_remainMinutes; }
     int usedSeconds() const;
+    int secondsLeft() const { return m_remainMinutes * 60 + m_seconds; }
     void setWarnMinutes(int minutes);
     bool isRunning() const { return m_running; }
 

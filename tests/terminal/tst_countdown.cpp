@@ -19,6 +19,7 @@ private slots:
     void warnsOncePerMinuteNearTheEnd();
     void zeroMinutesEndsAtTheFirstTick();
     void continuedAttemptCountsFromWhatIsLeft();
+    void newLengthKeepsTheTimeUsed();
     void startAndStopDriveTheTicker();
     void tipClosesItselfAfterFading();
     void tipKeepsAnOutOfRangeSpeed();
@@ -122,6 +123,27 @@ void TestCountdown::continuedAttemptCountsFromWhatIsLeft()
     QCOMPARE(timer.timeText(), QString("00:30:00"));
     timer.setTimeLeft(-5);
     QSignalSpy up(&timer, &ZevanoTimer::timeIsUp);
+    timer.tick();
+    QCOMPARE(up.count(), 1);
+}
+
+void TestCountdown::newLengthKeepsTheTimeUsed()
+{
+    ZevanoTimer timer;
+    timer.setTotalMinutes(60);
+    QSignalSpy up(&timer, &ZevanoTimer::timeIsUp);
+    timer.start();
+    for (int second = 0; second < 600; ++second)
+        timer.tick();
+    timer.changeTotalMinutes(75);
+    QCOMPARE(timer.timeText(), QString("01:05:00"));
+    QCOMPARE(timer.usedSeconds(), 600);
+    QCOMPARE(timer.totalMinutes(), 75);
+
+    // Taken back below the time used: nothing is left, and the next tick ends the attempt.
+    timer.changeTotalMinutes(5);
+    QCOMPARE(timer.timeText(), QString("00:00:00"));
+    QCOMPARE(up.count(), 0);
     timer.tick();
     QCOMPARE(up.count(), 1);
 }

@@ -4,6 +4,7 @@
 #include "autosaveschedule.h"
 #include "datapipe.h"
 #include "examinfowidget.h"
+#include "extratimewatch.h"
 #include "facecheck.h"
 #include "exampaperform.h"
 #include "kitset.h"
@@ -201,6 +202,9 @@ private slots:
     void handInWaitsForTheMinimumTime();
     void extraMinutesLengthenTheCountdown_data();
     void extraMinutesLengthenTheCountdown();
+    void extraTimeGivenDuringTheAttemptReachesTheCountdown_data();
+    void extraTimeGivenDuringTheAttemptReachesTheCountdown();
+    void extraTimeGivenAtTheLastMomentIsNotLost();
     void timeUpWarnsThenHandsIn();
     void timeUpClosesTheOpenBox_data();
     void timeUpClosesTheOpenBox();
@@ -537,6 +541,73 @@ void TestExamPaperForm::extraMinutesLengthenTheCountdown()
     QCOMPARE(m_prompt.asked().at(1).text, QString::fromUtf8("考试完成。"));
     QTRY_VERIFY(form.isNull());
     QCOMPARE(enrolment("1003")["onlineState"].toString(), QString("9"));
+}
+
+void TestExamPaperForm::extraTimeGivenDuringTheAttemptReachesTheCountdown_data()
+{
+    QTest::addColumn<QString>("before"); // the enrolment's extra minutes when the paper opens
+    QTest::addColumn<QString>("given");  // what the hall monitor sets after ten minutes
+    QTest::addColumn<QString>("countdown");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("given") << "null" << "15" << "01:05:00" << "考试时间已调整为 75 分钟。";
+    QTest::newRow("more") << "5" << "20" << "01:10:00" << "考试时间已调整为 80 分钟。";
+    QTest::newRow("taken back") << "15" << "0" << "00:50:00" << "考试时间已调整为 60 分钟。";
+}
+
+// Extra time given from the hall monitor while the examinee sits the exam: the terminal's
+// countdown ends when the monitor says it does, the time already used kept.
+void TestExamPaperForm::extraTimeGivenDuringTheAttemptReachesTheCountdown()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, given);
+    QFETCH(QString, countdown);
+    QFETCH(QString, tip);
+    exec("update exam_list set option='0|0|0|0|0|0', timeSpan=60");
+    exec(QString("update exam_examnee set extraMinutes=%1 where examneeId='1003'").arg(before));
+    QPointer<ExamPaperForm> form = start(listedExam("1003"));
+    QVERIFY(form);
+    auto* timer = form->findChild<ZevanoTimer*>("timer");
+    timer->stop();
+    for (int second = 0; second < 600; ++second)
+        timer->tick();
+    const int used = timer->usedSeconds();
+
+    exec(QString("update exam_examnee set extraMinutes=%1 where examneeId='1003'").arg(given));
+    form->findChild<ExtraTimeWatch*>()->setInterval(50);
+    QTRY_COMPARE(timer->timeText(), countdown);
+    QCOMPARE(timer->usedSeconds(), used);
+    QStringList tips;
+    for (MessageTips* shown : visibleTopLevels<MessageTips>())
+        tips << shown->text();
+    QCOMPARE(tips, QStringList{tip});
+}
+
+// Extra time given in the last seconds, before the terminal's next reading: the countdown
+// goes on instead of handing the paper in.
+void TestExamPaperForm::extraTimeGivenAtTheLastMomentIsNotLost()
+{
+    exec("update exam_list set option='0|0|0|0|0|0', timeSpan=1");
+    QPointer<ExamPaperForm> form = start(listedExam("1001"));
+    QVERIFY(form);
+    auto* timer = form->findChild<ZevanoTimer*>("timer");
+    for (int second = 0; second < 60; ++second)
+        timer->tick();
+    exec("update exam_examnee set extraMinutes=2 where examneeId='1001'");
+    timer->tick();
+    QVERIFY(form);
+    QVERIFY(m_prompt.asked().isEmpty());
+    QVERIFY(timer->isRunning());
+    QCOMPARE(timer->timeText(), QString("00:02:00"));
+    QCOMPARE(enrolment("1001")["onlineState"].toString(), QString("1"));
+    QVERIFY(form->findChild<QPushButton*>("btnCommit")->isEnabled());
+
+    // The added minutes run out too: then the paper is handed in.
+    for (int second = 0; second <= 120; ++second)
+        timer->tick();
+    QCOMPARE(m_prompt.asked().size(), 1);
+    QTRY_VERIFY(form.isNull());
+    QCOMPARE(enrolment("1001")["onlineState"].toString(), QString("9"));
+    QCOMPARE(enrolment("1001")["usedTime"].toInt(), 180);
 }
 
 void TestExamPaperForm::timeUpWarnsThenHandsIn()
