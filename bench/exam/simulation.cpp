@@ -36,8 +36,9 @@ QString now() { return QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:s
 
 const char* Terminal::kindName(int kind)
 {
-    static const char* names[] = {"login", "exam list", "CreatePaper", "start update", "save paper",
-                                  "save row", "hand-in paper", "hand-in result", "hand-in state"};
+    static const char* names[] = {"login",         "exam list",      "CreatePaper",   "start update",
+                                  "save paper",    "save row",       "hand-in paper", "hand-in result",
+                                  "hand-in state", "used time",      "extra time"};
     return names[kind];
 }
 
@@ -129,6 +130,8 @@ void Terminal::writeFrame()
 void Terminal::fail(const QString& why)
 {
     m_failed = true;
+    stopSideRequests();
+    m_queued.clear();
     qWarning("terminal %d: %s", m_index, qPrintable(why));
     m_sim->dropped(this);
 }
@@ -146,7 +149,73 @@ void Terminal::startPaper()
                                ExamSetup::examneeId(m_index), ExamSetup::examneeName(m_index), -1, workingCopyPath()}));
 }
 
+void Terminal::whenIdle(std::function<void()> step)
+{
+    if (m_waiting)
+        m_queued.push_back(std::move(step));
+    else
+        step();
+}
+
+void Terminal::runQueued()
+{
+    if (m_waiting || m_queued.empty())
+        return;
+    const std::function<void()> step = std::move(m_queued.front());
+    m_queued.pop_front();
+    step();
+}
+
+void Terminal::startSideRequests()
+{
+    const QString id = ExamSetup::examneeId(m_index);
+    const double scale = m_sim->options().timeScale;
+    m_attemptClock.start();
+    // Coarse timers of one thread fire together: the hall's terminals, each on a machine
+    // of its own, keep the phases their starts gave them.
+    m_usedTimer.setTimerType(Qt::PreciseTimer);
+    m_extraTimer.setTimerType(Qt::PreciseTimer);
+    m_usedTimer.setInterval(int(UsedTimeIntervalS * 1000 / scale));
+    connect(&m_usedTimer, &QTimer::timeout, this, [this, id, scale] {
+        if (m_usedQueued)
+            return;
+        m_usedQueued = true;
+        whenIdle([this, id, scale] {
+            m_usedQueued = false;
+            // Never below the time of the last acknowledged save row, which the kill
+            // checks hold the row to.
+            const int used = qMax(int(m_attemptClock.elapsed() * scale / 1000), m_ackedRow * 30);
+            send(UsedTime, request("ExecCommand", QString("update exam_examnee set usedTime=%1 where examid='%2'"
+                                                          " and examneeId='%3'").arg(used).arg(ExamSetup::ExamId, id)));
+        });
+    });
+    m_extraTimer.setInterval(int(ExtraTimeIntervalS * 1000 / scale));
+    connect(&m_extraTimer, &QTimer::timeout, this, [this, id] {
+        if (m_extraQueued)
+            return;
+        m_extraQueued = true;
+        whenIdle([this, id] {
+            m_extraQueued = false;
+            send(ExtraTime, request("ExecScalar", "select ifnull(extraMinutes,0) from exam_examnee where examid=?"
+                                                  " and examneeId=?", {ExamSetup::ExamId, id}));
+        });
+    });
+    m_usedTimer.start();
+    m_extraTimer.start();
+}
+
+void Terminal::stopSideRequests()
+{
+    m_usedTimer.stop();
+    m_extraTimer.stop();
+}
+
 void Terminal::save(int number)
+{
+    whenIdle([this, number] { writeSave(number); });
+}
+
+void Terminal::writeSave(int number)
 {
     const int saves = m_sim->saveCount();
     int k = 0;
@@ -171,8 +240,11 @@ void Terminal::save(int number)
 
 void Terminal::handIn()
 {
-    PaperMarker::markPaper(m_paper);
-    send(HandInFile, request("WriteCryptFile", handedInPath(), {}, m_paper.toByteArray(1)));
+    stopSideRequests();
+    whenIdle([this] {
+        PaperMarker::markPaper(m_paper);
+        send(HandInFile, request("WriteCryptFile", handedInPath(), {}, m_paper.toByteArray(1)));
+    });
 }
 
 void Terminal::onReply(const QByteArray& payload)
@@ -210,8 +282,10 @@ void Terminal::onReply(const QByteArray& payload)
                                            .arg(now(), "127.0.0.1", ExamSetup::ExamId, id)));
         break;
     case StartAttempt:
-        if (check(payload.toInt() >= 1, "start"))
+        if (check(payload.toInt() >= 1, "start")) {
+            startSideRequests();
             m_sim->started(this);
+        }
         break;
     case SaveFile:
         if (check(payload == "1", "save")) {
@@ -253,9 +327,16 @@ void Terminal::onReply(const QByteArray& payload)
         if (check(payload.toInt() >= 1, "state"))
             m_sim->finished(this);
         break;
+    case UsedTime:
+        check(payload.toInt() >= 1, "used time");
+        break;
+    case ExtraTime:
+        check(payload.startsWith('[') && payload.size() > 2, "extra time");
+        break;
     default:
         break;
     }
+    runQueued();
 }
 
 // --- ServiceControl ---------------------------------------------------------------
@@ -466,7 +547,8 @@ void Simulation::scheduleSave(Terminal* t, int number)
 {
     const double dueMs = m_savesFrom + (t->saveOffsetS + (number - 1) * 30.0) * 1000.0 / m_options.timeScale;
     const double nowMs = m_clock.nsecsElapsed() / 1e6;
-    QTimer::singleShot(int(qMax(0.0, dueMs - nowMs)), t, [t, number] { t->save(number); });
+    // Precise: coarse timers of one thread would gather the hall's saves into bursts.
+    QTimer::singleShot(int(qMax(0.0, dueMs - nowMs)), Qt::PreciseTimer, t, [t, number] { t->save(number); });
 }
 
 void Simulation::savesDone(Terminal* t)

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <atomic>
 #include <memory>
@@ -29,15 +30,16 @@ class Terminal : public QObject
 {
     Q_OBJECT
 public:
-    enum Kind { Login, ExamList, CreatePaper, StartAttempt, SaveFile, SaveRow, HandInFile, HandInResult, HandInState, KindCount };
+    enum Kind { Login, ExamList, CreatePaper, StartAttempt, SaveFile, SaveRow, HandInFile, HandInResult, HandInState,
+                UsedTime, ExtraTime, KindCount };
     static const char* kindName(int kind);
 
     Terminal(Simulation* sim, int index);
 
     void begin();           // login and exam list
     void startPaper();      // at the synchronized start
-    void save(int number);  // one timed save
-    void handIn();          // at the synchronized time-up
+    void save(int number);  // one timed save, once the request before it is answered
+    void handIn();          // at the synchronized time-up, likewise
 
     int index() const { return m_index; }
     QString workingCopyPath() const;
@@ -54,7 +56,19 @@ public:
     static QString answersOf(const QDomDocument& doc);
 
 private:
+    // While the paper is open the real terminal also records the time used (every 9 s)
+    // and reads the extra time the office gives (every 20 s); one request at a time, as
+    // its DataPipe sends them.
+    static constexpr int UsedTimeIntervalS = 9;
+    static constexpr int ExtraTimeIntervalS = 20;
+
     void send(Kind kind, const RequestMsg& msg);
+    // Runs step now when no request is outstanding, else after the ones before it.
+    void whenIdle(std::function<void()> step);
+    void runQueued();
+    void startSideRequests();
+    void stopSideRequests();
+    void writeSave(int number);
     void writeFrame();
     void onReply(const QByteArray& payload);
     void fail(const QString& why);
@@ -73,6 +87,12 @@ private:
     mutable QMutex m_historyLock;
     QStringList m_history;
     int m_saving = 0;
+    QTimer m_usedTimer{this};
+    QTimer m_extraTimer{this};
+    QElapsedTimer m_attemptClock;
+    std::deque<std::function<void()>> m_queued;
+    bool m_usedQueued = false;
+    bool m_extraQueued = false;
     std::atomic<int> m_ackedFile{0};
     std::atomic<int> m_ackedRow{0};
     std::atomic<bool> m_failed{false};
