@@ -57,14 +57,25 @@ int AttemptRecord::usedSeconds() const
     return ok ? seconds : -1;
 }
 
-int AttemptRecord::extraMinutes() const
+bool AttemptRecord::readAllowedTime(int* timeSpan, int* extraMinutes) const
 {
-    bool ok = false;
-    const int minutes = DataPipe::execScalar(QStringLiteral("select ifnull(extraMinutes,0) from exam_examnee"
-                                                            " where examid=? and examneeId=?"),
-                                             {m_examId, m_examneeId})
-                            .toInt(&ok);
-    return ok ? qMax(0, minutes) : -1;
+    const QJsonArray rows = KitSet::byteArrayToJsonAraay(
+        DataPipe::execQuery(QStringLiteral("select x.timeSpan as timeSpan,ifnull(a.extraMinutes,0) as extraMinutes"
+                                           " from exam_examnee a join exam_list x on x.examId=a.examId"
+                                           " where a.examid=? and a.examneeId=?"),
+                            {m_examId, m_examneeId}));
+    if (!DataPipe::lastRequestOk() || rows.isEmpty())
+        return false;
+    const QJsonObject row = rows.first().toObject();
+    bool spanOk = false;
+    bool extraOk = false;
+    const int span = row.value(QStringLiteral("timeSpan")).toVariant().toInt(&spanOk);
+    const int extra = row.value(QStringLiteral("extraMinutes")).toVariant().toInt(&extraOk);
+    if (!spanOk || !extraOk)
+        return false;
+    *timeSpan = qMax(0, span);
+    *extraMinutes = qMax(0, extra);
+    return true;
 }
 
 bool AttemptRecord::recordHandIn(const QDateTime& now) const

@@ -24,9 +24,9 @@ public:
     bool recordUsedSeconds(int seconds) const;
     // -1 when the row or the service is missing.
     int usedSeconds() const;
-    // The minutes the exam office added to this examinee's time (none for a value below
-    // zero); -1 when the row or the service is missing.
-    int extraMinutes() const;
+    // The exam's length and the minutes the office added to this examinee's (none for a
+    // value below zero), as they are now; false when the rows or the service are missing.
+    bool readAllowedTime(int* timeSpan, int* extraMinutes) const;
     // State '9' with the leave time. False when the row was not changed: a missing row
     // (deleted, or its keys changed meanwhile) records nothing, so the hand-in failed.
     bool recordHandIn(const QDateTime& now) const;

@@ -6,7 +6,7 @@
 #include "autosaveschedule.h"
 #include "datapipe.h"
 #include "examperiod.h"
-#include "extratimewatch.h"
+#include "examtimewatch.h"
 #include "kitset.h"
 #include "messagetips.h"
 #include "paperaccess.h"
@@ -64,13 +64,13 @@ ExamPaperForm::ExamPaperForm(QWidget* parent)
     ui->labExamneeName->setKeptCharacters(kWholeChineseName);
     m_rows = new PaperRows(ui->scrollArea, ui->paperLayout, this);
     m_usedTime = new UsedTimeRecorder(ui->timer, this);
-    m_extraTime = new ExtraTimeWatch(this);
+    m_examTime = new ExamTimeWatch(this);
     setAttribute(Qt::WA_DeleteOnClose);
     connect(m_autosave, &AutosaveSchedule::saveDue, this, &ExamPaperForm::autosave);
     connect(ui->timer, &ZevanoTimer::timeIsUp, this, &ExamPaperForm::endOfTime);
     connect(ui->timer, &ZevanoTimer::warning, this, &ExamPaperForm::timeWaring);
     connect(ui->timer, &ZevanoTimer::heartBeat, this, &ExamPaperForm::recordUsedTime);
-    connect(m_extraTime, &ExtraTimeWatch::extraMinutesChanged, this, &ExamPaperForm::applyExtraMinutes);
+    connect(m_examTime, &ExamTimeWatch::allowedTimeChanged, this, &ExamPaperForm::applyAllowedTime);
 
     connect(ui->btnTextLarger, &QToolButton::clicked, this, &ExamPaperForm::enlargeText);
     connect(ui->btnTextSmaller, &QToolButton::clicked, this, &ExamPaperForm::reduceText);
@@ -145,7 +145,7 @@ bool ExamPaperForm::setExamPaper(ExamInfoEntity info, int count)
     if (!m_practice) {
         m_journal->open(m_examId, m_examneeId, m_stamp);
         m_usedTime->follow(m_examId, m_examneeId);
-        m_extraTime->follow(m_examId, m_examneeId, info.extraMinutes);
+        m_examTime->follow(m_examId, m_examneeId, info.timeSpan, info.extraMinutes);
     }
     // Answers from the terminal's journal are not on the service yet: the next save sends them.
     if (replayed) {
@@ -323,11 +323,12 @@ void ExamPaperForm::recordUsedTime()
         AttemptRecord(m_examId, m_examneeId).recordUsedSeconds(ui->timer->usedSeconds());
 }
 
-void ExamPaperForm::applyExtraMinutes(int minutes)
+void ExamPaperForm::applyAllowedTime(int timeSpan, int extraMinutes)
 {
     if (!m_loaded || m_handingIn || m_handedIn || m_timeUp)
         return;
-    m_info.extraMinutes = minutes;
+    m_info.timeSpan = timeSpan;
+    m_info.extraMinutes = extraMinutes;
     ui->timer->changeTotalMinutes(m_info.allowedMinutes());
     (new MessageTips(QStringLiteral("考试时间已调整为 %1 分钟。").arg(m_info.allowedMinutes()), this))->show();
 }
@@ -378,7 +379,7 @@ void ExamPaperForm::commitExam()
     }
     m_handedIn = true;
     m_autosave->stop();
-    m_extraTime->stop();
+    m_examTime->stop();
     m_journal->remove();
 
     if (!m_info.showsScore()) {
@@ -414,7 +415,7 @@ void ExamPaperForm::showHandInFailure()
 void ExamPaperForm::endOfTime()
 {
     // Minutes the office added since the last reading are not lost to the countdown.
-    if (!m_practice && m_extraTime->check() && ui->timer->secondsLeft() > 0) {
+    if (!m_practice && m_examTime->check() && ui->timer->secondsLeft() > 0) {
         ui->timer->start();
         return;
     }

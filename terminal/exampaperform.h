@@ -20,7 +20,7 @@ class ExamPaperForm;
 
 class AnswerJournal;
 class AutosaveSchedule;
-class ExtraTimeWatch;
+class ExamTimeWatch;
 class PaperRows;
 class QuestionPanel;
 class UsedTimeRecorder;
@@ -84,8 +84,9 @@ private:
     // The top bar's message; a trouble is shown in red.
     void showMessage(const QString& text, bool trouble);
     void recordUsedTime();
-    // The exam office changed the examinee's extra minutes while the paper is open.
-    void applyExtraMinutes(int minutes);
+    // The exam office changed the exam's length or the examinee's extra minutes while
+    // the paper is open.
+    void applyAllowedTime(int timeSpan, int extraMinutes);
     void endOfTime();
     void enlargeText();
     void reduceText();
@@ -110,7 +111,7 @@ private:
     QList<QPair<QLabel*, int>> m_paperLabels;
     AnswerJournal* m_journal;
     UsedTimeRecorder* m_usedTime;
-    ExtraTimeWatch* m_extraTime;
+    ExamTimeWatch* m_examTime;
     bool m_practice = false;
     bool m_loaded = false;
     bool m_handingIn = false;

@@ -38,7 +38,7 @@ const char* Terminal::kindName(int kind)
 {
     static const char* names[] = {"login",         "exam list",      "CreatePaper",   "start update",
                                   "save paper",    "save row",       "hand-in paper", "hand-in result",
-                                  "hand-in state", "used time",      "extra time"};
+                                  "hand-in state", "used time",      "allowed time"};
     return names[kind];
 }
 
@@ -174,7 +174,7 @@ void Terminal::startSideRequests()
     // Coarse timers of one thread fire together: the hall's terminals, each on a machine
     // of its own, keep the phases their starts gave them.
     m_usedTimer.setTimerType(Qt::PreciseTimer);
-    m_extraTimer.setTimerType(Qt::PreciseTimer);
+    m_allowedTimer.setTimerType(Qt::PreciseTimer);
     m_usedTimer.setInterval(int(UsedTimeIntervalS * 1000 / scale));
     connect(&m_usedTimer, &QTimer::timeout, this, [this, id, scale] {
         if (m_usedQueued)
@@ -189,25 +189,26 @@ void Terminal::startSideRequests()
                                                           " and examneeId='%3'").arg(used).arg(ExamSetup::ExamId, id)));
         });
     });
-    m_extraTimer.setInterval(int(ExtraTimeIntervalS * 1000 / scale));
-    connect(&m_extraTimer, &QTimer::timeout, this, [this, id] {
-        if (m_extraQueued)
+    m_allowedTimer.setInterval(int(AllowedTimeIntervalS * 1000 / scale));
+    connect(&m_allowedTimer, &QTimer::timeout, this, [this, id] {
+        if (m_allowedQueued)
             return;
-        m_extraQueued = true;
+        m_allowedQueued = true;
         whenIdle([this, id] {
-            m_extraQueued = false;
-            send(ExtraTime, request("ExecScalar", "select ifnull(extraMinutes,0) from exam_examnee where examid=?"
-                                                  " and examneeId=?", {ExamSetup::ExamId, id}));
+            m_allowedQueued = false;
+            send(AllowedTime, request("ExecQuery", "select x.timeSpan as timeSpan,ifnull(a.extraMinutes,0) as extraMinutes"
+                                                   " from exam_examnee a join exam_list x on x.examId=a.examId"
+                                                   " where a.examid=? and a.examneeId=?", {ExamSetup::ExamId, id}));
         });
     });
     m_usedTimer.start();
-    m_extraTimer.start();
+    m_allowedTimer.start();
 }
 
 void Terminal::stopSideRequests()
 {
     m_usedTimer.stop();
-    m_extraTimer.stop();
+    m_allowedTimer.stop();
 }
 
 void Terminal::save(int number)
@@ -330,8 +331,8 @@ void Terminal::onReply(const QByteArray& payload)
     case UsedTime:
         check(payload.toInt() >= 1, "used time");
         break;
-    case ExtraTime:
-        check(payload.startsWith('[') && payload.size() > 2, "extra time");
+    case AllowedTime:
+        check(payload.startsWith('[') && payload.contains("timeSpan"), "allowed time");
         break;
     default:
         break;

@@ -31,7 +31,7 @@ class Terminal : public QObject
     Q_OBJECT
 public:
     enum Kind { Login, ExamList, CreatePaper, StartAttempt, SaveFile, SaveRow, HandInFile, HandInResult, HandInState,
-                UsedTime, ExtraTime, KindCount };
+                UsedTime, AllowedTime, KindCount };
     static const char* kindName(int kind);
 
     Terminal(Simulation* sim, int index);
@@ -57,10 +57,10 @@ public:
 
 private:
     // While the paper is open the real terminal also records the time used (every 9 s)
-    // and reads the extra time the office gives (every 20 s); one request at a time, as
-    // its DataPipe sends them.
+    // and reads the time the office allows it (every 20 s); one request at a time, as its
+    // DataPipe sends them.
     static constexpr int UsedTimeIntervalS = 9;
-    static constexpr int ExtraTimeIntervalS = 20;
+    static constexpr int AllowedTimeIntervalS = 20;
 
     void send(Kind kind, const RequestMsg& msg);
     // Runs step now when no request is outstanding, else after the ones before it.
@@ -88,11 +88,11 @@ private:
     QStringList m_history;
     int m_saving = 0;
     QTimer m_usedTimer{this};
-    QTimer m_extraTimer{this};
+    QTimer m_allowedTimer{this};
     QElapsedTimer m_attemptClock;
     std::deque<std::function<void()>> m_queued;
     bool m_usedQueued = false;
-    bool m_extraQueued = false;
+    bool m_allowedQueued = false;
     std::atomic<int> m_ackedFile{0};
     std::atomic<int> m_ackedRow{0};
     std::atomic<bool> m_failed{false};

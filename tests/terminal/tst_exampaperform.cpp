@@ -4,7 +4,7 @@
 #include "autosaveschedule.h"
 #include "datapipe.h"
 #include "examinfowidget.h"
-#include "extratimewatch.h"
+#include "examtimewatch.h"
 #include "facecheck.h"
 #include "exampaperform.h"
 #include "kitset.h"
@@ -202,9 +202,9 @@ private slots:
     void handInWaitsForTheMinimumTime();
     void extraMinutesLengthenTheCountdown_data();
     void extraMinutesLengthenTheCountdown();
-    void extraTimeGivenDuringTheAttemptReachesTheCountdown_data();
-    void extraTimeGivenDuringTheAttemptReachesTheCountdown();
-    void extraTimeGivenAtTheLastMomentIsNotLost();
+    void timeGivenDuringTheAttemptReachesTheCountdown_data();
+    void timeGivenDuringTheAttemptReachesTheCountdown();
+    void timeGivenAtTheLastMomentIsNotLost();
     void timeUpWarnsThenHandsIn();
     void timeUpClosesTheOpenBox_data();
     void timeUpClosesTheOpenBox();
@@ -543,23 +543,27 @@ void TestExamPaperForm::extraMinutesLengthenTheCountdown()
     QCOMPARE(enrolment("1003")["onlineState"].toString(), QString("9"));
 }
 
-void TestExamPaperForm::extraTimeGivenDuringTheAttemptReachesTheCountdown_data()
+void TestExamPaperForm::timeGivenDuringTheAttemptReachesTheCountdown_data()
 {
     QTest::addColumn<QString>("before"); // the enrolment's extra minutes when the paper opens
-    QTest::addColumn<QString>("given");  // what the hall monitor sets after ten minutes
+    QTest::addColumn<QString>("change"); // what the office does after ten minutes
     QTest::addColumn<QString>("countdown");
     QTest::addColumn<QString>("tip");
-    QTest::newRow("given") << "null" << "15" << "01:05:00" << "考试时间已调整为 75 分钟。";
-    QTest::newRow("more") << "5" << "20" << "01:10:00" << "考试时间已调整为 80 分钟。";
-    QTest::newRow("taken back") << "15" << "0" << "00:50:00" << "考试时间已调整为 60 分钟。";
+    const QString extra("update exam_examnee set extraMinutes=%1 where examneeId='1003'");
+    QTest::newRow("given") << "null" << extra.arg(15) << "01:05:00" << "考试时间已调整为 75 分钟。";
+    QTest::newRow("more") << "5" << extra.arg(20) << "01:10:00" << "考试时间已调整为 80 分钟。";
+    QTest::newRow("taken back") << "15" << extra.arg(0) << "00:50:00" << "考试时间已调整为 60 分钟。";
+    QTest::newRow("exam lengthened") << "5" << "update exam_list set timeSpan=90" << "01:25:00"
+                                     << "考试时间已调整为 95 分钟。";
 }
 
-// Extra time given from the hall monitor while the examinee sits the exam: the terminal's
-// countdown ends when the monitor says it does, the time already used kept.
-void TestExamPaperForm::extraTimeGivenDuringTheAttemptReachesTheCountdown()
+// Time given from the hall monitor, or the exam's length edited, while the examinee sits
+// the exam: the terminal's countdown ends when the monitor says it does, the time already
+// used kept.
+void TestExamPaperForm::timeGivenDuringTheAttemptReachesTheCountdown()
 {
     QFETCH(QString, before);
-    QFETCH(QString, given);
+    QFETCH(QString, change);
     QFETCH(QString, countdown);
     QFETCH(QString, tip);
     exec("update exam_list set option='0|0|0|0|0|0', timeSpan=60");
@@ -572,8 +576,8 @@ void TestExamPaperForm::extraTimeGivenDuringTheAttemptReachesTheCountdown()
         timer->tick();
     const int used = timer->usedSeconds();
 
-    exec(QString("update exam_examnee set extraMinutes=%1 where examneeId='1003'").arg(given));
-    form->findChild<ExtraTimeWatch*>()->setInterval(50);
+    exec(change);
+    form->findChild<ExamTimeWatch*>()->setInterval(50);
     QTRY_COMPARE(timer->timeText(), countdown);
     QCOMPARE(timer->usedSeconds(), used);
     QStringList tips;
@@ -582,9 +586,9 @@ void TestExamPaperForm::extraTimeGivenDuringTheAttemptReachesTheCountdown()
     QCOMPARE(tips, QStringList{tip});
 }
 
-// Extra time given in the last seconds, before the terminal's next reading: the countdown
+// Time given in the last seconds, before the terminal's next reading: the countdown
 // goes on instead of handing the paper in.
-void TestExamPaperForm::extraTimeGivenAtTheLastMomentIsNotLost()
+void TestExamPaperForm::timeGivenAtTheLastMomentIsNotLost()
 {
     exec("update exam_list set option='0|0|0|0|0|0', timeSpan=1");
     QPointer<ExamPaperForm> form = start(listedExam("1001"));
