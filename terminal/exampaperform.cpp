@@ -189,9 +189,13 @@ void ExamPaperForm::layoutPaper()
             sections.append(addSection(item, section++));
             previousType = type;
         }
-        PaperIndex::question(sections.last(), QStringLiteral("第%1题").arg(question), question);
+        QTreeWidgetItem* entry =
+            PaperIndex::question(sections.last(), QStringLiteral("第%1题").arg(question), question);
 
         QuestionPanel* panel = addPanel(item, question, shuffle);
+        // A continued attempt's answers are in the index as the examinee left them.
+        if (!panel->pickAnswer().isEmpty())
+            showAnswered(entry);
         connect(panel, &QuestionPanel::done, this, &ExamPaperForm::on_subject_done);
         connect(panel, &QuestionPanel::done, m_autosave, &AutosaveSchedule::answersChanged);
         connect(panel, &QuestionPanel::done, m_journal, &AnswerJournal::answersChanged);
@@ -470,6 +474,11 @@ void ExamPaperForm::timeWaring(int m)
     (new MessageTips(QStringLiteral("考试还剩不到 %1 分钟，请抓紧时间交卷。").arg(m + 1), this))->show();
 }
 
+void ExamPaperForm::showAnswered(QTreeWidgetItem* entry)
+{
+    entry->setBackground(0, QBrush(Qt::green));
+}
+
 void ExamPaperForm::on_subject_done(int order)
 {
     for (int i = 0; i < ui->treeWidget->topLevelItemCount(); ++i) {
@@ -477,7 +486,7 @@ void ExamPaperForm::on_subject_done(int order)
         for (int j = 0; j < section->childCount(); ++j) {
             QTreeWidgetItem* entry = section->child(j);
             if (entry->data(0, Qt::UserRole).toInt() == order) {
-                entry->setBackground(0, QBrush(Qt::green));
+                showAnswered(entry);
                 return;
             }
         }

@@ -92,6 +92,7 @@ private:
     void reduceText();
     void applyTextSize();
     void lockAnswers();
+    static void showAnswered(QTreeWidgetItem* entry);
     void showHandInFailure();
 
     Ui::ExamPaperForm* ui;

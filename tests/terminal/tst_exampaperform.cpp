@@ -372,7 +372,8 @@ void TestExamPaperForm::continuedAttemptFindsItsAnswers()
     form = start(info);
     QVERIFY(form);
     QVERIFY(optionOf(panels(form).first(), "B")->isChecked());
-    QVERIFY(greenEntries(form).isEmpty());
+    // The index shows what was answered before, as it did then.
+    QCOMPARE(greenEntries(form), QStringList{QString::fromUtf8("第1题")});
     const QJsonObject row = enrolment("1001");
     QCOMPARE(row["retryTimes"].toInt(), 1);
     QCOMPARE(row["onlineState"].toString(), QString("1"));
