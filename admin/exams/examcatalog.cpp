@@ -73,6 +73,16 @@ int ExamCatalog::update(const ExamSettings& exam)
                  KitSet::sqlText(exam.notice), KitSet::sqlText(exam.examId)));
 }
 
+int ExamCatalog::sittingCount(const QString& examId)
+{
+    bool ok = false;
+    const int sitting = DataPipe::execScalar(QStringLiteral("select count(*) from exam_examnee"
+                                                            " where examId=? and onlineState='1'"),
+                                             {examId})
+                            .toInt(&ok);
+    return ok && sitting >= 0 ? sitting : -1;
+}
+
 int ExamCatalog::remove(const QString& examId)
 {
     return DataPipe::execCommand(

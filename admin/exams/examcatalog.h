@@ -31,6 +31,8 @@ public:
     static int add(ExamSettings* exam);
     static int update(const ExamSettings& exam);
     static int remove(const QString& examId);
+    // How many examinees are sitting the exam now; -1 when the service did not answer.
+    static int sittingCount(const QString& examId);
 };
 
 } // namespace Console

@@ -64,6 +64,7 @@ void ExamIssue::setExamInfo(const QString& examId)
     ui->dtStart->setDateTime(QDateTime::fromString(exam.startDate, kDateFormat));
     ui->dtEnd->setDateTime(QDateTime::fromString(exam.endDate, kDateFormat));
     ui->spnSpan->setValue(exam.timeSpan);
+    m_storedTimeSpan = exam.timeSpan;
     if (exam.trainMode)
         ui->rdbTrainMode->setChecked(true);
     if (exam.drawsFixedPaper)
@@ -133,6 +134,8 @@ void ExamIssue::on_buttonBox_accepted()
             return;
         }
     }
+    if (!shorteningConfirmed())
+        return;
     ExamSettings exam;
     exam.examId = m_examId;
     exam.examName = name;
@@ -158,6 +161,25 @@ void ExamIssue::on_buttonBox_accepted()
         Prompt::information(this, QStringLiteral("提示"),
                             QStringLiteral("考试发布成功! 请到考务管理模块添加考试人员，进行考务安排。"));
     accept();
+}
+
+bool ExamIssue::shorteningConfirmed()
+{
+    // The terminals of the examinees sitting the exam follow its length: a shorter one
+    // ends their exams sooner, and at once where the new length is already used up.
+    if (!m_editing || ui->spnSpan->value() >= m_storedTimeSpan)
+        return true;
+    const int sitting = ExamCatalog::sittingCount(m_examId);
+    if (sitting < 0) {
+        ServiceAlert::actionFailed(this, QStringLiteral("无法确认是否有考生正在考试，考试信息未保存。"));
+        return false;
+    }
+    return sitting == 0
+           || Prompt::question(this, QStringLiteral("请确认"),
+                               QStringLiteral("有 %1 名考生正在考试。缩短考试时量后，他们的考试随之缩短，"
+                                              "时间已经用完的考生将立即交卷。\n确定保存吗？")
+                                   .arg(sitting))
+                  == QMessageBox::Yes;
 }
 
 void ExamIssue::on_buttonBox_rejected()

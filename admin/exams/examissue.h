@@ -33,12 +33,17 @@ private slots:
     void on_buttonBox_rejected();
 
 private:
+    // Asks before an exam that examinees are sitting is made shorter; true to save.
+    bool shorteningConfirmed();
+
     Ui::ExamIssue* ui;
     QString m_modeId;
     QString m_storeId;
     QString m_modeName;
     QString m_examId;
     bool m_editing = false;
+    // The stored exam's length, which the examinees sitting it now have on their clocks.
+    int m_storedTimeSpan = 0;
 };
 
 } // namespace Console

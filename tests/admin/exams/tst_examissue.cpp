@@ -38,6 +38,8 @@ private slots:
     void editingStoresChangedValues();
     void savingWithTheServiceAwayIsTold_data();
     void savingWithTheServiceAwayIsTold();
+    void shorteningAnExamBeingSatAsksFirst_data();
+    void shorteningAnExamBeingSatAsksFirst();
     void endNotAfterStartIsRefused();
     void emptyNameDisablesOk();
     void choosingTemplateWhileEditing();
@@ -215,6 +217,50 @@ void TestExamIssue::savingWithTheServiceAwayIsTold()
     QCOMPARE(m_prompt->last().text, ServiceAlert::message);
     QCOMPARE(count("select count(*) from exam_list"), exams);
     QCOMPARE(rowOf(examId, "examName"), QString("月考"));
+}
+
+void TestExamIssue::shorteningAnExamBeingSatAsksFirst_data()
+{
+    QTest::addColumn<QString>("sitting"); // onlineState of the one enrolled examinee
+    QTest::addColumn<int>("span");        // the new length; the stored one is 90
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("shorter, refused") << "1" << 9 << true << QMessageBox::No << 90;
+    QTest::newRow("shorter, confirmed") << "1" << 60 << true << QMessageBox::Yes << 60;
+    QTest::newRow("longer") << "1" << 99 << false << QMessageBox::NoButton << 99;
+    QTest::newRow("shorter, nobody sitting") << "9" << 60 << false << QMessageBox::NoButton << 60;
+}
+
+// The terminals of those sitting an exam follow its length: a slip of the keys (90 to 9)
+// would end their exams at once.
+void TestExamIssue::shorteningAnExamBeingSatAsksFirst()
+{
+    QFETCH(QString, sitting);
+    QFETCH(int, span);
+    QFETCH(bool, asked);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(int, stored);
+    const QString examId = storeExam("1|1|0|0|0|0");
+    QCOMPARE(DataPipe::execCommand(QString("insert into exam_examnee(examneeId,examId,onlineState) values('1001','%1','%2')")
+                                       .arg(examId, sitting)),
+             1);
+    ExamIssue dialog;
+    dialog.setExamInfo(examId);
+    dialog.findChild<QSpinBox*>("spnSpan")->setValue(span);
+    if (asked)
+        m_prompt->push(answer);
+    clickOk(dialog);
+
+    const bool saved = stored == span;
+    // The question, if any, then the saved exam's confirmation.
+    QCOMPARE(m_prompt->asked().size(), int(asked) + int(saved));
+    if (asked) {
+        QCOMPARE(m_prompt->asked().first().text,
+                 QString("有 1 名考生正在考试。缩短考试时量后，他们的考试随之缩短，时间已经用完的考生将立即交卷。\n确定保存吗？"));
+    }
+    QCOMPARE(rowOf(examId, "timeSpan").toInt(), stored);
+    QCOMPARE(dialog.result(), int(saved ? QDialog::Accepted : QDialog::Rejected));
 }
 
 void TestExamIssue::endNotAfterStartIsRefused()
