@@ -166,43 +166,42 @@ void Terminal::runQueued()
     step();
 }
 
+void Terminal::repeatWhileOpen(QTimer& timer, bool& queued, int intervalS, std::function<void()> sendRequest)
+{
+    // Coarse timers of one thread fire together: the hall's terminals, each on a machine
+    // of its own, keep the phases their starts gave them.
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(int(intervalS * 1000 / m_sim->options().timeScale));
+    // One of a kind waits at a time, as a terminal's timer does behind a busy request.
+    connect(&timer, &QTimer::timeout, this, [this, &queued, sendRequest] {
+        if (queued)
+            return;
+        queued = true;
+        whenIdle([&queued, sendRequest] {
+            queued = false;
+            sendRequest();
+        });
+    });
+    timer.start();
+}
+
 void Terminal::startSideRequests()
 {
     const QString id = ExamSetup::examneeId(m_index);
     const double scale = m_sim->options().timeScale;
     m_attemptClock.start();
-    // Coarse timers of one thread fire together: the hall's terminals, each on a machine
-    // of its own, keep the phases their starts gave them.
-    m_usedTimer.setTimerType(Qt::PreciseTimer);
-    m_allowedTimer.setTimerType(Qt::PreciseTimer);
-    m_usedTimer.setInterval(int(UsedTimeIntervalS * 1000 / scale));
-    connect(&m_usedTimer, &QTimer::timeout, this, [this, id, scale] {
-        if (m_usedQueued)
-            return;
-        m_usedQueued = true;
-        whenIdle([this, id, scale] {
-            m_usedQueued = false;
-            // Never below the time of the last acknowledged save row, which the kill
-            // checks hold the row to.
-            const int used = qMax(int(m_attemptClock.elapsed() * scale / 1000), m_ackedRow * 30);
-            send(UsedTime, request("ExecCommand", QString("update exam_examnee set usedTime=%1 where examid='%2'"
-                                                          " and examneeId='%3'").arg(used).arg(ExamSetup::ExamId, id)));
-        });
+    repeatWhileOpen(m_usedTimer, m_usedQueued, UsedTimeIntervalS, [this, id, scale] {
+        // Never below the time of the last acknowledged save row, which the kill checks
+        // hold the row to.
+        const int used = qMax(int(m_attemptClock.elapsed() * scale / 1000), m_ackedRow * 30);
+        send(UsedTime, request("ExecCommand", QString("update exam_examnee set usedTime=%1 where examid='%2'"
+                                                      " and examneeId='%3'").arg(used).arg(ExamSetup::ExamId, id)));
     });
-    m_allowedTimer.setInterval(int(AllowedTimeIntervalS * 1000 / scale));
-    connect(&m_allowedTimer, &QTimer::timeout, this, [this, id] {
-        if (m_allowedQueued)
-            return;
-        m_allowedQueued = true;
-        whenIdle([this, id] {
-            m_allowedQueued = false;
-            send(AllowedTime, request("ExecQuery", "select x.timeSpan as timeSpan,ifnull(a.extraMinutes,0) as extraMinutes"
-                                                   " from exam_examnee a join exam_list x on x.examId=a.examId"
-                                                   " where a.examid=? and a.examneeId=?", {ExamSetup::ExamId, id}));
-        });
+    repeatWhileOpen(m_allowedTimer, m_allowedQueued, AllowedTimeIntervalS, [this, id] {
+        send(AllowedTime, request("ExecQuery", "select x.timeSpan as timeSpan,ifnull(a.extraMinutes,0) as extraMinutes"
+                                               " from exam_examnee a join exam_list x on x.examId=a.examId"
+                                               " where a.examid=? and a.examneeId=?", {ExamSetup::ExamId, id}));
     });
-    m_usedTimer.start();
-    m_allowedTimer.start();
 }
 
 void Terminal::stopSideRequests()

@@ -66,6 +66,8 @@ private:
     // Runs step now when no request is outstanding, else after the ones before it.
     void whenIdle(std::function<void()> step);
     void runQueued();
+    // Sends sendRequest every intervalS simulated seconds until the timer is stopped.
+    void repeatWhileOpen(QTimer& timer, bool& queued, int intervalS, std::function<void()> sendRequest);
     void startSideRequests();
     void stopSideRequests();
     void writeSave(int number);
