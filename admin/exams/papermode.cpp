@@ -410,7 +410,8 @@ void PaperMode::bindModePaperList()
 
 void PaperMode::viewFixedPaper(const QListWidgetItem* item)
 {
-    showPaperView(TemplateCatalog::readFixedPaper(m_modeId, item->data(Qt::UserRole).toString()));
+    showPaperView(TemplateCatalog::readFixedPaper(m_modeId, item->data(Qt::UserRole).toString()),
+                  QStringLiteral("试卷无法读取。"));
 }
 
 void PaperMode::on_btnViewPaper_clicked()
@@ -439,13 +440,18 @@ void PaperMode::on_btnDelPaper_clicked()
 
 void PaperMode::on_actionPreview_triggered()
 {
-    showPaperView(TemplateCatalog::composePreview(m_modeId, m_storeId));
+    showPaperView(TemplateCatalog::composePreview(m_modeId, m_storeId), QStringLiteral("试卷未能生成。"));
 }
 
-void PaperMode::showPaperView(QDomDocument doc)
+void PaperMode::showPaperView(const QByteArray& paper, const QString& failure)
 {
-    const PreviewPages pages(doc, ui->txtModeName->text());
-    auto* view = new PaperView(std::move(doc));
+    const PreviewPages pages(paper, ui->txtModeName->text());
+    // No empty viewer for a paper the service did not give.
+    if (pages.count() == 0) {
+        ServiceAlert::actionFailed(this, failure);
+        return;
+    }
+    auto* view = new PaperView;
     view->setAttribute(Qt::WA_DeleteOnClose);
     view->setPages(pages);
     view->showMaximized();

@@ -2,7 +2,7 @@
 
 #include "tableheader.h"
 
-#include <QDomDocument>
+#include <QByteArray>
 #include <QMainWindow>
 #include <QStandardItemModel>
 
@@ -37,7 +37,8 @@ public:
     void loadMixModeData();
     void loadDefaultPaperData();
     void bindModePaperList();
-    void showPaperView(QDomDocument doc);
+    // paper: the paper's XML text; failure is told when it holds no paper.
+    void showPaperView(const QByteArray& paper, const QString& failure);
 
 private slots:
     void on_treeWidget_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);

@@ -12,10 +12,9 @@
 
 namespace Console {
 
-PaperView::PaperView(QDomDocument doc, QWidget* parent)
+PaperView::PaperView(QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::PaperView)
-    , m_doc(std::move(doc))
 {
     ui->setupUi(this);
     ui->toolBar->addSeparator();

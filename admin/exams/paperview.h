@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDomDocument>
 #include <QMainWindow>
 
 #include <functional>
@@ -24,7 +23,7 @@ class PaperView : public QMainWindow
 {
     Q_OBJECT
 public:
-    PaperView(QDomDocument doc, QWidget* parent = nullptr);
+    explicit PaperView(QWidget* parent = nullptr);
     ~PaperView() override;
 
     // A rendered paper, shown as one page.
@@ -41,7 +40,6 @@ private:
     void showPage(int page);
 
     Ui::PaperView* ui;
-    QDomDocument m_doc;
     int m_pageCount = 0;
     std::function<QString(int)> m_pageAt;
     std::function<QString()> m_whole;  // the paper saved and printed

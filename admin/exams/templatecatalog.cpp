@@ -226,14 +226,14 @@ QString TemplateCatalog::fixedPaperPath(const QString& modeId, const QString& pa
     return PaperTemplates::fixedPaperPath(modeId, paperId);
 }
 
-QDomDocument TemplateCatalog::readFixedPaper(const QString& modeId, const QString& paperId)
+QByteArray TemplateCatalog::readFixedPaper(const QString& modeId, const QString& paperId)
 {
-    return DataPipe::cryptReadXml(fixedPaperPath(modeId, paperId));
+    return DataPipe::cryptReadText(fixedPaperPath(modeId, paperId));
 }
 
-QDomDocument TemplateCatalog::composePreview(const QString& modeId, const QString& storeId)
+QByteArray TemplateCatalog::composePreview(const QString& modeId, const QString& storeId)
 {
-    return DataPipe::createPaper(modeId, storeId, QString());
+    return DataPipe::createPaperText(modeId, storeId, QString());
 }
 
 QStringList TemplateCatalog::fixedPaperIds(const QString& modeId)

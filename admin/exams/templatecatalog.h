@@ -3,7 +3,7 @@
 #include "stepprogress.h"
 #include "tableheader.h"
 
-#include <QDomDocument>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -66,9 +66,11 @@ public:
     static bool deleteTemplate(const QString& modeId);
 
     static QString fixedPaperPath(const QString& modeId, const QString& paperId);
-    static QDomDocument readFixedPaper(const QString& modeId, const QString& paperId);
-    // A paper composed from the template and not stored.
-    static QDomDocument composePreview(const QString& modeId, const QString& storeId);
+    // The stored paper's XML text; empty when it cannot be read.
+    static QByteArray readFixedPaper(const QString& modeId, const QString& paperId);
+    // The XML text of a paper composed from the template and not stored; empty when none
+    // was composed.
+    static QByteArray composePreview(const QString& modeId, const QString& storeId);
     static QStringList fixedPaperIds(const QString& modeId);
     // -1 when the service did not answer.
     static int fixedPaperCount(const QString& modeId);

@@ -283,7 +283,7 @@ void ResultManage::on_tableView_clicked(const QModelIndex& index)
         ServiceAlert::actionFailed(this, QStringLiteral("试卷无法读取。"));
         return;
     }
-    auto* view = new PaperView(paper);
+    auto* view = new PaperView;
     view->setAttribute(Qt::WA_DeleteOnClose);
     view->setHtml(PaperEngin::htmlViewRender(paper));
     view->showMaximized();

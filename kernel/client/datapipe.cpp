@@ -219,10 +219,15 @@ QByteArray DataPipe::getFileList(const QString& dir)
 
 QDomDocument DataPipe::cryptReadXml(const QString& path)
 {
+    return toDocument(cryptReadText(path));
+}
+
+QByteArray DataPipe::cryptReadText(const QString& path)
+{
     QByteArray reply;
     if (!send(QStringLiteral("ReadCryptFile"), path, {}, QByteArray(), &reply))
-        return QDomDocument();
-    return toDocument(reply);
+        return QByteArray();
+    return reply;
 }
 
 bool DataPipe::cryptWriteXml(const QDomDocument& doc, const QString& path)
@@ -235,10 +240,15 @@ bool DataPipe::cryptWriteXml(const QDomDocument& doc, const QString& path)
 
 QDomDocument DataPipe::createPaper(const QString& modeId, const QString& storeId, const QString& path)
 {
+    return toDocument(createPaperText(modeId, storeId, path));
+}
+
+QByteArray DataPipe::createPaperText(const QString& modeId, const QString& storeId, const QString& path)
+{
     QByteArray reply;
     if (!send(QStringLiteral("CreatePaper"), QString(), {modeId, storeId, path}, QByteArray(), &reply))
-        return QDomDocument();
-    return toDocument(reply);
+        return QByteArray();
+    return reply;
 }
 
 QDomDocument DataPipe::createPaper(const QString& modeId, const QString& storeId, const QString& examId,

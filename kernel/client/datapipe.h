@@ -50,9 +50,14 @@ public:
     static QByteArray getFileList(const QString& dir);
 
     static QDomDocument cryptReadXml(const QString& path);
+    // The same paper as its XML text, for readers that need no document tree; empty when
+    // it cannot be read.
+    static QByteArray cryptReadText(const QString& path);
     static bool cryptWriteXml(const QDomDocument& doc, const QString& path);
 
     static QDomDocument createPaper(const QString& modeId, const QString& storeId, const QString& path);
+    // The same paper as its XML text; empty when none was made.
+    static QByteArray createPaperText(const QString& modeId, const QString& storeId, const QString& path);
     static QDomDocument createPaper(const QString& modeId, const QString& storeId,
                                     const QString& examId, const QString& examName,
                                     const QString& examneeId, const QString& examneeName,

@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -73,9 +74,81 @@ QString answerText(const QString& type, const QString& text)
     return html;
 }
 
-double questionScore(const QDomElement& q)
+// The item as a document tree holds it.
+PaperItem itemOf(const QDomElement& element)
 {
-    return q.attribute(PaperDoc::kScore).toDouble();
+    PaperItem item;
+    item.type = element.attribute(PaperDoc::kType);
+    item.score = element.attribute(PaperDoc::kScore).toDouble();
+    item.mark = element.attribute(PaperDoc::kMark).toDouble();
+    item.hasKey = element.hasAttribute(PaperDoc::kKey);
+    item.key = element.attribute(PaperDoc::kKey);
+    item.answer = element.attribute(PaperDoc::kAnswer);
+    QDomElement child = element.firstChildElement();
+    item.text = child.text();
+    for (child = child.nextSiblingElement(); !child.isNull(); child = child.nextSiblingElement())
+        item.options.append(child.text());
+    return item;
+}
+
+std::vector<PaperItem> itemsOf(const QDomElement& root)
+{
+    std::vector<PaperItem> items;
+    for (QDomElement element = root.firstChildElement(); !element.isNull(); element = element.nextSiblingElement())
+        items.push_back(itemOf(element));
+    return items;
+}
+
+// The text of the element the reader is at, as a document tree gives it: its text and its
+// descendants' in order, without the text nodes a document tree leaves out (those of
+// nothing but white space, CDATA sections apart). Leaves the reader at its end.
+QString elementText(QXmlStreamReader& reader)
+{
+    QString text;
+    for (int depth = 1; depth > 0 && !reader.atEnd();) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            if (reader.isCDATA() || !reader.text().trimmed().isEmpty())
+                text += reader.text();
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+// The items of the paper the reader is at the root element of; false for a text that is
+// not one well-formed document.
+bool readItems(QXmlStreamReader& reader, std::vector<PaperItem>& items)
+{
+    while (reader.readNextStartElement()) {
+        PaperItem item;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        item.type = attributes.value(PaperDoc::kType).toString();
+        item.score = attributes.value(PaperDoc::kScore).toDouble();
+        item.mark = attributes.value(PaperDoc::kMark).toDouble();
+        item.hasKey = attributes.hasAttribute(PaperDoc::kKey);
+        item.key = attributes.value(PaperDoc::kKey).toString();
+        item.answer = attributes.value(PaperDoc::kAnswer).toString();
+        for (bool first = true; reader.readNextStartElement(); first = false) {
+            if (first)
+                item.text = elementText(reader);
+            else
+                item.options.append(elementText(reader));
+        }
+        items.push_back(std::move(item));
+    }
+    // The rest of the text: a document ends with its root element.
+    while (!reader.atEnd())
+        reader.readNext();
+    return !reader.hasError();
 }
 
 struct Totals
@@ -85,118 +158,114 @@ struct Totals
     double mark = 0;
 };
 
+bool isHeading(const PaperItem& item)
+{
+    return item.type == PaperDoc::kPartType;
+}
+
 // The section that starts at first runs to the next question of another type; part
 // headings in between do not end it (the terminal does the same).
-Totals sectionFrom(const QDomElement& first)
+Totals sectionFrom(std::vector<PaperItem>::const_iterator first, std::vector<PaperItem>::const_iterator end)
 {
     Totals totals;
-    const QString type = first.attribute(PaperDoc::kType);
-    for (QDomElement item = first; !item.isNull(); item = item.nextSiblingElement()) {
-        const QString itemType = item.attribute(PaperDoc::kType);
-        if (itemType == PaperDoc::kPartType)
+    const QString& type = first->type;
+    for (auto item = first; item != end; ++item) {
+        if (isHeading(*item))
             continue;
-        if (itemType != type)
+        if (item->type != type)
             break;
         ++totals.count;
-        totals.score += questionScore(item);
+        totals.score += item->score;
     }
     return totals;
 }
 
-Totals paperTotals(const QDomElement& root)
+Totals paperTotals(const std::vector<PaperItem>& items)
 {
     Totals totals;
-    for (QDomElement item = root.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
-        if (item.attribute(PaperDoc::kType) == PaperDoc::kPartType)
+    for (const PaperItem& item : items) {
+        if (isHeading(item))
             continue;
         ++totals.count;
-        totals.score += questionScore(item);
-        totals.mark += item.attribute(PaperDoc::kMark).toDouble();
+        totals.score += item.score;
+        totals.mark += item.mark;
     }
     return totals;
 }
 
 // The paper as the terminal lays it out: part headings, a caption at every change of
 // question type, questions numbered through. visit(lead, item, number) gets each question
-// with the headings just before it; headings after the last question come with a null item.
+// with the headings just before it; headings after the last question come with no item.
 template <typename Visit>
-void forEachQuestion(const QDomElement& root, Visit visit)
+void forEachQuestion(const std::vector<PaperItem>& items, Visit visit)
 {
     QString lead;
     int section = 1;
     int part = 1;
     int number = 1;
     QString previous;
-    for (QDomElement item = root.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
-        const QString type = item.attribute(PaperDoc::kType);
-        if (type == PaperDoc::kPartType) {
+    for (auto item = items.cbegin(); item != items.cend(); ++item) {
+        if (isHeading(*item)) {
             lead += QStringLiteral("<p class=\"part\">第%1部分&nbsp;&nbsp;%2（%3分）</p>")
-                        .arg(KitSet::getUpperNum(part++), escaped(item.firstChildElement().text()),
-                             points(questionScore(item)));
+                        .arg(KitSet::getUpperNum(part++), escaped(item->text), points(item->score));
             continue;
         }
-        if (type != previous) {
-            const Totals totals = sectionFrom(item);
+        if (item->type != previous) {
+            const Totals totals = sectionFrom(item, items.cend());
             lead += QStringLiteral("<p class=\"section\">%1、%2（共%3题，计%4分）</p>")
-                        .arg(KitSet::getUpperNum(section++), typeName(type), QString::number(totals.count),
+                        .arg(KitSet::getUpperNum(section++), typeName(item->type), QString::number(totals.count),
                              points(totals.score));
-            previous = type;
+            previous = item->type;
         }
-        visit(lead, item, number++);
+        visit(lead, &*item, number++);
         lead.clear();
     }
     if (!lead.isEmpty())
-        visit(lead, QDomElement(), number);
+        visit(lead, nullptr, number);
 }
 
 // The whole paper; question(item, number) renders one question.
 template <typename Question>
-QString walk(const QDomElement& root, Question question)
+QString walk(const std::vector<PaperItem>& items, Question question)
 {
     QString html;
-    forEachQuestion(root, [&](const QString& lead, const QDomElement& item, int number) {
+    forEachQuestion(items, [&](const QString& lead, const PaperItem* item, int number) {
         html += lead;
-        if (!item.isNull())
-            html += question(item, number);
+        if (item)
+            html += question(*item, number);
     });
     return html;
 }
 
 // Number, text (kept as HTML) and points, then the lettered options of choice questions.
-QString questionBody(const QDomElement& q, const QString& number)
+QString questionBody(const PaperItem& q, const QString& number)
 {
     QString html = QStringLiteral("<p class=\"q\"><b>%1、</b>%2&nbsp;&nbsp;（%3分）</p>")
-                       .arg(number, q.firstChildElement().text(), points(questionScore(q)));
-    if (!hasOptions(q.attribute(PaperDoc::kType)))
+                       .arg(number, q.text, points(q.score));
+    if (!hasOptions(q.type))
         return html;
     int index = 0;
-    for (QDomElement option = q.firstChildElement().nextSiblingElement(); !option.isNull();
-         option = option.nextSiblingElement()) {
-        html += QStringLiteral("<p class=\"opt\">%1、%2</p>")
-                    .arg(QString(QChar(u'A' + index++)), escaped(option.text()));
-    }
+    for (const QString& option : q.options)
+        html += QStringLiteral("<p class=\"opt\">%1、%2</p>").arg(QString(QChar(u'A' + index++)), escaped(option));
     return html;
 }
 
-QString answeredQuestion(const QDomElement& q, int number)
+QString answeredQuestion(const PaperItem& q, int number)
 {
-    const QString type = q.attribute(PaperDoc::kType);
-    const double score = questionScore(q);
-    const double mark = q.attribute(PaperDoc::kMark).toDouble();
-    const double lost = score - mark;
+    const double lost = q.score - q.mark;
     const bool lostPoints = lost > 1e-9;
     const QString numberText = lostPoints ? QStringLiteral("<span class=\"lost\">%1</span>").arg(number)
                                           : QString::number(number);
     const QString result = lostPoints
-        ? QStringLiteral("<span class=\"lost\">%1 / %2分（扣%3分）</span>").arg(points(mark), points(score), points(lost))
-        : QStringLiteral("<span class=\"full\">%1 / %2分</span>").arg(points(mark), points(score));
-    QStringList lines{QStringLiteral("考生答案：") + answerText(type, q.attribute(PaperDoc::kAnswer))};
+        ? QStringLiteral("<span class=\"lost\">%1 / %2分（扣%3分）</span>").arg(points(q.mark), points(q.score), points(lost))
+        : QStringLiteral("<span class=\"full\">%1 / %2分</span>").arg(points(q.mark), points(q.score));
+    QStringList lines{QStringLiteral("考生答案：") + answerText(q.type, q.answer)};
     // A paper without keys is one whose keys the reader may not see yet: no key line at all.
-    if (q.hasAttribute(PaperDoc::kKey))
-        lines << QStringLiteral("正确答案：") + answerText(type, q.attribute(PaperDoc::kKey));
+    if (q.hasKey)
+        lines << QStringLiteral("正确答案：") + answerText(q.type, q.key);
     lines << QStringLiteral("得分：") + result;
     // Letters fit on one line; written answers get a line each.
-    const QString separator = hasOptions(type) || type.startsWith(QLatin1Char('3'))
+    const QString separator = hasOptions(q.type) || q.type.startsWith(QLatin1Char('3'))
         ? kGap
         : QStringLiteral("</p><p class=\"result\">");
     return questionBody(q, numberText) + QStringLiteral("<p class=\"result\">%1</p>").arg(lines.join(separator));
@@ -209,7 +278,8 @@ QString PaperRender::answered(const QDomDocument& doc)
     const QDomElement root = doc.documentElement();
     if (root.isNull())
         return QString();
-    const Totals totals = paperTotals(root);
+    const std::vector<PaperItem> items = itemsOf(root);
+    const Totals totals = paperTotals(items);
     const QString mark = root.hasAttribute(PaperDoc::kMark) ? points(root.attribute(PaperDoc::kMark).toDouble())
                                                             : points(totals.mark);
     QStringList info;
@@ -223,25 +293,25 @@ QString PaperRender::answered(const QDomDocument& doc)
 
     return htmlDocument(QStringLiteral("<h2 align=\"center\">%1</h2><p class=\"info\" align=\"center\">%2</p>")
                     .arg(escaped(root.attribute(PaperDoc::kExamName)), info.join(kGap))
-                + walk(root, answeredQuestion));
+                + walk(items, answeredQuestion));
 }
 
-PreviewPages::PreviewPages(const QDomDocument& doc, const QString& title)
-    : m_doc(doc)
+PreviewPages::PreviewPages(const QByteArray& paper, const QString& title)
 {
-    const QDomElement root = doc.documentElement();
-    if (root.isNull())
+    QXmlStreamReader reader(paper);
+    std::vector<PaperItem> items;
+    if (!reader.readNextStartElement() || !readItems(reader, items))
         return;
-    const Totals totals = paperTotals(root);
+    const Totals totals = paperTotals(items);
     m_count = totals.count;
     m_header = QStringLiteral("<h2 align=\"center\">%1</h2><p class=\"info\" align=\"center\">共%2题，满分%3分</p>")
                    .arg(escaped(title), QString::number(totals.count), points(totals.score));
     m_questions.reserve(size_t(m_count));
-    forEachQuestion(root, [this](const QString& lead, const QDomElement& item, int) {
-        if (item.isNull())
-            m_trailingLead = lead;
+    forEachQuestion(items, [this](const QString& lead, const PaperItem* item, int) {
+        if (item)
+            m_questions.push_back({lead, *item});
         else
-            m_questions.push_back({lead, item});
+            m_trailingLead = lead;
     });
     const int perPage = PaperRender::QuestionsPerPage;
     m_questionPages = qMax(1, (m_count + perPage - 1) / perPage);
@@ -279,7 +349,7 @@ QString PreviewPages::body(int index) const
     const int last = qMin((index + 1) * perPage, m_count);
     for (int number = index * perPage + 1; number <= last; ++number) {
         const Question& question = m_questions.at(size_t(number - 1));
-        html += question.lead + questionBody(question.element, QString::number(number));
+        html += question.lead + questionBody(question.item, QString::number(number));
     }
     if (index == m_questionPages - 1) {
         html += m_trailingLead;
@@ -297,9 +367,9 @@ QString PreviewPages::keys(int keyPage) const
                            "<tr><th width=\"12%\">题号</th><th>答案</th></tr>");
     const int last = qMin((keyPage + 1) * perPage, m_count);
     for (int number = keyPage * perPage + 1; number <= last; ++number) {
-        const QDomElement& q = m_questions.at(size_t(number - 1)).element;
+        const PaperItem& q = m_questions.at(size_t(number - 1)).item;
         html += QStringLiteral("<tr><td align=\"center\">%1</td><td>%2</td></tr>")
-                    .arg(QString::number(number), answerText(q.attribute(PaperDoc::kType), q.attribute(PaperDoc::kKey)));
+                    .arg(QString::number(number), answerText(q.type, q.key));
     }
     return html + QStringLiteral("</table>");
 }

@@ -34,16 +34,32 @@ public:
     static void resultLog(QTextDocument* doc, const QStringList& fields, const QAbstractItemModel* model);
 };
 
+// One item of a paper as the renders read it: a part heading or a question.
+struct PaperItem
+{
+    QString type;
+    QString text;         // the question's text (kept as HTML), or the heading's title
+    QStringList options;  // the texts of the elements after the first
+    double score = 0;
+    double mark = 0;
+    bool hasKey = false;
+    QString key;
+    QString answer;
+};
+
 // The clean paper for review or printing page by page: the questions QuestionsPerPage to a
 // page, then the keys KeysPerPage to a page (a paper of one page has its keys on it). Each
 // page is a document whole in itself (no table runs across pages) and is rendered when
 // asked for, so looking at the first questions of a long paper renders only those.
+// The paper is read from its text straight into what the pages show: a document tree of
+// a whole bank's paper would cost more than the pages made from it.
 class KERNEL_EXPORT PreviewPages
 {
 public:
-    PreviewPages(const QDomDocument& doc, const QString& title);
+    // paper: the paper's XML text; a text that is not one well-formed document has no pages.
+    PreviewPages(const QByteArray& paper, const QString& title);
 
-    // 0 for a document without a paper.
+    // 0 for a text without a paper.
     int count() const;
     // The page at index (from 0); empty outside the pages.
     QString page(int index) const;
@@ -54,13 +70,12 @@ private:
     struct Question
     {
         QString lead;  // the part heading and caption just before the question
-        QDomElement element;
+        PaperItem item;
     };
 
     QString body(int index) const;
     QString keys(int keyPage) const;
 
-    QDomDocument m_doc;  // keeps the questions' elements alive
     QString m_header;
     QString m_trailingLead;
     std::vector<Question> m_questions;

@@ -14,13 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray xml(reinterpret_cast<const char*>(data), qsizetype(size));
     const bool wellFormed = FileHelper::isWellFormedDocument(xml);
+    // The preview reads the text itself, well-formed or not.
+    (void)PreviewPages(xml, QStringLiteral("预览")).whole();
     QDomDocument doc;
     if (!doc.setContent(xml))
         return 0;
     (void)wellFormed;
     PaperMarker::markPaper(doc);
     (void)PaperEngin::htmlViewRender(doc);
-    (void)PreviewPages(doc, QStringLiteral("预览")).whole();
     (void)KitSet::getNodeCountByAttribute(doc, QStringLiteral("q"), QStringLiteral("type"), QStringLiteral("1"));
     (void)KitSet::getQuestionCount(doc, QStringLiteral("s"), QStringLiteral("2"));
     return 0;

@@ -19,6 +19,8 @@ private slots:
     void viewShowsPointsAndLosses();
     void previewPutsTheKeysAtTheEnd();
     void nullDocumentRendersNothing();
+    void textWithoutAPaperHasNoPages_data();
+    void textWithoutAPaperHasNoPages();
     void previewPagesHoldEachQuestionAndKeyOnce_data();
     void previewPagesHoldEachQuestionAndKeyOnce();
     void resultLog();
@@ -107,7 +109,7 @@ void TestPaperRender::questionTextKeepsItsMarkup()
     QDomDocument doc = oneQuestion("6", "答");
     QDomElement text = doc.documentElement().firstChildElement().firstChildElement();
     text.firstChild().setNodeValue("<b>粗体</b>题干<img src=\"attach/p.png\"/>");
-    for (const QString& html : {PaperEngin::htmlViewRender(doc), PreviewPages(doc, "卷").whole()}) {
+    for (const QString& html : {PaperEngin::htmlViewRender(doc), PreviewPages(doc.toByteArray(), "卷").whole()}) {
         QVERIFY(shown(html).contains("粗体题干"));
         QVERIFY(!shown(html).contains("<b>"));
         QVERIFY(hasImage(html));
@@ -147,7 +149,7 @@ void TestPaperRender::viewShowsPointsAndLosses()
 
 void TestPaperRender::previewPutsTheKeysAtTheEnd()
 {
-    const QString text = shown(PreviewPages(m_paper, "<期中>卷").whole());
+    const QString text = shown(PreviewPages(m_paper.toByteArray(), "<期中>卷").whole());
     QVERIFY(text.startsWith("<期中>卷"));
     QVERIFY(text.contains("共5题，满分18分"));
     QVERIFY(!text.contains("考生答案"));
@@ -162,7 +164,25 @@ void TestPaperRender::previewPutsTheKeysAtTheEnd()
 void TestPaperRender::nullDocumentRendersNothing()
 {
     QVERIFY(PaperEngin::htmlViewRender(QDomDocument()).isEmpty());
-    QVERIFY(PreviewPages(QDomDocument(), "卷").whole().isEmpty());
+}
+
+void TestPaperRender::textWithoutAPaperHasNoPages_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("nothing") << QByteArray();
+    QTest::newRow("not XML") << QByteArray("试卷");
+    QTest::newRow("cut short") << QByteArray("<paper><q type='1' score='2' key='A'><text>题干</text>");
+    QTest::newRow("an item left open") << QByteArray("<paper><q type='1'><text>题干</text></paper>");
+    QTest::newRow("more after the paper") << QByteArray("<paper><q type='1'><text>题干</text></q></paper><paper/>");
+}
+
+void TestPaperRender::textWithoutAPaperHasNoPages()
+{
+    QFETCH(QByteArray, text);
+    const PreviewPages preview(text, "卷");
+    QCOMPARE(preview.count(), 0);
+    QVERIFY(preview.page(0).isEmpty());
+    QVERIFY(preview.whole().isEmpty());
 }
 
 void TestPaperRender::previewPagesHoldEachQuestionAndKeyOnce_data()
@@ -189,10 +209,8 @@ void TestPaperRender::previewPagesHoldEachQuestionAndKeyOnce()
         xml += QString("<q type='%1' score='1' key='K%2'><text>题干%2题</text></q>").arg(1 + (n / 150) % 2 * 5).arg(n);
     }
     xml += "<part type='p' score='0'><title>附卷</title></part></paper>";
-    QDomDocument doc;
-    QVERIFY(doc.setContent(xml));
 
-    const PreviewPages preview(doc, "长卷");
+    const PreviewPages preview(xml.toUtf8(), "长卷");
     QCOMPARE(preview.count(), pages);
     QVERIFY(preview.page(-1).isEmpty());
     QVERIFY(preview.page(pages).isEmpty());

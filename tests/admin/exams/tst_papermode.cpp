@@ -60,6 +60,8 @@ private slots:
     void fixingStopsBetweenWholePapersAndSaysWhy_data();
     void fixingStopsBetweenWholePapersAndSaysWhy();
     void previewAndPublishUseTheSelectedTemplate();
+    void viewerOpensOnlyOnAPaper_data();
+    void viewerOpensOnlyOnAPaper();
     void chooserForAnExamTakesOneTemplate();
     void chooserSearchHidesButKeepsTickedTemplates();
     void viewerSavesTheWholePaper_data();
@@ -638,6 +640,56 @@ void TestPaperMode::previewAndPublishUseTheSelectedTemplate()
     QCOMPARE(proposed, QString("安全知识测验卷"));
 }
 
+// A paper the service did not give opens no empty viewer: the operator is told instead.
+void TestPaperMode::viewerOpensOnlyOnAPaper_data()
+{
+    QTest::addColumn<bool>("fixed");
+    QTest::addColumn<bool>("unreadable");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("preview, service away") << false << false << ServiceAlert::message;
+    QTest::newRow("fixed paper, service away") << true << false << ServiceAlert::message;
+    QTest::newRow("fixed paper, file damaged") << true << true << QString("试卷无法读取。");
+}
+
+void TestPaperMode::viewerOpensOnlyOnAPaper()
+{
+    QFETCH(bool, fixed);
+    QFETCH(bool, unreadable);
+    QFETCH(QString, told);
+    PaperMode page;
+    select(page, "安全知识测验卷");
+    auto* list = page.findChild<QListWidget*>("listPaper");
+    if (fixed) {
+        m_prompt->push(QMessageBox::Ok, "1");
+        page.findChild<QAction*>("actionGend")->trigger();
+        QCOMPARE(list->count(), 1);
+        list->setCurrentRow(0);
+    }
+    if (unreadable) {
+        const QString file = QString("%1/exampaper/%2/%3.ep")
+                                 .arg(m_service.serviceDir(), demoTemplateId(), list->item(0)->data(Qt::UserRole).toString());
+        QFile damaged(file);
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("not a paper");
+    }
+    const int asked = m_prompt->asked().size();
+    const auto view = [&] {
+        if (fixed)
+            page.findChild<QToolButton*>("btnViewPaper")->click();
+        else
+            page.findChild<QAction*>("actionPreview")->trigger();
+    };
+    if (unreadable)
+        view();
+    else
+        QVERIFY(m_service.whileAway(view));
+
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<PaperView*>(widget));
+    QCOMPARE(m_prompt->asked().size(), asked + 1);
+    QCOMPARE(m_prompt->last().text, told);
+}
+
 void TestPaperMode::chooserForAnExamTakesOneTemplate()
 {
     ModeSelectDlg dialog{QString()};
@@ -686,9 +738,7 @@ PreviewPages pagedPaper()
     for (int n = 2; n <= 200; ++n)
         xml += "<q type='1' score='1' key='A'><text>题</text></q>";
     xml += "<q type='1' score='1' key='A'><text>第二百零一题</text></q></paper>";
-    QDomDocument doc;
-    doc.setContent(xml);
-    return PreviewPages(doc, "期中试卷");
+    return PreviewPages(xml.toUtf8(), "期中试卷");
 }
 
 const QString kPagedPaper = QStringLiteral("<html><head><meta charset=\"utf-8\"/></head><body><h1>期中试卷</h1>"
@@ -712,7 +762,7 @@ void TestPaperMode::viewerSavesTheWholePaper()
     QFETCH(QString, filter);
     QFETCH(QString, written);
     QTemporaryDir target;
-    PaperView view{QDomDocument()};
+    PaperView view;
     QCOMPARE(view.windowTitle(), QString("试卷查看器"));
     view.setPages(pagedPaper());
     QVERIFY(!view.findChild<QTextBrowser*>("textBrowser")->toPlainText().contains("第二百零一题"));
@@ -758,7 +808,7 @@ void TestPaperMode::viewerReportsAFailedSave()
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
     QVERIFY(QDir(target.path()).mkdir("taken.pdf"));
-    PaperView view{QDomDocument()};
+    PaperView view;
     view.setPages(pagedPaper());
     m_prompt->push(QMessageBox::Ok, target.filePath(chosen));
     view.findChild<QAction*>("action_word")->trigger();
@@ -787,7 +837,7 @@ void TestPaperMode::saveCutShortLeavesNoFile()
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("earlier copy");
     old.close();
-    PaperView view{QDomDocument()};
+    PaperView view;
     view.setHtml(QString(kPagedPaper).replace("<p>第一题</p>", QString("<p>第一题 天是蓝的</p>").repeated(400)));
     m_prompt->push(QMessageBox::Ok, file);
 
@@ -825,7 +875,7 @@ void TestPaperMode::viewerPrintsThroughThePrintDialog()
     QFETCH(bool, printed);
     QFETCH(QString, message);
     QTemporaryDir folder;
-    PaperView view{QDomDocument()};
+    PaperView view;
     view.setPages(pagedPaper());
     m_prompt->push(answer, folder.filePath(target));
     view.findChild<QAction*>("actionPrint")->trigger();
