@@ -4,15 +4,20 @@
 #include "prompt.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QPainter>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QScreen>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 
 namespace Console {
 
@@ -30,35 +35,150 @@ Format formatOf(const QString& fileName)
     return Format::None;
 }
 
-// QTextDocument::print lays the text out within margins of its own (2 cm) and numbers
-// the pages, so the page itself keeps none.
-QByteArray pdf(QTextDocument* document, const QString& title)
+// The resolution text is laid out in before the layout scales it to a printer's: the
+// screen's, as Qt takes it.
+QPointF layoutDpi()
 {
-    QBuffer buffer;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi) || !screen)
+        return QPointF(96, 96);
+    return QPointF(qRound(screen->logicalDotsPerInchX()), qRound(screen->logicalDotsPerInchY()));
+}
+
+// Paints documents on the pages of a printer or a PDF writer as QTextDocument::print lays
+// one out (margins of 2 cm, each page's number at its foot), one after another, each from
+// a new page, the page numbers running on. The device is begun with the first document,
+// so that nothing is printed when there is nothing to print.
+class PagePainter
+{
+public:
+    explicit PagePainter(QPagedPaintDevice* device)
+        : m_device(device)
+    { }
+
+    // False when the device cannot be painted on.
+    bool paint(const QString& html);
+    int pages() const { return m_pages; }
+    void end()
+    {
+        if (m_painter.isActive())
+            m_painter.end();
+    }
+
+private:
+    QPagedPaintDevice* m_device;
+    QPainter m_painter;
+    int m_pages = 0;
+};
+
+bool PagePainter::paint(const QString& html)
+{
+    if (!m_painter.isActive() && !m_painter.begin(m_device))
+        return false;
+    QTextDocument document;
+    document.setHtml(html);
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    layout->setPaintDevice(m_device);
+    // The margins in layout pixels, which the layout scales to the device; the page in the
+    // device's pixels.
+    const QPointF dpi = layoutDpi();
+    const int marginX = int(2 / 2.54 * dpi.x());
+    const int marginY = int(2 / 2.54 * dpi.y());
+    QTextFrameFormat frame = document.rootFrame()->frameFormat();
+    frame.setLeftMargin(marginX);
+    frame.setRightMargin(marginX);
+    frame.setTopMargin(marginY);
+    frame.setBottomMargin(marginY);
+    document.rootFrame()->setFrameFormat(frame);
+    const QSizeF page(m_device->width(), m_device->height());
+    document.setPageSize(page);
+    const QPointF numberAt(page.width() - marginX * m_device->logicalDpiX() / dpi.x(),
+                           page.height() - marginY * m_device->logicalDpiY() / dpi.y()
+                               + QFontMetrics(document.defaultFont(), m_device).ascent()
+                               + 5 * m_device->logicalDpiY() / 72.0);
+
+    const int pages = document.pageCount();
+    for (int index = 0; index < pages; ++index) {
+        if (m_pages > 0)
+            m_device->newPage();
+        ++m_pages;
+        const QRectF view(0, index * page.height(), page.width(), page.height());
+        m_painter.save();
+        m_painter.translate(0, -view.top());
+        m_painter.setClipRect(view);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = view;
+        // Black on the paper whatever the screen's palette.
+        context.palette.setColor(QPalette::Text, Qt::black);
+        layout->draw(&m_painter, context);
+        m_painter.setClipping(false);
+        m_painter.setFont(document.defaultFont());
+        const QString number = QString::number(m_pages);
+        m_painter.drawText(qRound(numberAt.x() - m_painter.fontMetrics().horizontalAdvance(number)),
+                           qRound(numberAt.y() + view.top()), number);
+        m_painter.restore();
+    }
+    return true;
+}
+
+enum class Painted { All, Stopped, Failed };
+
+// The documents painted one at a time (an empty one is skipped), step asked after each;
+// *done tells how many were gone through.
+Painted paintAll(PagePainter& painter, const DocumentParts& documents, const StepCheck& step, int* done)
+{
+    for (*done = 0; *done < documents.count;) {
+        const QString html = documents.at(*done);
+        if (!html.isEmpty() && !painter.paint(html))
+            return Painted::Failed;
+        ++*done;
+        if (step && !step(*done))
+            return Painted::Stopped;
+    }
+    return Painted::All;
+}
+
+// An A4 PDF of the documents.
+Painted pdf(const DocumentParts& documents, const QString& title, const StepCheck& step, QByteArray* bytes)
+{
+    QBuffer buffer(bytes);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("Zevano网络考试系统"));
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-    document->print(&writer);
-    return buffer.data();
+    PagePainter painter(&writer);
+    int done = 0;
+    const Painted painted = paintAll(painter, documents, step, &done);
+    painter.end();
+    return painted == Painted::All && painter.pages() == 0 ? Painted::Failed : painted;
 }
 
-// One document of several, each from a new page.
-void fill(QTextDocument* document, const QStringList& documents)
+// The documents as one HTML document, each from a new page.
+Painted html(const DocumentParts& documents, const StepCheck& step, QByteArray* bytes)
 {
-    if (documents.size() == 1) {
-        document->setHtml(documents.first());
-        return;
+    QTextDocument document;
+    if (documents.count == 1) {
+        document.setHtml(documents.at(0));
+    } else {
+        QTextCursor cursor(&document);
+        QTextBlockFormat startsPage;
+        startsPage.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        bool first = true;
+        for (int index = 0; index < documents.count; ++index) {
+            const QString part = documents.at(index);
+            if (!part.isEmpty()) {
+                if (!first)
+                    cursor.insertBlock(startsPage);
+                cursor.insertHtml(part);
+                first = false;
+            }
+            if (step && !step(index + 1))
+                return Painted::Stopped;
+        }
     }
-    QTextCursor cursor(document);
-    QTextBlockFormat startsPage;
-    startsPage.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-    for (int i = 0; i < documents.size(); ++i) {
-        if (i > 0)
-            cursor.insertBlock(startsPage);
-        cursor.insertHtml(documents.at(i));
-    }
+    *bytes = document.toHtml().toUtf8(); // QTextDocumentWriter's "HTML"
+    return Painted::All;
 }
 
 bool fail(QString* error, const QString& reason)
@@ -78,17 +198,27 @@ bool DocumentOutput::writes(const QString& fileName)
     return formatOf(fileName) != Format::None;
 }
 
-bool DocumentOutput::write(const QString& html, const QString& fileName, QString* error)
+DocumentParts DocumentParts::of(const QStringList& documents)
+{
+    return {int(documents.size()), [documents](int index) { return documents.at(index); }};
+}
+
+bool DocumentOutput::write(const DocumentParts& documents, const QString& fileName, QString* error,
+                           const StepCheck& step)
 {
     const Format format = formatOf(fileName);
     if (format == Format::None)
         return fail(error, QStringLiteral("不支持的文件类型，请保存为 .doc、.pdf 或 .html 文件。"));
-    QTextDocument document;
-    document.setHtml(html);
     // Made whole in memory and written in one piece: a short write (a full disk) is then
     // seen, where the PDF writer's many small writes would not tell.
-    const QByteArray bytes = format == Format::Pdf ? pdf(&document, QFileInfo(fileName).completeBaseName())
-                                                   : document.toHtml().toUtf8(); // QTextDocumentWriter's "HTML"
+    QByteArray bytes;
+    const Painted made = format == Format::Pdf
+                             ? pdf(documents, QFileInfo(fileName).completeBaseName(), step, &bytes)
+                             : html(documents, step, &bytes);
+    if (made == Painted::Stopped)
+        return fail(error, QString());
+    if (made == Painted::Failed)
+        return fail(error, QStringLiteral("没有可写出的内容。"));
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return fail(error, file.errorString());
@@ -101,19 +231,23 @@ bool DocumentOutput::write(const QString& html, const QString& fileName, QString
     return true;
 }
 
-void DocumentOutput::saveAs(QWidget* parent, const QString& title, const QString& proposed, const QString& html)
+void DocumentOutput::saveAs(QWidget* parent, const QString& title, const QString& proposed,
+                            const DocumentParts& documents)
 {
     const QString fileName = Prompt::getSaveFileName(parent, title, proposed, filter);
     if (fileName.isEmpty())
         return;
     QString error;
-    if (write(html, fileName, &error))
+    StepProgress progress(parent, QStringLiteral("正在保存……"), documents.count);
+    if (write(documents, fileName, &error, progress.check()))
         Prompt::information(parent, QStringLiteral("提示"), QStringLiteral("保存成功！"));
+    else if (progress.wasCancelled())
+        Prompt::information(parent, QStringLiteral("提示"), QStringLiteral("保存已取消，未写出文件。"));
     else
         Prompt::warning(parent, QStringLiteral("提示"), QStringLiteral("保存失败！") + QLatin1Char('\n') + error);
 }
 
-void DocumentOutput::print(QWidget* parent, const QString& title, const QStringList& documents)
+void DocumentOutput::print(QWidget* parent, const QString& title, const DocumentParts& documents)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
@@ -121,11 +255,18 @@ void DocumentOutput::print(QWidget* parent, const QString& title, const QStringL
     printer.setPageSize(QPageSize(QPageSize::A4));
     if (!Prompt::print(parent, title, &printer))
         return;
-    QTextDocument document;
-    fill(&document, documents);
-    document.print(&printer);
-    if (printer.printerState() == QPrinter::Error)
+    StepProgress progress(parent, QStringLiteral("正在打印……"), documents.count);
+    PagePainter painter(&printer);
+    int done = 0;
+    const Painted painted = paintAll(painter, documents, progress.check(), &done);
+    // A print job cannot be taken back: a stopped print sends what was painted, whole
+    // documents, and says how far it went.
+    painter.end();
+    if (painted == Painted::Failed || printer.printerState() == QPrinter::Error)
         Prompt::warning(parent, QStringLiteral("提示"), QStringLiteral("打印失败！"));
+    else if (painted == Painted::Stopped)
+        Prompt::information(parent, QStringLiteral("提示"),
+                            QStringLiteral("打印已停止：已完成的 %1 / %2 已送往打印机。").arg(done).arg(documents.count));
 }
 
 QString DocumentOutput::table(const QString& title, const QAbstractItemModel* model)

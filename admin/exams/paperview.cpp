@@ -35,48 +35,45 @@ PaperView::~PaperView()
 
 void PaperView::setHtml(const QString& html)
 {
-    showPages(1, [html](int) { return html; }, [html] { return html; });
+    showPages(DocumentParts::of({html}));
 }
 
 void PaperView::setPages(const PreviewPages& pages)
 {
     const auto shared = std::make_shared<const PreviewPages>(pages);
-    showPages(qMax(1, pages.count()), [shared](int page) { return shared->page(page); },
-              [shared] { return shared->whole(); });
+    showPages({pages.count(), [shared](int page) { return shared->page(page); }});
 }
 
-void PaperView::showPages(int count, std::function<QString(int)> pageAt, std::function<QString()> whole)
+void PaperView::showPages(const DocumentParts& pages)
 {
-    m_pageCount = count;
-    m_pageAt = std::move(pageAt);
-    m_whole = std::move(whole);
+    m_pages = pages;
     for (QAction* action : {m_previous, m_next})
-        action->setVisible(m_pageCount > 1);
-    m_pageLabel->setVisible(m_pageCount > 1);
+        action->setVisible(m_pages.count > 1);
+    m_pageLabel->setVisible(m_pages.count > 1);
     showPage(0);
 }
 
 void PaperView::showPage(int page)
 {
-    if (page < 0 || page >= m_pageCount)
+    if (page < 0 || page >= m_pages.count)
         return;
     m_page = page;
-    ui->textBrowser->setHtml(m_pageAt(page));
-    m_pageLabel->setText(QStringLiteral("第 %1 / %2 页").arg(page + 1).arg(m_pageCount));
+    ui->textBrowser->setHtml(m_pages.at(page));
+    m_pageLabel->setText(QStringLiteral("第 %1 / %2 页").arg(page + 1).arg(m_pages.count));
     m_previous->setEnabled(page > 0);
-    m_next->setEnabled(page + 1 < m_pageCount);
+    m_next->setEnabled(page + 1 < m_pages.count);
 }
 
-// A paper shown page by page is saved and printed whole.
+// A paper shown page by page is saved and printed whole, a page at a time.
 void PaperView::on_action_word_triggered()
 {
     DocumentOutput::saveAs(this, QStringLiteral("导出试卷"),
-                           QCoreApplication::applicationDirPath() + QStringLiteral("/试卷.doc"), m_whole());
+                           QCoreApplication::applicationDirPath() + QStringLiteral("/试卷.doc"), m_pages);
 }
 
 void PaperView::on_actionPrint_triggered()
 {
-    DocumentOutput::print(this, QStringLiteral("打印试卷"), m_whole());
+    DocumentOutput::print(this, QStringLiteral("打印试卷"), m_pages);
 }
 
 } // namespace Console

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QMainWindow>
+#include "documentoutput.h"
 
-#include <functional>
+#include <QMainWindow>
 
 class PreviewPages;
 
@@ -36,13 +36,11 @@ private slots:
     void on_actionPrint_triggered();
 
 private:
-    void showPages(int count, std::function<QString(int)> pageAt, std::function<QString()> whole);
+    void showPages(const DocumentParts& pages);
     void showPage(int page);
 
     Ui::PaperView* ui;
-    int m_pageCount = 0;
-    std::function<QString(int)> m_pageAt;
-    std::function<QString()> m_whole;  // the paper saved and printed
+    DocumentParts m_pages;  // shown one at a time, saved and printed together
     int m_page = 0;
     QAction* m_previous;
     QAction* m_next;

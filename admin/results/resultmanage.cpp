@@ -243,17 +243,28 @@ void ResultManage::on_actionPrintPapers_triggered()
         ListTable::tellNothingSelected(this);
         return;
     }
-    QStringList papers;
+    QList<int> handedIn;
     for (const QModelIndex& row : rows) {
-        const QString html = paperHtml(row.row());
-        if (!html.isEmpty())
-            papers << html;
+        if (m_proxy->index(row.row(), kPaperColumn).data().toString() == kPaperLink)
+            handedIn << row.row();
     }
-    if (papers.isEmpty()) {
+    if (handedIn.isEmpty()) {
         Prompt::information(this, QStringLiteral("提示"), QStringLiteral("所选考生没有交卷，无试卷可打印。"));
         return;
     }
+    // Each paper is read when its turn to be printed comes: a selection may hold a whole
+    // hall's papers, more than the console should keep at once.
+    QStringList unread;
+    const DocumentParts papers{int(handedIn.size()), [this, handedIn, &unread](int index) {
+                                   const QString html = paperHtml(handedIn.at(index));
+                                   if (html.isEmpty())
+                                       unread << m_proxy->index(handedIn.at(index), 0).data().toString();
+                                   return html;
+                               }};
     DocumentOutput::print(this, m_examName + QStringLiteral("试卷"), papers);
+    if (!unread.isEmpty())
+        Prompt::warning(this, QStringLiteral("提示"),
+                        QStringLiteral("以下考生的试卷无法读取，未打印：") + unread.join(QStringLiteral("，")));
 }
 
 QString ResultManage::paperHtml(int row) const

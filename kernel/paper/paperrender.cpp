@@ -330,16 +330,6 @@ QString PreviewPages::page(int index) const
     return index >= 0 && index < count() ? htmlDocument(body(index)) : QString();
 }
 
-QString PreviewPages::whole() const
-{
-    if (count() == 0)
-        return QString();
-    QStringList bodies;
-    for (int index = 0; index < count(); ++index)
-        bodies.append(body(index));
-    return htmlDocument(bodies.join(QLatin1String(PaperRender::PageBreak)));
-}
-
 QString PreviewPages::body(int index) const
 {
     if (index >= m_questionPages)

@@ -21,8 +21,6 @@ public:
     // The answered paper: title, examinee, total, and per question its answer, key and
     // points, lost points in red. Questions without a key attribute show no key.
     static QString answered(const QDomDocument& doc);
-    // Separates the pages of PreviewPages::whole.
-    static constexpr char PageBreak[] = "<!--page-->";
     static constexpr int QuestionsPerPage = 200;
     static constexpr int KeysPerPage = 500;
     // The ten personal fields (examneeId, name, groupName, post, gender, cardId,
@@ -63,8 +61,6 @@ public:
     int count() const;
     // The page at index (from 0); empty outside the pages.
     QString page(int index) const;
-    // All pages as one document, PageBreak between them.
-    QString whole() const;
 
 private:
     struct Question

@@ -15,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray xml(reinterpret_cast<const char*>(data), qsizetype(size));
     const bool wellFormed = FileHelper::isWellFormedDocument(xml);
     // The preview reads the text itself, well-formed or not.
-    (void)PreviewPages(xml, QStringLiteral("预览")).whole();
+    const PreviewPages preview(xml, QStringLiteral("预览"));
+    for (int page = 0; page < preview.count(); ++page)
+        (void)preview.page(page);
     QDomDocument doc;
     if (!doc.setContent(xml))
         return 0;

@@ -109,7 +109,7 @@ void TestPaperRender::questionTextKeepsItsMarkup()
     QDomDocument doc = oneQuestion("6", "答");
     QDomElement text = doc.documentElement().firstChildElement().firstChildElement();
     text.firstChild().setNodeValue("<b>粗体</b>题干<img src=\"attach/p.png\"/>");
-    for (const QString& html : {PaperEngin::htmlViewRender(doc), PreviewPages(doc.toByteArray(), "卷").whole()}) {
+    for (const QString& html : {PaperEngin::htmlViewRender(doc), PreviewPages(doc.toByteArray(), "卷").page(0)}) {
         QVERIFY(shown(html).contains("粗体题干"));
         QVERIFY(!shown(html).contains("<b>"));
         QVERIFY(hasImage(html));
@@ -149,7 +149,7 @@ void TestPaperRender::viewShowsPointsAndLosses()
 
 void TestPaperRender::previewPutsTheKeysAtTheEnd()
 {
-    const QString text = shown(PreviewPages(m_paper.toByteArray(), "<期中>卷").whole());
+    const QString text = shown(PreviewPages(m_paper.toByteArray(), "<期中>卷").page(0));
     QVERIFY(text.startsWith("<期中>卷"));
     QVERIFY(text.contains("共5题，满分18分"));
     QVERIFY(!text.contains("考生答案"));
@@ -182,7 +182,6 @@ void TestPaperRender::textWithoutAPaperHasNoPages()
     const PreviewPages preview(text, "卷");
     QCOMPARE(preview.count(), 0);
     QVERIFY(preview.page(0).isEmpty());
-    QVERIFY(preview.whole().isEmpty());
 }
 
 void TestPaperRender::previewPagesHoldEachQuestionAndKeyOnce_data()
@@ -215,20 +214,13 @@ void TestPaperRender::previewPagesHoldEachQuestionAndKeyOnce()
     QVERIFY(preview.page(-1).isEmpty());
     QVERIFY(preview.page(pages).isEmpty());
     QStringList texts;
-    QStringList bodies;
     for (int i = 0; i < pages; ++i) {
         const QString html = preview.page(i);
         texts.append(shown(html));
-        bodies.append(html.mid(html.indexOf("<body>") + 6).chopped(14));
         QCOMPARE(html.count("<table"), html.count("</table>"));
         QVERIFY(html.count("题</p>") <= PaperRender::QuestionsPerPage);
         QVERIFY(html.count("<tr><td") <= PaperRender::KeysPerPage);
     }
-    // The whole paper is the pages, one after the other.
-    QCOMPARE(preview.whole().count(PaperRender::PageBreak), pages - 1);
-    QCOMPARE(bodies.join(PaperRender::PageBreak),
-             preview.whole().section("<body>", 1).chopped(14));
-
     const QString all = texts.join("\n");
     QVERIFY(texts.first().startsWith("长卷"));
     QCOMPARE(all.count("参考答案"), 1);

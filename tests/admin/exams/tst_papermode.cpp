@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -72,6 +73,8 @@ private slots:
     void saveCutShortLeavesNoFile();
     void viewerPrintsThroughThePrintDialog_data();
     void viewerPrintsThroughThePrintDialog();
+    void longPaperIsWrittenAPageAtATimeAndCanBeStopped_data();
+    void longPaperIsWrittenAPageAtATimeAndCanBeStopped();
 
 private:
     // A bank with two single-choice questions (2 and 4 points) and one true/false
@@ -894,6 +897,58 @@ void TestPaperMode::viewerPrintsThroughThePrintDialog()
         QVERIFY(DocumentCheck::pageCount(bytes) > 0);
         QVERIFY(DocumentCheck::embedsCjkFont(bytes));
     }
+}
+
+// A paper of ten pages (seven of questions, three of keys) as the viewer writes it: a page
+// at a time under a progress dialog, which can stop it between two pages.
+void TestPaperMode::longPaperIsWrittenAPageAtATimeAndCanBeStopped_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<int>("pdfPages");
+    QTest::newRow("pdf, whole") << "action_word" << "长卷.pdf" << false << "保存成功！" << 10;
+    QTest::newRow("pdf, stopped") << "action_word" << "长卷.pdf" << true << "保存已取消，未写出文件。" << 0;
+    QTest::newRow("word, stopped") << "action_word" << "长卷.doc" << true << "保存已取消，未写出文件。" << 0;
+    QTest::newRow("print, whole") << "actionPrint" << "长卷.pdf" << false << "" << 10;
+    QTest::newRow("print, stopped")
+        << "actionPrint" << "长卷.pdf" << true << "打印已停止：已完成的 3 / 10 已送往打印机。" << 3;
+}
+
+void TestPaperMode::longPaperIsWrittenAPageAtATimeAndCanBeStopped()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, target);
+    QFETCH(bool, stopped);
+    QFETCH(QString, told);
+    QFETCH(int, pdfPages);
+    QString xml = "<paper>";
+    for (int n = 1; n <= 1234; ++n)
+        xml += QString("<q type='1' score='1' key='A'><text>第%1题</text><option>甲</option><option>乙</option></q>").arg(n);
+    xml += "</paper>";
+    QTemporaryDir folder;
+    PaperView view;
+    view.setPages(PreviewPages(xml.toUtf8(), "长卷"));
+    view.show();
+    m_prompt->push(QMessageBox::Ok, folder.filePath(target));
+    CancelWhen stop(&view, [stopped](const QProgressDialog& dialog) { return stopped && dialog.value() >= 3; });
+    view.findChild<QAction*>(qPrintable(action))->trigger();
+
+    QCOMPARE(stop.maximum(), 10);
+    QCOMPARE(stop.cancelled(), stopped);
+    if (stopped)
+        QVERIFY2(stop.label().endsWith("已完成 3 / 10"), qPrintable(stop.label()));
+    if (told.isEmpty())
+        QCOMPARE(m_prompt->asked().size(), 1);
+    else
+        QCOMPARE(m_prompt->last().text, told);
+    const QByteArray bytes = DocumentCheck::bytes(folder.filePath(target));
+    QCOMPARE(!bytes.isEmpty(), pdfPages > 0);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), pdfPages > 0 ? 1 : 0);
+    // Each page of the paper starts a page of its own.
+    if (pdfPages > 0)
+        QVERIFY2(DocumentCheck::pageCount(bytes) >= pdfPages, qPrintable(QString::number(DocumentCheck::pageCount(bytes))));
 }
 
 CONSOLE_TEST_MAIN(TestPaperMode)

@@ -496,6 +496,17 @@ void TestResultManage::papersArePrintedEachFromANewPage()
     QVERIFY(DocumentCheck::isPdf(pdf));
     QCOMPARE(DocumentCheck::pageCount(pdf), 3 * pagesOfOne);
     QVERIFY(DocumentCheck::embedsCjkFont(pdf));
+
+    // A paper the service cannot give is named, not left out in silence.
+    prompt.clear();
+    QVERIFY(QFile::remove(m_service.serviceDir() + "/" + AnsweredPaper::path(m_examId, "1002", kStampB).mid(2)));
+    const QString rest = target.filePath("rest.pdf");
+    prompt.push(QMessageBox::Ok, rest);
+    print->trigger();
+    QCOMPARE(prompt.asked().size(), 2);
+    QCOMPARE(prompt.last().kind, PromptRequest::Kind::Warning);
+    QCOMPARE(prompt.last().text, QString("以下考生的试卷无法读取，未打印：1002"));
+    QCOMPARE(DocumentCheck::pageCount(DocumentCheck::bytes(rest)), 2 * pagesOfOne);
 }
 
 void TestResultManage::exportWithoutExamIsRefused()
