@@ -269,27 +269,35 @@ void DocumentOutput::print(QWidget* parent, const QString& title, const Document
                             QStringLiteral("打印已停止：已完成的 %1 / %2 已送往打印机。").arg(done).arg(documents.count));
 }
 
-QString DocumentOutput::table(const QString& title, const QAbstractItemModel* model)
+DocumentParts DocumentOutput::table(const QString& title, const QAbstractItemModel* model)
 {
     // A header in <thead> is repeated on every printed page.
-    QString rows = QStringLiteral("<thead><tr>");
+    QString header = QStringLiteral("<thead><tr>");
     for (int column = 0; column < model->columnCount(); ++column)
-        rows += QStringLiteral("<th>%1</th>").arg(model->headerData(column, Qt::Horizontal).toString().toHtmlEscaped());
-    rows += QStringLiteral("</tr></thead>");
-    for (int row = 0; row < model->rowCount(); ++row) {
-        rows += QStringLiteral("<tr>");
-        for (int column = 0; column < model->columnCount(); ++column)
-            rows += QStringLiteral("<td>%1</td>").arg(model->index(row, column).data().toString().toHtmlEscaped());
-        rows += QStringLiteral("</tr>");
-    }
-    return QStringLiteral("<html><head><meta charset=\"utf-8\"/><style>body{font-size:10pt;font-family:")
-           + ChineseFaces::cssFamilies()
-           + QStringLiteral(";}"
-                          "th{background-color:#f0f0f0;}"
-                          "</style></head><body><h2 align=\"center\">%1</h2>"
-                          "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\">%2</table>"
-                          "</body></html>")
-        .arg(title.toHtmlEscaped(), rows);
+        header += QStringLiteral("<th>%1</th>").arg(model->headerData(column, Qt::Horizontal).toString().toHtmlEscaped());
+    header += QStringLiteral("</tr></thead>");
+    const int rowCount = model->rowCount();
+    const int parts = qMax(1, (rowCount + RowsPerPart - 1) / RowsPerPart);
+    // The model is read as each part is written: it stays the caller's until then.
+    return {parts, [title, header, model, rowCount](int part) {
+                QString rows = header;
+                for (int row = part * RowsPerPart; row < qMin(rowCount, (part + 1) * RowsPerPart); ++row) {
+                    rows += QStringLiteral("<tr>");
+                    for (int column = 0; column < model->columnCount(); ++column)
+                        rows += QStringLiteral("<td>%1</td>").arg(model->index(row, column).data().toString().toHtmlEscaped());
+                    rows += QStringLiteral("</tr>");
+                }
+                return QStringLiteral("<html><head><meta charset=\"utf-8\"/><style>body{font-size:10pt;font-family:")
+                       + ChineseFaces::cssFamilies()
+                       + QStringLiteral(";}"
+                                        "th{background-color:#f0f0f0;}"
+                                        "</style></head><body>%1"
+                                        "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\">%2</table>"
+                                        "</body></html>")
+                             .arg(part == 0 ? QStringLiteral("<h2 align=\"center\">%1</h2>").arg(title.toHtmlEscaped())
+                                            : QString(),
+                                  rows);
+            }};
 }
 
 } // namespace Console

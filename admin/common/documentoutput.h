@@ -70,9 +70,13 @@ public:
         print(parent, title, DocumentParts::of({html}));
     }
 
-    // A list as an HTML document: the title above a table of the model's header titles
-    // and cells, as text.
-    static QString table(const QString& title, const QAbstractItemModel* model);
+    // Rows of a list in one part of a long list's output.
+    static constexpr int RowsPerPart = 1000;
+    // A list as HTML documents: the title above a table of the model's header titles and
+    // cells, as text, RowsPerPart rows to a document (each from a new page when written
+    // or printed), so that a long list is written a part at a time. The model is read as
+    // each part is made.
+    static DocumentParts table(const QString& title, const QAbstractItemModel* model);
 };
 
 } // namespace Console

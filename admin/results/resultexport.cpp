@@ -3,6 +3,7 @@
 #include "documentoutput.h"
 #include "kitset.h"
 #include "prompt.h"
+#include "stepprogress.h"
 
 #include <QAbstractItemModel>
 
@@ -20,8 +21,18 @@ void exportExamResults(QWidget* parent, const QString& examId, const QString& ex
     if (file.isEmpty())
         return;
     const QString title = examName + QStringLiteral("成绩清单");
-    const bool written = DocumentOutput::writes(file) ? DocumentOutput::write(DocumentOutput::table(title, model), file)
-                                                      : KitSet::exportExcel(file, title, model);
+    bool written = false;
+    if (DocumentOutput::writes(file)) {
+        const DocumentParts parts = DocumentOutput::table(title, model);
+        StepProgress progress(parent, QStringLiteral("正在导出……"), parts.count);
+        written = DocumentOutput::write(parts, file, nullptr, progress.check());
+        if (progress.wasCancelled()) {
+            Prompt::information(parent, QStringLiteral("提示"), QStringLiteral("导出已取消，未写出文件。"));
+            return;
+        }
+    } else {
+        written = KitSet::exportExcel(file, title, model);
+    }
     if (written)
         Prompt::information(parent, QStringLiteral("提示"), QStringLiteral("导出完成."));
     else

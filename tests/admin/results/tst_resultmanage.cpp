@@ -1,10 +1,13 @@
 #include "../modaldriver.h"
+#include "../progresscancel.h"
 #include "consoletestmain.h"
 #include "datapipe.h"
 #include "documentcheck.h"
+#include "documentoutput.h"
 #include "papermarkingview.h"
 #include "paperview.h"
 #include "questionpanel.h"
+#include "resultexport.h"
 #include "resultmanage.h"
 #include "resultseed.h"
 #include "scriptedprompt.h"
@@ -20,7 +23,9 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -50,6 +55,8 @@ private slots:
     void paperLinkOpensTheAnsweredPaper();
     void markingReloadsTheList();
     void exportsWriteTheirFiles();
+    void longListIsExportedAPartAtATime_data();
+    void longListIsExportedAPartAtATime();
     void papersAreExportedPerExaminee_data();
     void papersAreExportedPerExaminee();
     void papersArePrintedEachFromANewPage();
@@ -395,6 +402,42 @@ void TestResultManage::exportsWriteTheirFiles()
     page.findChild<QAction*>("actionExport")->trigger();
     QCOMPARE(prompt.last().text, QString("导出失败."));
     QVERIFY(!QFileInfo::exists(target.filePath("missing")));
+}
+
+// A list of three parts (two full, one of a single row) as a PDF: written a part at a
+// time under a progress dialog, which can stop it between two parts.
+void TestResultManage::longListIsExportedAPartAtATime_data()
+{
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("whole") << false << "导出完成.";
+    QTest::newRow("stopped") << true << "导出已取消，未写出文件。";
+}
+
+void TestResultManage::longListIsExportedAPartAtATime()
+{
+    QFETCH(bool, stopped);
+    QFETCH(QString, told);
+    QStandardItemModel list(2 * DocumentOutput::RowsPerPart + 1, 2);
+    list.setHorizontalHeaderLabels({"考号", "成绩"});
+    for (int row = 0; row < list.rowCount(); ++row) {
+        list.setItem(row, 0, new QStandardItem(QString("E%1").arg(row, 5, 10, QChar('0'))));
+        list.setItem(row, 1, new QStandardItem(QString::number(row % 100)));
+    }
+    QTemporaryDir target;
+    ScriptedPrompt prompt;
+    QWidget page;
+    prompt.push(QMessageBox::Ok, target.filePath("list.pdf"));
+    CancelWhen stop(&page, [stopped](const QProgressDialog& dialog) { return stopped && dialog.value() >= 1; });
+    exportExamResults(&page, m_examId, "长名单", &list);
+
+    QCOMPARE(stop.maximum(), 3);
+    QCOMPARE(stop.cancelled(), stopped);
+    QCOMPARE(prompt.last().text, told);
+    const QByteArray pdf = DocumentCheck::bytes(target.filePath("list.pdf"));
+    QCOMPARE(pdf.isEmpty(), stopped);
+    if (!stopped)
+        QVERIFY(DocumentCheck::pageCount(pdf) >= 3);
 }
 
 void TestResultManage::papersAreExportedPerExaminee_data()
