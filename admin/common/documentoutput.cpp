@@ -158,25 +158,29 @@ Painted pdf(const DocumentParts& documents, const QString& title, const StepChec
 Painted html(const DocumentParts& documents, const StepCheck& step, QByteArray* bytes)
 {
     QTextDocument document;
+    bool written = false;
     if (documents.count == 1) {
-        document.setHtml(documents.at(0));
+        const QString whole = documents.at(0);
+        document.setHtml(whole);
+        written = !whole.isEmpty();
     } else {
         QTextCursor cursor(&document);
         QTextBlockFormat startsPage;
         startsPage.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        bool first = true;
         for (int index = 0; index < documents.count; ++index) {
             const QString part = documents.at(index);
             if (!part.isEmpty()) {
-                if (!first)
+                if (written)
                     cursor.insertBlock(startsPage);
                 cursor.insertHtml(part);
-                first = false;
+                written = true;
             }
             if (step && !step(index + 1))
                 return Painted::Stopped;
         }
     }
+    if (!written)
+        return Painted::Failed;
     *bytes = document.toHtml().toUtf8(); // QTextDocumentWriter's "HTML"
     return Painted::All;
 }
