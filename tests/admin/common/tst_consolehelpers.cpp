@@ -2,6 +2,7 @@
 #include "consoletestmain.h"
 #include "customsortfilterproxy.h"
 #include "datapipe.h"
+#include "documentoutput.h"
 #include "listtable.h"
 #include "replytablemodel.h"
 #include "rownumberheader.h"
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTreeWidget>
@@ -99,6 +101,9 @@ private slots:
 
     void questionsDefaultToTheSafeAnswer_data();
     void questionsDefaultToTheSafeAnswer();
+
+    void nothingToWriteWritesNoFile_data();
+    void nothingToWriteWritesNoFile();
 
 private:
     static QStyleOptionViewItem cellOption(const QRect& rect = QRect(0, 0, 120, 30));
@@ -724,6 +729,29 @@ void TestConsoleHelpers::questionsDefaultToTheSafeAnswer()
         Prompt::question(nullptr, "提示", "确定要删除吗?", buttons);
         QCOMPARE(prompt.last().defaultButton, expected);
     }
+}
+
+// An output with no document in it is refused in every format, not saved as an empty file.
+void TestConsoleHelpers::nothingToWriteWritesNoFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("documents");
+    for (const char* file : {"out.pdf", "out.doc", "out.html"}) {
+        QTest::newRow(qPrintable(QString("%1, no document").arg(file))) << file << QStringList();
+        QTest::newRow(qPrintable(QString("%1, an empty one").arg(file))) << file << QStringList{QString()};
+        QTest::newRow(qPrintable(QString("%1, two empty ones").arg(file))) << file << QStringList{QString(), QString()};
+    }
+}
+
+void TestConsoleHelpers::nothingToWriteWritesNoFile()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, documents);
+    QTemporaryDir folder;
+    QString error;
+    QVERIFY(!DocumentOutput::write(DocumentParts::of(documents), folder.filePath(file), &error));
+    QCOMPARE(error, QString("没有可写出的内容。"));
+    QVERIFY(QDir(folder.path()).isEmpty());
 }
 
 CONSOLE_TEST_MAIN(TestConsoleHelpers)
