@@ -445,7 +445,7 @@ void PaperMode::on_actionPreview_triggered()
 
 void PaperMode::showPaperView(const QByteArray& paper, const QString& failure)
 {
-    const PreviewPages pages(paper, ui->txtModeName->text());
+    PreviewPages pages(paper, ui->txtModeName->text());
     // No empty viewer for a paper the service did not give.
     if (pages.count() == 0) {
         ServiceAlert::actionFailed(this, failure);
@@ -453,7 +453,7 @@ void PaperMode::showPaperView(const QByteArray& paper, const QString& failure)
     }
     auto* view = new PaperView;
     view->setAttribute(Qt::WA_DeleteOnClose);
-    view->setPages(pages);
+    view->setPages(std::move(pages));
     view->showMaximized();
 }
 

@@ -38,10 +38,10 @@ void PaperView::setHtml(const QString& html)
     showPages(DocumentParts::of({html}));
 }
 
-void PaperView::setPages(const PreviewPages& pages)
+void PaperView::setPages(PreviewPages pages)
 {
-    const auto shared = std::make_shared<const PreviewPages>(pages);
-    showPages({pages.count(), [shared](int page) { return shared->page(page); }});
+    const auto shared = std::make_shared<const PreviewPages>(std::move(pages));
+    showPages({shared->count(), [shared](int page) { return shared->page(page); }});
 }
 
 void PaperView::showPages(const DocumentParts& pages)

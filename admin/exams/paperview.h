@@ -29,7 +29,7 @@ public:
     // A rendered paper, shown as one page.
     void setHtml(const QString& html);
     // A paper rendered a page at a time, as each is shown.
-    void setPages(const PreviewPages& pages);
+    void setPages(PreviewPages pages);
 
 private slots:
     void on_action_word_triggered();
