@@ -10,13 +10,17 @@ namespace {
 const int kShowAfterMs = 500;
 }
 
-StepProgress::StepProgress(QWidget* parent, const QString& label, int count)
+StepProgress::StepProgress(QWidget* parent, const QString& label, int count, Stop stop)
     : m_dialog(new QProgressDialog(parent))
     , m_label(label)
     , m_count(qMax(0, count))
+    , m_stoppable(stop == Stop::Offered)
 {
     m_dialog->setWindowTitle(QStringLiteral("请稍候"));
-    m_dialog->setCancelButtonText(QStringLiteral("取消"));
+    if (m_stoppable)
+        m_dialog->setCancelButtonText(QStringLiteral("取消"));
+    else
+        m_dialog->setCancelButton(nullptr);
     m_dialog->setWindowModality(Qt::WindowModal);
     m_dialog->setMinimumDuration(kShowAfterMs);
     // Reaching the count does not reset the dialog, so a late 取消 still counts.
@@ -48,7 +52,7 @@ bool StepProgress::step(int done)
         m_dialog->setValue(value);
     // The dialog answers its 取消 only while events flow, also before it shows.
     QCoreApplication::processEvents();
-    const bool cancelled = m_dialog->wasCanceled();
+    const bool cancelled = m_stoppable && m_dialog->wasCanceled();
     // Stopped or done: what follows (the closing message) is not shown under the dialog.
     if (cancelled || done >= m_count)
         m_dialog->hide();
@@ -57,7 +61,7 @@ bool StepProgress::step(int done)
 
 bool StepProgress::wasCancelled() const
 {
-    return m_dialog->wasCanceled();
+    return m_stoppable && m_dialog->wasCanceled();
 }
 
 StepCheck StepProgress::check()

@@ -15,11 +15,14 @@ using StepCheck = std::function<bool(int done)>;
 
 // The progress of a long action done in steps (rows, files, banks, papers): a window-modal
 // dialog over parent with the label, "已完成 done / count" and 取消. It shows only once the
-// action has lasted a moment, so short actions show nothing.
+// action has lasted a moment, so short actions show nothing. An action that may not stop
+// half-way (its data would be left half-done) is shown without 取消.
 class StepProgress
 {
 public:
-    StepProgress(QWidget* parent, const QString& label, int count);
+    enum class Stop { Offered, NotOffered };
+
+    StepProgress(QWidget* parent, const QString& label, int count, Stop stop = Stop::Offered);
     ~StepProgress();
     StepProgress(const StepProgress&) = delete;
     StepProgress& operator=(const StepProgress&) = delete;
@@ -38,6 +41,7 @@ private:
     QProgressDialog* m_dialog;
     QString m_label;
     int m_count;
+    bool m_stoppable;
 };
 
 } // namespace Console

@@ -102,7 +102,9 @@ void RegradeDlg::on_btnApply_clicked()
                          QStringLiteral("确认按题库现有的答案和分值更新 %1 份试卷及其成绩吗？").arg(updates))
         != QMessageBox::Yes)
         return;
-    const RegradeStore::Applied applied = RegradeStore::apply(m_examId, m_rows, m_outcomes);
+    // The papers follow the marks saved before them: no 取消 half-way.
+    StepProgress progress(this, QStringLiteral("正在保存重新评分的试卷……"), updates, StepProgress::Stop::NotOffered);
+    const RegradeStore::Applied applied = RegradeStore::apply(m_examId, m_rows, m_outcomes, progress.check());
     if (!applied.rowsSaved) {
         if (!ServiceAlert::tell(this))
             Prompt::critical(this, QStringLiteral("错误"), QStringLiteral("成绩更新失败，没有做任何更改。"));

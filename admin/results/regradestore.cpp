@@ -106,7 +106,7 @@ RegradeRules RegradeStore::rules(const QString& examId)
 }
 
 RegradeStore::Applied RegradeStore::apply(const QString& examId, const QList<HandedIn>& rows,
-                                          const QList<RegradeOutcome>& outcomes)
+                                          const QList<RegradeOutcome>& outcomes, const StepCheck& step)
 {
     Applied applied;
     QList<ResultSql::Attempt> attempts;
@@ -124,9 +124,12 @@ RegradeStore::Applied RegradeStore::apply(const QString& examId, const QList<Han
     applied.rowsSaved = ResultSql::saveMarks(examId, attempts, tallies);
     if (!applied.rowsSaved)
         return applied;
+    int written = 0;
     for (const int i : changed) {
         if (!AnsweredPaper::write(outcomes.at(i).paper, examId, rows.at(i).examneeId, rows.at(i).timestamp))
             applied.papersNotWritten << rows.at(i).examneeId;
+        if (step)
+            step(++written);
     }
     return applied;
 }

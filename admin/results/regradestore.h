@@ -2,6 +2,7 @@
 
 #include "handedinpapers.h"
 #include "regrader.h"
+#include "stepprogress.h"
 
 #include <QList>
 #include <QString>
@@ -25,8 +26,10 @@ public:
         QStringList papersNotWritten;  // examinee ids
     };
     // The result rows of every outcome that needs it in one batch, all or nothing; then,
-    // when the rows are saved, their papers.
-    static Applied apply(const QString& examId, const QList<HandedIn>& rows, const QList<RegradeOutcome>& outcomes);
+    // when the rows are saved, their papers, step told after each (it cannot stop them:
+    // the rows are saved).
+    static Applied apply(const QString& examId, const QList<HandedIn>& rows, const QList<RegradeOutcome>& outcomes,
+                         const StepCheck& step = {});
 };
 
 } // namespace Console

@@ -1,3 +1,4 @@
+#include "../progresscancel.h"
 #include "answeredpaper.h"
 #include "consoletestmain.h"
 #include "datapipe.h"
@@ -14,6 +15,7 @@
 
 #include <QJsonObject>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -179,7 +181,17 @@ void TestRegrade::applyWritesRowsAndPapers()
         RegradeDlg dialog(m_examId, QStringLiteral("复核测验"));
         QVERIFY(dialog.check());
         m_prompt.push(QMessageBox::Yes);
+        // The papers are written under a progress dialog without 取消: marks already saved
+        // are not left apart from their papers, even when the dialog is told to stop.
+        bool offersStop = true;
+        CancelWhen stop(&dialog, [&offersStop](const QProgressDialog& progress) {
+            offersStop = progress.findChild<QPushButton*>() != nullptr;
+            return progress.value() >= 1;
+        });
         QTest::mouseClick(dialog.findChild<QPushButton*>("btnApply"), Qt::LeftButton);
+        QCOMPARE(stop.maximum(), 3);
+        QVERIFY(stop.cancelled());
+        QVERIFY(!offersStop);
         QCOMPARE(m_prompt.asked().size(), 2);
         QCOMPARE(m_prompt.asked().first().text, QString("确认按题库现有的答案和分值更新 3 份试卷及其成绩吗？"));
         QCOMPARE(m_prompt.last().text, QString("重新评分完成。"));
