@@ -183,36 +183,37 @@ QString ExamRoster::handedInPath(const QString& examineeId, const QString& stamp
         .arg(m_examId, examineeId, QString(stamp).replace(QLatin1Char(':'), QLatin1Char('-')));
 }
 
-int ExamRoster::handInOnBehalf(const QStringList& examineeIds) const
+int ExamRoster::handInOnBehalf(const QStringList& examineeIds, const StepCheck& step) const
 {
     int closed = 0;
-    for (const QString& id : examineeIds) {
-        QDomDocument paper = DataPipe::cryptReadXml(workingCopyPath(id));
-        if (paper.isNull()) {
-            if (!DataPipe::lastRequestOk())
-                return -1;
-            continue;
-        }
-        bool recorded = false;
-        PaperEngin::paperMarking(paper, &recorded);
-        const QString stamp = paper.documentElement().attribute(QStringLiteral("stamp"));
-        // The result list opens the handed-in copy, so an attempt is closed only when
-        // its result and its marked paper are both stored.
-        if (!recorded || stamp.isEmpty() || !DataPipe::cryptWriteXml(paper, handedInPath(id, stamp))) {
-            if (!DataPipe::lastRequestOk())
-                return -1;
-            continue;
-        }
-        // Closed at once: an examinee whose result is stored is not handed in again when
-        // the service goes away before the rest are done.
-        const int changed = DataPipe::execCommand(
-            QStringLiteral("update exam_examnee set onlineState='9' where examneeId='%1' and examId='%2'")
-                .arg(KitSet::sqlText(id), KitSet::sqlText(m_examId)));
+    for (int done = 0; done < examineeIds.size();) {
+        const int changed = handInOne(examineeIds.at(done++));
         if (changed < 0)
             return -1;
         closed += changed;
+        if (step && !step(done))
+            break;
     }
     return closed;
+}
+
+int ExamRoster::handInOne(const QString& examineeId) const
+{
+    QDomDocument paper = DataPipe::cryptReadXml(workingCopyPath(examineeId));
+    if (paper.isNull())
+        return DataPipe::lastRequestOk() ? 0 : -1;
+    bool recorded = false;
+    PaperEngin::paperMarking(paper, &recorded);
+    const QString stamp = paper.documentElement().attribute(QStringLiteral("stamp"));
+    // The result list opens the handed-in copy, so an attempt is closed only when its
+    // result and its marked paper are both stored.
+    if (!recorded || stamp.isEmpty() || !DataPipe::cryptWriteXml(paper, handedInPath(examineeId, stamp)))
+        return DataPipe::lastRequestOk() ? 0 : -1;
+    // Closed at once: an examinee whose result is stored is not handed in again when the
+    // service goes away before the rest are done.
+    return DataPipe::execCommand(
+        QStringLiteral("update exam_examnee set onlineState='9' where examneeId='%1' and examId='%2'")
+            .arg(KitSet::sqlText(examineeId), KitSet::sqlText(m_examId)));
 }
 
 } // namespace Console

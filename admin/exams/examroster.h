@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stepprogress.h"
+
 #include "tableheader.h"
 
 #include <QByteArray>
@@ -54,10 +56,13 @@ public:
     // marked paper under its handed-in name and closes the attempt. Examinees without
     // a saved paper, or whose result or paper could not be stored, are left as they
     // are. Returns how many were handed in; -1 when the service could not be reached or
-    // did not close an attempt (those handed in before stay handed in).
-    int handInOnBehalf(const QStringList& examineeIds) const;
+    // did not close an attempt (those handed in before stay handed in). step is asked
+    // with the count gone through after each examinee; false stops before the next one.
+    int handInOnBehalf(const QStringList& examineeIds, const StepCheck& step = {}) const;
 
 private:
+    // One examinee of handInOnBehalf: 1 when handed in, 0 when left as is, -1 as there.
+    int handInOne(const QString& examineeId) const;
     QString examineesQuery() const;
     QString hallQuery() const;
     QString questionCountQuery() const;

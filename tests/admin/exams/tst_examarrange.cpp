@@ -1,4 +1,5 @@
 #include "../modaldriver.h"
+#include "../progresscancel.h"
 #include "consoletestmain.h"
 #include "examaddexamnee.h"
 #include "examarrange.h"
@@ -15,6 +16,7 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -42,6 +44,8 @@ private slots:
     void selectingAnExamListsItsExamineesAndEnablesActions();
     void retakeAttemptsAndRemoval();
     void handInOnBehalfMarksStoresAndCloses();
+    void handingInManyShowsProgressAndStopsBetweenExaminees_data();
+    void handingInManyShowsProgressAndStopsBetweenExaminees();
     void spreadsheetEnrolsOnlyRegisteredNewExaminees();
     void searchFiltersAnyColumnAndRenumbersRows();
     void deletingAnExamKeepsItsEnrolments();
@@ -254,6 +258,50 @@ void TestExamArrange::handInOnBehalfMarksStoresAndCloses()
     QDomDocument working = DataPipe::cryptReadXml(roster.workingCopyPath("1001"));
     PaperEngin::paperMarking(working);
     QCOMPARE(count(QString("select count(*) from mark_list where examneeId='1001' and examId='%1'").arg(examId)), 1);
+}
+
+// Handing in for a hall: a progress dialog with the count, whose 取消 stops between two
+// examinees; each one is handed in whole or left sitting.
+void TestExamArrange::handingInManyShowsProgressAndStopsBetweenExaminees_data()
+{
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("states");
+    QTest::newRow("all") << false << "共完成 3 个考生代交卷。" << "9/1 9/1 9/1";
+    QTest::newRow("stopped after the first")
+        << true << "代交卷已停止：共完成 1 个考生代交卷，其余考生仍在考试中。" << "9/1 1/1 1/1";
+}
+
+void TestExamArrange::handingInManyShowsProgressAndStopsBetweenExaminees()
+{
+    QFETCH(bool, stopped);
+    QFETCH(QString, told);
+    QFETCH(QString, states);
+    const QString examId = demoExamId();
+    const ExamRoster roster(examId);
+    const QStringList sitting{"1001", "1002", "1003"};
+    for (const QString& id : sitting) {
+        QVERIFY(!DataPipe::createPaper(demoTemplateId(), demoBankId(), examId, "2026年度安全知识考试", id, "考生", -1,
+                                       roster.workingCopyPath(id))
+                     .isNull());
+    }
+    QVERIFY(DataPipe::execCommand("update exam_examnee set onlineState='1',retryTimes=1 "
+                                  "where examneeId in ('1001','1002','1003')")
+            == 3);
+    std::unique_ptr<ExamArrange> desk(openDesk("2026年度安全知识考试"));
+    selectRows(desk->findChild<QTableView*>("tableView"), sitting);
+    m_prompt->push(QMessageBox::Yes);
+    CancelWhen stop(desk.get(), [stopped](const QProgressDialog& dialog) { return stopped && dialog.value() >= 1; });
+    desk->findChild<QAction*>("actionCommit")->trigger();
+
+    QCOMPARE(stop.maximum(), 3);
+    QCOMPARE(stop.cancelled(), stopped);
+    QCOMPARE(m_prompt->last().text, told);
+    QStringList now;
+    for (const QString& id : sitting)
+        now << state(id, examId);
+    QCOMPARE(now.join(' '), states);
+    QCOMPARE(count(QString("select count(*) from mark_list where examId='%1'").arg(examId)), stopped ? 1 : 3);
 }
 
 void TestExamArrange::spreadsheetEnrolsOnlyRegisteredNewExaminees()
