@@ -61,7 +61,8 @@ public:
     int handInOnBehalf(const QStringList& examineeIds, const StepCheck& step = {}) const;
 
 private:
-    // One examinee of handInOnBehalf: 1 when handed in, 0 when left as is, -1 as there.
+    // One examinee of handInOnBehalf: 1 when handed in, 0 when left as is, -1 when the
+    // service could not be reached or did not close the attempt.
     int handInOne(const QString& examineeId) const;
     QString examineesQuery() const;
     QString hallQuery() const;
