@@ -268,6 +268,8 @@ void DocumentOutput::print(QWidget* parent, const QString& title, const Document
     painter.end();
     if (painted == Painted::Failed || printer.printerState() == QPrinter::Error)
         Prompt::warning(parent, QStringLiteral("提示"), QStringLiteral("打印失败！"));
+    else if (painter.pages() == 0)
+        Prompt::warning(parent, QStringLiteral("提示"), QStringLiteral("没有可打印的内容，未打印。"));
     else if (painted == Painted::Stopped)
         Prompt::information(parent, QStringLiteral("提示"),
                             QStringLiteral("打印已停止：已完成的 %1 / %2 已送往打印机。").arg(done).arg(documents.count));

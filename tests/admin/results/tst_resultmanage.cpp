@@ -550,6 +550,18 @@ void TestResultManage::papersArePrintedEachFromANewPage()
     QCOMPARE(prompt.last().kind, PromptRequest::Kind::Warning);
     QCOMPARE(prompt.last().text, QString("以下考生的试卷无法读取，未打印：1002"));
     QCOMPARE(DocumentCheck::pageCount(DocumentCheck::bytes(rest)), 2 * pagesOfOne);
+
+    // Nothing readable: no job at all, and both told.
+    prompt.clear();
+    for (const QString& stamp : {kStampB, kStampC})
+        QVERIFY(QFile::remove(m_service.serviceDir() + "/" + AnsweredPaper::path(m_examId, "1001", stamp).mid(2)));
+    const QString none = target.filePath("none.pdf");
+    prompt.push(QMessageBox::Ok, none);
+    print->trigger();
+    QCOMPARE(prompt.asked().size(), 3);
+    QCOMPARE(prompt.asked().at(1).text, QString("没有可打印的内容，未打印。"));
+    QVERIFY(prompt.last().text.startsWith("以下考生的试卷无法读取，未打印：1001"));
+    QVERIFY(!QFile::exists(none));
 }
 
 void TestResultManage::exportWithoutExamIsRefused()
