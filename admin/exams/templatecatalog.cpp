@@ -264,8 +264,9 @@ int TemplateCatalog::fixPapers(const QString& modeId, const QString& storeId, co
         const QString paperId = Common::createUuid();
         const QString path = fixedPaperPath(modeId, paperId);
         // The row is written only for a paper that was stored, so the list never
-        // offers a paper that cannot be opened.
-        if (DataPipe::createPaper(modeId, storeId, path).isNull())
+        // offers a paper that cannot be opened. The service answers a stored paper with
+        // its text, which is not read here.
+        if (DataPipe::createPaperText(modeId, storeId, path).isEmpty())
             break;
         if (DataPipe::execCommand(QStringLiteral("insert into mode_paper(paperid,papername,modeid,storeid,score)"
                                                  " values('%1','%2','%3','%4',%5)")
