@@ -242,13 +242,27 @@ void DocumentOutput::saveAs(QWidget* parent, const QString& title, const QString
     if (fileName.isEmpty())
         return;
     QString error;
-    StepProgress progress(parent, QStringLiteral("正在保存……"), documents.count);
-    if (write(documents, fileName, &error, progress.check()))
+    switch (writeShowingProgress(parent, QStringLiteral("正在保存……"), documents, fileName, &error)) {
+    case Written::Yes:
         Prompt::information(parent, QStringLiteral("提示"), QStringLiteral("保存成功！"));
-    else if (progress.wasCancelled())
+        break;
+    case Written::Stopped:
         Prompt::information(parent, QStringLiteral("提示"), QStringLiteral("保存已取消，未写出文件。"));
-    else
+        break;
+    case Written::Failed:
         Prompt::warning(parent, QStringLiteral("提示"), QStringLiteral("保存失败！") + QLatin1Char('\n') + error);
+        break;
+    }
+}
+
+DocumentOutput::Written DocumentOutput::writeShowingProgress(QWidget* parent, const QString& label,
+                                                             const DocumentParts& documents, const QString& fileName,
+                                                             QString* error)
+{
+    StepProgress progress(parent, label, documents.count);
+    if (write(documents, fileName, error, progress.check()))
+        return Written::Yes;
+    return progress.wasCancelled() ? Written::Stopped : Written::Failed;
 }
 
 void DocumentOutput::print(QWidget* parent, const QString& title, const DocumentParts& documents)

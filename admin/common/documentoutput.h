@@ -48,6 +48,12 @@ public:
         return write(DocumentParts::of({html}), fileName, error);
     }
 
+    enum class Written { Yes, Stopped, Failed };
+    // write under a progress dialog over parent, labelled with what is done, whose 取消
+    // stops it; the reason of a failure in *error when given.
+    static Written writeShowingProgress(QWidget* parent, const QString& label, const DocumentParts& documents,
+                                        const QString& fileName, QString* error = nullptr);
+
     // Asks for a file (save dialog with filter), writes the documents to it under a progress
     // dialog that can stop it, and says "保存成功！", or "保存失败！" and why, or that it was
     // stopped and no file saved.

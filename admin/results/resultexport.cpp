@@ -3,7 +3,6 @@
 #include "documentoutput.h"
 #include "kitset.h"
 #include "prompt.h"
-#include "stepprogress.h"
 
 #include <QAbstractItemModel>
 
@@ -23,13 +22,13 @@ void exportExamResults(QWidget* parent, const QString& examId, const QString& ex
     const QString title = examName + QStringLiteral("成绩清单");
     bool written = false;
     if (DocumentOutput::writes(file)) {
-        const DocumentParts parts = DocumentOutput::table(title, model);
-        StepProgress progress(parent, QStringLiteral("正在导出……"), parts.count);
-        written = DocumentOutput::write(parts, file, nullptr, progress.check());
-        if (progress.wasCancelled()) {
+        const DocumentOutput::Written outcome = DocumentOutput::writeShowingProgress(
+            parent, QStringLiteral("正在导出……"), DocumentOutput::table(title, model), file);
+        if (outcome == DocumentOutput::Written::Stopped) {
             Prompt::information(parent, QStringLiteral("提示"), QStringLiteral("导出已取消，未写出文件。"));
             return;
         }
+        written = outcome == DocumentOutput::Written::Yes;
     } else {
         written = KitSet::exportExcel(file, title, model);
     }

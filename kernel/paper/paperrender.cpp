@@ -74,16 +74,26 @@ QString answerText(const QString& type, const QString& text)
     return html;
 }
 
+// An item's own fields from its attributes, whichever reader holds them: value(name) gives
+// an attribute's text, empty when it is missing.
+template <typename Value>
+PaperItem itemWithAttributes(Value value, bool hasKey)
+{
+    PaperItem item;
+    item.type = value(PaperDoc::kType);
+    item.score = value(PaperDoc::kScore).toDouble();
+    item.mark = value(PaperDoc::kMark).toDouble();
+    item.hasKey = hasKey;
+    item.key = value(PaperDoc::kKey);
+    item.answer = value(PaperDoc::kAnswer);
+    return item;
+}
+
 // The item as a document tree holds it.
 PaperItem itemOf(const QDomElement& element)
 {
-    PaperItem item;
-    item.type = element.attribute(PaperDoc::kType);
-    item.score = element.attribute(PaperDoc::kScore).toDouble();
-    item.mark = element.attribute(PaperDoc::kMark).toDouble();
-    item.hasKey = element.hasAttribute(PaperDoc::kKey);
-    item.key = element.attribute(PaperDoc::kKey);
-    item.answer = element.attribute(PaperDoc::kAnswer);
+    PaperItem item = itemWithAttributes([&element](const QString& name) { return element.attribute(name); },
+                                        element.hasAttribute(PaperDoc::kKey));
     QDomElement child = element.firstChildElement();
     item.text = child.text();
     for (child = child.nextSiblingElement(); !child.isNull(); child = child.nextSiblingElement())
@@ -129,14 +139,10 @@ QString elementText(QXmlStreamReader& reader)
 bool readItems(QXmlStreamReader& reader, std::vector<PaperItem>& items)
 {
     while (reader.readNextStartElement()) {
-        PaperItem item;
         const QXmlStreamAttributes attributes = reader.attributes();
-        item.type = attributes.value(PaperDoc::kType).toString();
-        item.score = attributes.value(PaperDoc::kScore).toDouble();
-        item.mark = attributes.value(PaperDoc::kMark).toDouble();
-        item.hasKey = attributes.hasAttribute(PaperDoc::kKey);
-        item.key = attributes.value(PaperDoc::kKey).toString();
-        item.answer = attributes.value(PaperDoc::kAnswer).toString();
+        PaperItem item = itemWithAttributes(
+            [&attributes](const QString& name) { return attributes.value(name).toString(); },
+            attributes.hasAttribute(PaperDoc::kKey));
         for (bool first = true; reader.readNextStartElement(); first = false) {
             if (first)
                 item.text = elementText(reader);
