@@ -1,6 +1,7 @@
 #include "stepprogress.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QEvent>
 #include <QProgressDialog>
 
 namespace Console {
@@ -8,10 +9,69 @@ namespace Console {
 namespace {
 // Actions shorter than this end before the dialog would show.
 const int kShowAfterMs = 500;
+
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        return true;
+    default:
+        return false;
+    }
 }
+
+// The widget an event's receiver belongs to: itself, or for an action or a shortcut the
+// widget it was made for.
+QWidget* widgetOf(QObject* receiver)
+{
+    for (QObject* object = receiver; object; object = object->parent()) {
+        if (object->isWidgetType())
+            return static_cast<QWidget*>(object);
+    }
+    return nullptr;
+}
+} // namespace
+
+// Drops input to the action's window while the dialog is not shown: before it shows, and
+// after it has closed while the action finishes. Once shown, its window modality does the
+// same. Other windows of the program (and the dialog) are left alone.
+class StepProgress::InputHold : public QObject
+{
+public:
+    InputHold(QWidget* window, QProgressDialog* dialog)
+        : m_window(window)
+        , m_dialog(dialog)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!isUserInput(event->type()) || m_dialog->isVisible())
+            return false;
+        const QWidget* widget = widgetOf(watched);
+        return widget && widget->window() == m_window;
+    }
+
+private:
+    QWidget* m_window;
+    QProgressDialog* m_dialog;
+};
 
 StepProgress::StepProgress(QWidget* parent, const QString& label, int count, Stop stop)
     : m_dialog(new QProgressDialog(parent))
+    , m_hold(parent ? new InputHold(parent->window(), m_dialog) : nullptr)
     , m_label(label)
     , m_count(qMax(0, count))
     , m_stoppable(stop == Stop::Offered)
@@ -40,6 +100,7 @@ void StepProgress::restart(const QString& label, int count)
 
 StepProgress::~StepProgress()
 {
+    delete m_hold;
     delete m_dialog;
 }
 

@@ -16,7 +16,9 @@ using StepCheck = std::function<bool(int done)>;
 // The progress of a long action done in steps (rows, files, banks, papers): a window-modal
 // dialog over parent with the label, "已完成 done / count" and 取消. It shows only once the
 // action has lasted a moment, so short actions show nothing. An action that may not stop
-// half-way (its data would be left half-done) is shown without 取消.
+// half-way (its data would be left half-done) is shown without 取消. While the action runs,
+// its window takes no click or key, also before the dialog shows: one would start a second
+// action inside the first.
 class StepProgress
 {
 public:
@@ -38,7 +40,10 @@ public:
     StepCheck check();
 
 private:
+    class InputHold;
+
     QProgressDialog* m_dialog;
+    InputHold* m_hold;
     QString m_label;
     int m_count;
     bool m_stoppable;

@@ -8,6 +8,7 @@
 #include "rownumberheader.h"
 #include "scriptedprompt.h"
 #include "servicefixture.h"
+#include "stepprogress.h"
 #include "tableheader.h"
 #include "tcolumncolordelegate.h"
 #include "tcolumncomboboxdelegate.h"
@@ -17,10 +18,13 @@
 #include "tcolumnspindelegate.h"
 #include "textcelldelegate.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -104,6 +108,10 @@ private slots:
 
     void nothingToWriteWritesNoFile_data();
     void nothingToWriteWritesNoFile();
+
+    void longActionTakesNoInputOfItsWindow_data();
+    void longActionTakesNoInputOfItsWindow();
+    void longActionStopsAtAClickOnItsDialog();
 
 private:
     static QStyleOptionViewItem cellOption(const QRect& rect = QRect(0, 0, 120, 30));
@@ -752,6 +760,81 @@ void TestConsoleHelpers::nothingToWriteWritesNoFile()
     QVERIFY(!DocumentOutput::write(DocumentParts::of(documents), folder.filePath(file), &error));
     QCOMPARE(error, QString("没有可写出的内容。"));
     QVERIFY(QDir(folder.path()).isEmpty());
+}
+
+void TestConsoleHelpers::longActionTakesNoInputOfItsWindow_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::newRow("a click on a button") << "click";
+    QTest::newRow("a key on the focused button") << "key";
+    QTest::newRow("the window's shortcut") << "shortcut";
+}
+
+// Before its dialog shows, a long action lets events through for a moment: a second press
+// of what started it would run a second action inside the first (twice the fixed papers,
+// a bank copied twice). Another window of the program stays in use, as under the dialog.
+void TestConsoleHelpers::longActionTakesNoInputOfItsWindow()
+{
+    QFETCH(QString, input);
+    QWidget window;
+    auto* button = new QPushButton(QStringLiteral("固化试卷"), &window);
+    auto* action = new QAction(&window);
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    window.addAction(action);
+    int started = 0;
+    connect(button, &QPushButton::clicked, &window, [&started] { ++started; });
+    connect(action, &QAction::triggered, &window, [&started] { ++started; });
+    QWidget other;
+    auto* otherButton = new QPushButton(QStringLiteral("加时"), &other);
+    int otherPressed = 0;
+    connect(otherButton, &QPushButton::clicked, &other, [&otherPressed] { ++otherPressed; });
+    other.show();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    button->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+
+    const auto give = [&] {
+        if (input == QLatin1String("click"))
+            QTest::mouseClick(button, Qt::LeftButton);
+        else if (input == QLatin1String("key"))
+            QTest::keyClick(button, Qt::Key_Space);
+        else
+            QTest::keyClick(button, Qt::Key_G, Qt::ControlModifier);
+    };
+    {
+        StepProgress progress(&window, QStringLiteral("正在固化试卷……"), 2);
+        // Comes while the first step lets events through, long before the dialog shows.
+        QTimer::singleShot(0, &window, [&] {
+            give();
+            QTest::mouseClick(otherButton, Qt::LeftButton);
+        });
+        QVERIFY(progress.step(1));
+        QCOMPARE(otherPressed, 1);
+        QCOMPARE(started, 0);
+    }
+    give();
+    QCOMPARE(started, 1);
+}
+
+// The window's input is held, its dialog's is not: 取消 is pressed like any button.
+void TestConsoleHelpers::longActionStopsAtAClickOnItsDialog()
+{
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int count = 1000000;
+    StepProgress progress(&window, QStringLiteral("正在固化试卷……"), count);
+    auto* dialog = window.findChild<QProgressDialog*>();
+    QVERIFY(dialog);
+    // A long action: the dialog shows once its steps tell it will last.
+    int done = 0;
+    QTRY_VERIFY((progress.step(++done), dialog->isVisible()));
+    auto* cancel = dialog->findChild<QPushButton*>();
+    QVERIFY(cancel);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QVERIFY(!progress.step(++done));
 }
 
 CONSOLE_TEST_MAIN(TestConsoleHelpers)
