@@ -41,16 +41,42 @@ QWidget* widgetOf(QObject* receiver)
     }
     return nullptr;
 }
+
+// The window a window was opened from; none for a top-level window.
+QWidget* openerOf(QWidget* window)
+{
+    return window->parentWidget() ? window->parentWidget()->window() : nullptr;
+}
+
+// The top-level window a window was opened from, through every window between.
+QWidget* outermostWindow(QWidget* window)
+{
+    while (QWidget* opener = openerOf(window))
+        window = opener;
+    return window;
+}
+
+// Whether window is the action's window or one it was opened from.
+bool isActionWindowOrOpener(QWidget* window, QWidget* actionWindow)
+{
+    for (QWidget* at = actionWindow; at; at = openerOf(at)) {
+        if (at == window)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
-// Drops input to the action's window while the dialog is not shown: before it shows, and
-// after it has closed while the action finishes. Once shown, its window modality does the
-// same. Other windows of the program (and the dialog) are left alone.
+// Drops input while the dialog is not shown (before it shows, and after it has closed
+// while the action finishes) to what its window modality blocks once it shows: the
+// action's window and the windows opened from the same top-level window. A window of its
+// own stays in use, and so does a question box the action itself opens.
 class StepProgress::InputHold : public QObject
 {
 public:
     InputHold(QWidget* window, QProgressDialog* dialog)
         : m_window(window)
+        , m_outermost(outermostWindow(window))
         , m_dialog(dialog)
     {
         qApp->installEventFilter(this);
@@ -60,12 +86,18 @@ public:
     {
         if (!isUserInput(event->type()) || m_dialog->isVisible())
             return false;
-        const QWidget* widget = widgetOf(watched);
-        return widget && widget->window() == m_window;
+        QWidget* widget = widgetOf(watched);
+        if (!widget)
+            return false;
+        QWidget* window = widget->window();
+        if (isActionWindowOrOpener(window, m_window))
+            return true;
+        return !window->isModal() && outermostWindow(window) == m_outermost;
     }
 
 private:
     QWidget* m_window;
+    QWidget* m_outermost;
     QProgressDialog* m_dialog;
 };
 

@@ -20,8 +20,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -111,6 +113,7 @@ private slots:
 
     void longActionTakesNoInputOfItsWindow_data();
     void longActionTakesNoInputOfItsWindow();
+    void longActionHoldsWhatItsDialogWouldBlock();
     void longActionStopsAtAClickOnItsDialog();
 
 private:
@@ -772,7 +775,7 @@ void TestConsoleHelpers::longActionTakesNoInputOfItsWindow_data()
 
 // Before its dialog shows, a long action lets events through for a moment: a second press
 // of what started it would run a second action inside the first (twice the fixed papers,
-// a bank copied twice). Another window of the program stays in use, as under the dialog.
+// a bank copied twice).
 void TestConsoleHelpers::longActionTakesNoInputOfItsWindow()
 {
     QFETCH(QString, input);
@@ -784,16 +787,10 @@ void TestConsoleHelpers::longActionTakesNoInputOfItsWindow()
     int started = 0;
     connect(button, &QPushButton::clicked, &window, [&started] { ++started; });
     connect(action, &QAction::triggered, &window, [&started] { ++started; });
-    QWidget other;
-    auto* otherButton = new QPushButton(QStringLiteral("加时"), &other);
-    int otherPressed = 0;
-    connect(otherButton, &QPushButton::clicked, &other, [&otherPressed] { ++otherPressed; });
-    other.show();
     window.show();
     QApplication::setActiveWindow(&window);
     button->setFocus();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(QTest::qWaitForWindowExposed(&other));
 
     const auto give = [&] {
         if (input == QLatin1String("click"))
@@ -806,16 +803,50 @@ void TestConsoleHelpers::longActionTakesNoInputOfItsWindow()
     {
         StepProgress progress(&window, QStringLiteral("正在固化试卷……"), 2);
         // Comes while the first step lets events through, long before the dialog shows.
-        QTimer::singleShot(0, &window, [&] {
-            give();
-            QTest::mouseClick(otherButton, Qt::LeftButton);
-        });
+        QTimer::singleShot(0, &window, give);
         QVERIFY(progress.step(1));
-        QCOMPARE(otherPressed, 1);
         QCOMPARE(started, 0);
     }
     give();
     QCOMPARE(started, 1);
+}
+
+// Held is what the dialog's modality blocks once it shows: the action's window and the
+// windows opened from it (the hall monitor over the exams page, whose question box would
+// then be blocked under the dialog and freeze the console). A window of its own (a paper
+// viewer) stays in use, and so does a question the action itself asks.
+void TestConsoleHelpers::longActionHoldsWhatItsDialogWouldBlock()
+{
+    QWidget window;
+    auto* monitor = new QDialog(&window);
+    auto* monitorButton = new QPushButton(QStringLiteral("加时"), monitor);
+    QWidget viewer;
+    auto* viewerButton = new QPushButton(QStringLiteral("导出文档"), &viewer);
+    int monitorPressed = 0;
+    int viewerPressed = 0;
+    connect(monitorButton, &QPushButton::clicked, monitor, [&monitorPressed] { ++monitorPressed; });
+    connect(viewerButton, &QPushButton::clicked, &viewer, [&viewerPressed] { ++viewerPressed; });
+    for (QWidget* shown : {&window, static_cast<QWidget*>(monitor), &viewer}) {
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+    }
+
+    StepProgress progress(&window, QStringLiteral("正在代交卷……"), 2);
+    QTimer::singleShot(0, &window, [&] {
+        QTest::mouseClick(monitorButton, Qt::LeftButton);
+        QTest::mouseClick(viewerButton, Qt::LeftButton);
+    });
+    QVERIFY(progress.step(1));
+    QCOMPARE(monitorPressed, 0);
+    QCOMPARE(viewerPressed, 1);
+
+    QMessageBox question(QMessageBox::Question, QStringLiteral("询问"), QStringLiteral("继续吗？"),
+                         QMessageBox::Yes | QMessageBox::No, &window);
+    question.setWindowModality(Qt::ApplicationModal);
+    question.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&question));
+    QTest::mouseClick(question.button(QMessageBox::Yes), Qt::LeftButton);
+    QCOMPARE(question.clickedButton(), question.button(QMessageBox::Yes));
 }
 
 // The window's input is held, its dialog's is not: 取消 is pressed like any button.
