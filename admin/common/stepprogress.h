@@ -17,8 +17,9 @@ using StepCheck = std::function<bool(int done)>;
 // dialog over parent with the label, "已完成 done / count" and 取消. It shows only once the
 // action has lasted a moment, so short actions show nothing. An action that may not stop
 // half-way (its data would be left half-done) is shown without 取消. While the action runs,
-// its window takes no click or key, also before the dialog shows: one would start a second
-// action inside the first.
+// what the dialog blocks (its window, and the windows opened from the same main window)
+// takes no click or key, also before the dialog shows: one would start a second action
+// inside the first.
 class StepProgress
 {
 public:
