@@ -20,14 +20,10 @@ bool handIn(QWidget* parent, const QString& examId, const QStringList& inExam)
     // A hall's examinees one after another; each is handed in whole or left sitting, so a
     // stop between two leaves nothing half-done.
     StepProgress progress(parent, QStringLiteral("正在代交卷……"), int(inExam.size()));
-    int reached = 0;
-    const int handedIn = ExamRoster(examId).handInOnBehalf(inExam, [&](int done) {
-        reached = done;
-        return progress.step(done);
-    });
+    const int handedIn = ExamRoster(examId).handInOnBehalf(inExam, progress.check());
     if (handedIn < 0)
         ServiceAlert::actionFailed(parent, QStringLiteral("代交卷失败，请重试。"));
-    else if (reached < inExam.size())
+    else if (progress.wasCancelled())
         Prompt::information(parent, QStringLiteral("提示"),
                             QStringLiteral("代交卷已停止：共完成 %1 个考生代交卷，其余考生仍在考试中。").arg(handedIn));
     else

@@ -12,7 +12,6 @@
 #include "kitset.h"
 #include "pagebench.h"
 #include "paperpaths.h"
-#include "tcpclient.h"
 #include "terminalappearance.h"
 
 #include <QAbstractButton>
@@ -55,19 +54,16 @@ QWidget* openPaper(int* examinee)
 }
 
 // What opening asks of the service for a new examinee, without the form: the period's
-// check, the paper and the attempt's start. The paper is asked for as DataPipe asks, its
-// reply taken as it comes: reading it into a document is the form's work, not the request's.
+// check, the paper and the attempt's start. The paper's reply is taken as its text: reading
+// it into a document is the form's work, not the request's.
 void requestsOfANewAttempt(int* examinee)
 {
     const ExamInfoEntity info = bigExamFor((*examinee)++);
     ExamPeriod::ofExam(info.examId);
-    const RequestMsg paperRequest{QStringLiteral("CreatePaper"),
-                                  QString(),
-                                  {info.modeId, info.storeId, info.examId, info.examName, info.examneeId,
-                                   info.examneeName, -1, PaperPaths::workingCopy(info.examId, info.examneeId)},
-                                  QByteArray()};
-    QByteArray paper;
-    if (!DataPipe::client()->request(paperRequest, &paper) || paper.isEmpty()
+    const QByteArray paper =
+        DataPipe::createPaperText(info.modeId, info.storeId, info.examId, info.examName, info.examneeId,
+                                  info.examneeName, -1, PaperPaths::workingCopy(info.examId, info.examneeId));
+    if (paper.isEmpty()
         || !AttemptRecord(info.examId, info.examneeId).recordStart(QDateTime::currentDateTime(), KitSet::getLocalIp()))
         qFatal("the paper's requests failed");
 }

@@ -255,11 +255,18 @@ QDomDocument DataPipe::createPaper(const QString& modeId, const QString& storeId
                                    const QString& examName, const QString& examneeId, const QString& examneeName,
                                    int count, const QString& path)
 {
+    return toDocument(createPaperText(modeId, storeId, examId, examName, examneeId, examneeName, count, path));
+}
+
+QByteArray DataPipe::createPaperText(const QString& modeId, const QString& storeId, const QString& examId,
+                                     const QString& examName, const QString& examneeId, const QString& examneeName,
+                                     int count, const QString& path)
+{
     QByteArray reply;
     const QList<QVariant> params{modeId, storeId, examId, examName, examneeId, examneeName, count, path};
     if (!send(QStringLiteral("CreatePaper"), QString(), params, QByteArray(), &reply))
-        return QDomDocument();
-    return toDocument(reply);
+        return QByteArray();
+    return reply;
 }
 
 QDomDocument DataPipe::getStaticPaper(const QString& modeId, const QString& examId, const QString& examName,

@@ -62,6 +62,9 @@ public:
                                     const QString& examId, const QString& examName,
                                     const QString& examneeId, const QString& examneeName,
                                     int count, const QString& path);
+    static QByteArray createPaperText(const QString& modeId, const QString& storeId, const QString& examId,
+                                      const QString& examName, const QString& examneeId,
+                                      const QString& examneeName, int count, const QString& path);
     static QDomDocument getStaticPaper(const QString& modeId, const QString& examId,
                                        const QString& examName, const QString& examneeId,
                                        const QString& examneeName, const QString& path);
